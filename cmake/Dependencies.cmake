@@ -1,0 +1,48 @@
+# Every outside library, found once and exposed as an imported target named kf::<name>.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(Bullet REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(nlohmann_json REQUIRED)
+
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
+
+add_library(kf::sdl2 INTERFACE IMPORTED)
+target_link_libraries(kf::sdl2 INTERFACE SDL2::SDL2)
+add_library(kf::gl INTERFACE IMPORTED)
+target_link_libraries(kf::gl INTERFACE PkgConfig::EPOXY)
+add_library(kf::openal INTERFACE IMPORTED)
+target_link_libraries(kf::openal INTERFACE PkgConfig::OPENAL)
+add_library(kf::sqlite INTERFACE IMPORTED)
+target_link_libraries(kf::sqlite INTERFACE PkgConfig::SQLITE)
+add_library(kf::httplib INTERFACE IMPORTED)
+target_link_libraries(kf::httplib INTERFACE PkgConfig::HTTPLIB PkgConfig::OPENSSL Threads::Threads)
+add_library(kf::json INTERFACE IMPORTED)
+target_link_libraries(kf::json INTERFACE nlohmann_json::nlohmann_json)
+
+# Bullet's CMake package exports variables, not targets. Float build only (see reference notes).
+add_library(kf::bullet INTERFACE IMPORTED)
+target_include_directories(kf::bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(kf::bullet INTERFACE BulletDynamics BulletCollision LinearMath)
+
+# Recast/Detour ship no package; headers live under recastnavigation/.
+add_library(kf::recast INTERFACE IMPORTED)
+target_include_directories(kf::recast SYSTEM INTERFACE /usr/include/recastnavigation)
+target_link_libraries(kf::recast INTERFACE Recast Detour DetourCrowd)
+
+# glm and stb are header-only.
+add_library(kf::glm INTERFACE IMPORTED)
+target_compile_definitions(kf::glm INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE=0 GLM_ENABLE_EXPERIMENTAL)
+add_library(kf::stb INTERFACE IMPORTED)
+target_include_directories(kf::stb SYSTEM INTERFACE /usr/include/stb)
+
+add_library(kf::gtest INTERFACE IMPORTED)
+target_link_libraries(kf::gtest INTERFACE GTest::gtest GTest::gmock GTest::gtest_main)
+add_library(kf::benchmark INTERFACE IMPORTED)
+target_link_libraries(kf::benchmark INTERFACE benchmark::benchmark benchmark::benchmark_main)

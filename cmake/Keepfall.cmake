@@ -1,0 +1,56 @@
+# Helpers that keep each folder's CMakeLists.txt a few lines long.
+
+set(KF_WARNINGS -Wall -Wextra -Wpedantic)
+if(KF_WERROR)
+  list(APPEND KF_WARNINGS -Werror)
+endif()
+
+add_library(kf_options INTERFACE)
+target_compile_options(kf_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${KF_WARNINGS}>)
+target_include_directories(kf_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+if(KF_SANITIZE)
+  target_compile_options(kf_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kf_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# kf_library(<target> DEPS <targets...>): a static library from every .cpp under the calling folder.
+function(kf_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PUBLIC kf_options ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE kf_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# kf_test(<target> DEPS <targets...>): one GoogleTest program from every .cpp under the calling folder.
+function(kf_test target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE kf_options kf::gtest ${ARG_DEPS})
+  target_compile_definitions(${target} PRIVATE KF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "KF_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1")
+endfunction()
+
+# kf_bench(<target> SOURCES <files...> DEPS <targets...>)
+function(kf_bench target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE kf_options kf::benchmark ${ARG_DEPS})
+  target_compile_definitions(${target} PRIVATE KF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# Adds every immediate sub-folder of the calling folder that has a CMakeLists.txt.
+function(kf_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
