@@ -1,0 +1,121 @@
+// Scene objects: a name, an active flag, a layer (0..31), a tag, a Transform and owned
+// components. Objects are created through a Scene (or by instantiating a template) and destroyed
+// with eng::Destroy, which takes effect at the end of the frame.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Scene;
+
+class SceneObject final : public EngineObject {
+ public:
+  SceneObject(std::string name, Scene* scene);
+  ~SceneObject() override;
+
+  const std::string& Name() const { return _name; }
+  void SetName(std::string name) { _name = std::move(name); }
+  const std::string& Tag() const { return _tag; }
+  void SetTag(std::string tag) { _tag = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return _tag == tag; }
+  int Layer() const { return _layer; }
+  void SetLayer(int layer);
+  Scene* GetScene() const { return _scene; }
+  Transform& GetTransform() { return *_transform; }
+  const Transform& GetTransform() const { return *_transform; }
+
+  bool ActiveSelf() const { return _activeSelf; }
+  bool ActiveInHierarchy() const { return _activeInHierarchy; }
+  void SetActive(bool active);
+
+  // Adds a component; on a live, active object Awake and OnEnable run at once.
+  template <class T, class... Args> T& AddComponent(Args&&... args);
+  Component& AddComponent(std::unique_ptr<Component> component, uint8_t updateFlags, const char* typeName);
+
+  template <class T> T* GetComponent() const;
+  template <class T> void GetComponents(std::vector<T*>& out) const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent() const;
+  const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+  // True once Awake may run (objects under construction from a template are not yet live).
+  bool Live() const { return _live; }
+  bool DestroyQueued() const { return _destroyQueued; }
+
+ private:
+  friend class Scene;
+  friend class Engine;
+  friend class Transform;
+  void RefreshActive(bool parentActive);
+  void Activate();
+  void Deactivate();
+  void RemoveComponent(Component* component);
+
+  std::string _name;
+  std::string _tag;
+  Scene* _scene;
+  Transform* _transform;
+  std::vector<std::unique_ptr<Component>> _components;  // [0] is the Transform
+  int _layer = 0;
+  bool _activeSelf = true;
+  bool _activeInHierarchy = true;
+  bool _live = false;
+  bool _destroyQueued = false;
+  size_t _sceneIndex = 0;
+};
+
+template <class T, class... Args>
+T& SceneObject::AddComponent(Args&&... args) {
+  return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...), Component::UpdateFlagsOf<T>(), ""));
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  for (const auto& c : _components)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyQueued) return t;
+  return nullptr;
+}
+
+template <class T>
+void SceneObject::GetComponents(std::vector<T*>& out) const {
+  for (const auto& c : _components)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyQueued) out.push_back(t);
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !_activeInHierarchy) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (Transform* child : _transform->Children())
+    if (T* t = child->Owner().GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !_activeInHierarchy) return;
+  GetComponents(out);
+  for (Transform* child : _transform->Children()) child->Owner().GetComponentsInChildren(out, includeInactive);
+}
+
+template <class T>
+T* SceneObject::GetComponentInParent() const {
+  for (const Transform* t = _transform; t; t = t->Parent())
+    if (T* c = t->Owner().GetComponent<T>()) return c;
+  return nullptr;
+}
+
+template <class T> T* Component::GetComponent() const { return _owner->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+  return _owner->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInParent() const { return _owner->GetComponentInParent<T>(); }
+
+}  // namespace eng
