@@ -1,0 +1,107 @@
+// keepfall-backend: the local game backend as a standalone program for several clients.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "backend/Server.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+struct Option {
+  const char* name;
+  const char* value;
+  const char* help;
+};
+
+const Option kOptions[] = {
+    {"--port", "P", "port to listen on (0 = any free port) [required]"},
+    {"--db", "FILE", "SQLite database file, created when missing [required]"},
+    {"--host", "H", "address to bind (default 127.0.0.1)"},
+    {"--cert", "C", "TLS certificate (PEM); needs --key"},
+    {"--key", "K", "TLS private key (PEM); needs --cert"},
+    {"--threads", "N", "HTTP worker threads (default 16)"},
+    {"--title", "ID", "accept only this title id (default: any)"},
+    {"--full-sync", nullptr, "fsync every commit (survives power loss, slower)"},
+    {"--auto-approve", nullptr, "payment login page approves at once (tests)"},
+};
+
+int Usage(const char* message) {
+  if (message) std::fprintf(stderr, "keepfall-backend: %s\n", message);
+  std::fprintf(stderr, "usage: keepfall-backend --port P --db FILE [--host H] [--cert C --key K] [options]\n");
+  for (const auto& o : kOptions)
+    std::fprintf(stderr, "  %-10s %-5s %s\n", o.name, o.value ? o.value : "", o.help);
+  return 2;
+}
+
+bool ParseInt(const char* text, int min, int max, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < min || v > max) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kfb::ServerOptions options;
+  std::string host = "127.0.0.1";
+  int port = -1;
+  bool haveDb = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const Option* known = nullptr;
+    for (const auto& o : kOptions)
+      if (arg == o.name) known = &o;
+    if (!known) return Usage(("unknown option " + std::string(arg)).c_str());
+    const char* value = nullptr;
+    if (known->value) {
+      if (i + 1 >= argc) return Usage(("missing value for " + std::string(arg)).c_str());
+      value = argv[++i];
+    }
+    if (arg == "--port") {
+      if (!ParseInt(value, 0, 65535, port)) return Usage("--port needs a number from 0 to 65535");
+    } else if (arg == "--db") {
+      options.dbPath = value;
+      haveDb = !options.dbPath.empty();
+    } else if (arg == "--host") {
+      host = value;
+    } else if (arg == "--cert") {
+      options.certPath = value;
+    } else if (arg == "--key") {
+      options.keyPath = value;
+    } else if (arg == "--threads") {
+      if (!ParseInt(value, 1, 1024, options.threads)) return Usage("--threads needs a number from 1 to 1024");
+    } else if (arg == "--title") {
+      options.titleId = value;
+    } else if (arg == "--full-sync") {
+      options.fullSync = true;
+    } else if (arg == "--auto-approve") {
+      options.payment.autoApprove = true;
+    }
+  }
+  if (port < 0) return Usage("--port is required");
+  if (!haveDb) return Usage("--db is required");
+  if (options.certPath.empty() != options.keyPath.empty()) return Usage("--cert and --key go together");
+
+  // Block the stop signals before any thread starts, so only sigwait below sees them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  kfb::Server server(options);
+  if (server.Start(host, port) < 0) return 1;
+  eng::Log::Info("Wallet check: ", server.WalletUserExistsUrl());
+  eng::Log::Info("World time: ", server.WorldTimeUrl());
+  eng::Log::Info("Payment service: ", server.PaymentBaseUrl());
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  eng::Log::Info("Backend stopping");
+  server.Stop();
+  return 0;
+}

@@ -1,0 +1,12 @@
+#include "Clock.h"
+
+#include <chrono>
+
+namespace kfb {
+
+int64_t SystemClock::NowMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace kfb

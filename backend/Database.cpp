@@ -1,0 +1,276 @@
+#include "Database.h"
+
+#include <sqlite3.h>
+
+namespace kfb {
+namespace {
+
+// Each entry moves the schema one version up; entries are never edited once released.
+const char* const kMigrations[] = {
+    R"sql(
+CREATE TABLE players(
+  id INTEGER PRIMARY KEY,
+  playfab_id TEXT NOT NULL UNIQUE,
+  created_ms INTEGER NOT NULL,
+  last_login_ms INTEGER,
+  display_name TEXT,
+  display_name_key TEXT UNIQUE,
+  pt INTEGER NOT NULL DEFAULT 0 CHECK(pt >= 0 AND pt <= 2147483647),
+  sr INTEGER NOT NULL DEFAULT 0 CHECK(sr >= 0 AND sr <= 2147483647),
+  sr_day INTEGER NOT NULL DEFAULT 0,
+  kelto INTEGER NOT NULL DEFAULT 0 CHECK(kelto >= 0),
+  login_credit_day INTEGER NOT NULL DEFAULT 0,
+  high_score INTEGER
+);
+CREATE TABLE custom_ids(
+  custom_id TEXT PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id)
+);
+CREATE TABLE tickets(
+  ticket_hash BLOB PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  expires_ms INTEGER NOT NULL
+);
+CREATE INDEX tickets_expiry ON tickets(expires_ms);
+CREATE TABLE ledger(
+  id INTEGER PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  currency TEXT NOT NULL,
+  delta INTEGER NOT NULL,
+  balance INTEGER NOT NULL CHECK(balance >= 0),
+  reason TEXT NOT NULL,
+  day INTEGER NOT NULL,
+  at_ms INTEGER NOT NULL,
+  note TEXT
+);
+CREATE INDEX ledger_player ON ledger(player_id, currency, reason, day);
+CREATE TABLE statistics(
+  name TEXT PRIMARY KEY,
+  version INTEGER NOT NULL,
+  interval TEXT NOT NULL,
+  aggregation TEXT NOT NULL,
+  version_started_ms INTEGER NOT NULL,
+  next_reset_ms INTEGER
+);
+CREATE TABLE stat_values(
+  stat TEXT NOT NULL,
+  version INTEGER NOT NULL,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  value INTEGER NOT NULL,
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(stat, version, player_id)
+);
+CREATE INDEX stat_rank ON stat_values(stat, version, value DESC, seq);
+CREATE TABLE enrolments(
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  stat TEXT NOT NULL,
+  version INTEGER NOT NULL,
+  fee INTEGER NOT NULL,
+  at_ms INTEGER NOT NULL,
+  PRIMARY KEY(player_id, stat, version)
+);
+CREATE TABLE payment_links(
+  player_id INTEGER PRIMARY KEY REFERENCES players(id),
+  account_id TEXT NOT NULL,
+  email TEXT NOT NULL,
+  gamertag TEXT NOT NULL,
+  linked_ms INTEGER NOT NULL
+);
+CREATE TABLE payouts(
+  id INTEGER PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  kind TEXT NOT NULL,
+  amount INTEGER NOT NULL,
+  destination TEXT NOT NULL,
+  at_ms INTEGER NOT NULL
+);
+)sql",
+};
+
+constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
+
+}  // namespace
+
+bool DbError::IsConstraint() const { return (_code & 0xff) == SQLITE_CONSTRAINT; }
+bool DbError::IsBusy() const { return (_code & 0xff) == SQLITE_BUSY || (_code & 0xff) == SQLITE_LOCKED; }
+
+Statement::~Statement() {
+  if (!_stmt) return;
+  sqlite3_reset(_stmt);
+  sqlite3_clear_bindings(_stmt);
+}
+
+Statement& Statement::Bind(int index, int64_t value) {
+  sqlite3_bind_int64(_stmt, index, value);
+  return *this;
+}
+
+Statement& Statement::Bind(int index, std::string_view text) {
+  sqlite3_bind_text(_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Statement& Statement::BindBlob(int index, std::string_view bytes) {
+  sqlite3_bind_blob(_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+  sqlite3_bind_null(_stmt, index);
+  return *this;
+}
+
+bool Statement::Step() {
+  const int rc = sqlite3_step(_stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  sqlite3* db = sqlite3_db_handle(_stmt);
+  throw DbError(sqlite3_extended_errcode(db), std::string("sqlite step: ") + sqlite3_errmsg(db));
+}
+
+void Statement::Run() {
+  while (Step()) {
+  }
+}
+
+int64_t Statement::Int(int column) const { return sqlite3_column_int64(_stmt, column); }
+
+std::string Statement::Text(int column) const {
+  const auto* text = sqlite3_column_text(_stmt, column);
+  if (!text) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(_stmt, column)));
+}
+
+bool Statement::IsNull(int column) const { return sqlite3_column_type(_stmt, column) == SQLITE_NULL; }
+
+Connection::Connection(const std::string& path, bool fullSync) {
+  const int rc = sqlite3_open_v2(path.c_str(), &_db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
+    sqlite3_close(_db);
+    _db = nullptr;
+    throw DbError(rc, "cannot open database: " + message);
+  }
+  sqlite3_busy_timeout(_db, 10'000);
+  sqlite3_extended_result_codes(_db, 1);
+  Exec("PRAGMA journal_mode=WAL");
+  Exec(fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+  Exec("PRAGMA foreign_keys=ON");
+}
+
+Connection::~Connection() {
+  for (auto& [sql, stmt] : _cache) sqlite3_finalize(stmt);
+  sqlite3_close(_db);
+}
+
+Statement Connection::Prepare(const std::string& sql) {
+  auto it = _cache.find(sql);
+  if (it != _cache.end()) return Statement(it->second);
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v3(_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  if (rc != SQLITE_OK) Throw(rc, "prepare");
+  _cache.emplace(sql, stmt);
+  return Statement(stmt);
+}
+
+void Connection::Exec(const char* sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &error);
+  if (rc == SQLITE_OK) return;
+  const std::string message = error ? error : sqlite3_errstr(rc);
+  sqlite3_free(error);
+  throw DbError(sqlite3_extended_errcode(_db), "sqlite exec: " + message);
+}
+
+int64_t Connection::LastInsertId() const { return sqlite3_last_insert_rowid(_db); }
+int Connection::Changes() const { return sqlite3_changes(_db); }
+
+void Connection::Throw(int code, const char* during) const {
+  throw DbError(code, std::string("sqlite ") + during + ": " + sqlite3_errmsg(_db));
+}
+
+Transaction::Transaction(Connection& conn, bool immediate) : _conn(conn) {
+  _conn.Exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+Transaction::~Transaction() {
+  if (!_open) return;
+  try {
+    _conn.Exec("ROLLBACK");
+  } catch (const DbError&) {
+    // A failed statement may already have ended the transaction.
+  }
+}
+
+void Transaction::Commit() {
+  _conn.Exec("COMMIT");
+  _open = false;
+}
+
+Database::Database(const std::string& path, int poolSize, bool fullSync)
+    : _path(path), _fullSync(fullSync), _poolSize(poolSize < 1 ? 1 : poolSize) {
+  auto first = std::make_unique<Connection>(_path, _fullSync);
+  Migrate(*first);
+  _created = 1;
+  _free.push_back(std::move(first));
+}
+
+Database::~Database() = default;
+
+Database::Lease::~Lease() {
+  if (_conn) _db->Release(std::move(_conn));
+}
+
+Database::Lease Database::Acquire() {
+  std::unique_lock lock(_mutex);
+  for (;;) {
+    if (!_free.empty()) {
+      auto conn = std::move(_free.back());
+      _free.pop_back();
+      return Lease(*this, std::move(conn));
+    }
+    if (_created < _poolSize) {
+      ++_created;
+      lock.unlock();
+      try {
+        return Lease(*this, std::make_unique<Connection>(_path, _fullSync));
+      } catch (...) {
+        std::lock_guard relock(_mutex);
+        --_created;
+        throw;
+      }
+    }
+    _available.wait(lock);
+  }
+}
+
+void Database::Release(std::unique_ptr<Connection> conn) {
+  {
+    std::lock_guard lock(_mutex);
+    _free.push_back(std::move(conn));
+  }
+  _available.notify_one();
+}
+
+int Database::SchemaVersion() {
+  auto conn = Acquire();
+  auto st = conn->Prepare("PRAGMA user_version");
+  return st.Step() ? static_cast<int>(st.Int(0)) : 0;
+}
+
+void Database::Migrate(Connection& conn) {
+  Transaction tx(conn);
+  int version = 0;
+  {
+    auto st = conn.Prepare("PRAGMA user_version");
+    if (st.Step()) version = static_cast<int>(st.Int(0));
+  }
+  if (version > kSchemaVersion)
+    throw DbError(SQLITE_MISMATCH, "database schema " + std::to_string(version) + " is newer than this server");
+  for (; version < kSchemaVersion; ++version) conn.Exec(kMigrations[version]);
+  conn.Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+  tx.Commit();
+}
+
+}  // namespace kfb

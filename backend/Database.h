@@ -1,0 +1,138 @@
+// SQLite storage for the backend: a pool of connections to one WAL database, each with a
+// cache of prepared statements. Every statement is prepared with bound parameters; SQL text
+// is never built from request data.
+//
+// Use: auto lease = db.Acquire(); Transaction tx(*lease); lease->Prepare("...").Bind(1, x).Run();
+// tx.Commit(). Write transactions begin IMMEDIATE so concurrent writers queue on the lock
+// (busy time-out) instead of failing on an upgrade.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kfb {
+
+class DbError : public std::runtime_error {
+ public:
+  DbError(int code, const std::string& what) : std::runtime_error(what), _code(code) {}
+  int Code() const { return _code; }
+  bool IsConstraint() const;
+  bool IsBusy() const;
+
+ private:
+  int _code;
+};
+
+// A prepared statement borrowed from its connection's cache; reset when it goes out of scope.
+class Statement {
+ public:
+  explicit Statement(sqlite3_stmt* stmt) : _stmt(stmt) {}
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&& other) noexcept : _stmt(other._stmt) { other._stmt = nullptr; }
+
+  Statement& Bind(int index, int64_t value);
+  Statement& Bind(int index, int value) { return Bind(index, static_cast<int64_t>(value)); }
+  Statement& Bind(int index, std::string_view text);
+  Statement& Bind(int index, const char* text) { return Bind(index, std::string_view(text)); }
+  Statement& Bind(int index, const std::string& text) { return Bind(index, std::string_view(text)); }
+  Statement& BindBlob(int index, std::string_view bytes);
+  Statement& BindNull(int index);
+
+  // Advances one row: true while a row is available.
+  bool Step();
+  // Runs to completion, ignoring rows.
+  void Run();
+
+  int64_t Int(int column) const;
+  std::string Text(int column) const;
+  bool IsNull(int column) const;
+
+ private:
+  sqlite3_stmt* _stmt;
+};
+
+class Connection {
+ public:
+  Connection(const std::string& path, bool fullSync);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // The statement for this SQL, prepared once per connection. Do not hold two Statements
+  // of the same SQL at once.
+  Statement Prepare(const std::string& sql);
+  void Exec(const char* sql);
+  int64_t LastInsertId() const;
+  int Changes() const;
+  [[noreturn]] void Throw(int code, const char* during) const;
+
+ private:
+  sqlite3* _db = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> _cache;
+};
+
+class Transaction {
+ public:
+  // immediate = take the write lock at once (every transaction that may write).
+  explicit Transaction(Connection& conn, bool immediate = true);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+
+ private:
+  Connection& _conn;
+  bool _open = true;
+};
+
+class Database {
+ public:
+  // Opens (creating if needed) the file, switches it to WAL and brings the schema to the
+  // current version. Throws DbError when the file cannot be used.
+  Database(const std::string& path, int poolSize, bool fullSync);
+  ~Database();
+
+  class Lease {
+   public:
+    Lease(Database& db, std::unique_ptr<Connection> conn) : _db(&db), _conn(std::move(conn)) {}
+    ~Lease();
+    Lease(Lease&& other) noexcept = default;
+    Lease(const Lease&) = delete;
+    Connection& operator*() const { return *_conn; }
+    Connection* operator->() const { return _conn.get(); }
+
+   private:
+    Database* _db;
+    std::unique_ptr<Connection> _conn;
+  };
+
+  // Borrows a connection, waiting when all are in use.
+  Lease Acquire();
+  int SchemaVersion();
+
+ private:
+  void Migrate(Connection& conn);
+  void Release(std::unique_ptr<Connection> conn);
+
+  std::string _path;
+  bool _fullSync;
+  std::mutex _mutex;
+  std::condition_variable _available;
+  std::vector<std::unique_ptr<Connection>> _free;
+  int _created = 0;
+  int _poolSize;
+};
+
+}  // namespace kfb

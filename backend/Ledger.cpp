@@ -1,0 +1,55 @@
+#include "Ledger.h"
+
+#include <climits>
+
+#include "TimeFormat.h"
+
+namespace kfb {
+
+const char* CurrencyCode(Currency c) {
+  switch (c) {
+    case Currency::PT: return "PT";
+    case Currency::SR: return "SR";
+    case Currency::Kelto: return "KELTO";
+  }
+  return "PT";
+}
+
+Balances ReadBalances(Connection& conn, int64_t player) {
+  auto st = conn.Prepare("SELECT pt, sr, sr_day, kelto, login_credit_day FROM players WHERE id = ?");
+  st.Bind(1, player);
+  Balances b;
+  if (st.Step()) b = {st.Int(0), st.Int(1), st.Int(2), st.Int(3), st.Int(4)};
+  return b;
+}
+
+std::optional<int64_t> ApplyChange(Connection& conn, int64_t player, Currency currency, int64_t delta,
+                                   const std::string& reason, int64_t nowMs, const std::string& note) {
+  const Balances b = ReadBalances(conn, player);
+  const int64_t current = currency == Currency::PT ? b.pt : currency == Currency::SR ? b.sr : b.kelto;
+  const int64_t ceiling = currency == Currency::Kelto ? INT64_MAX / 4 : INT32_MAX;
+  if (delta < 0 && current + delta < 0) return std::nullopt;
+  if (delta > 0 && current > ceiling - delta) return std::nullopt;
+  const int64_t next = current + delta;
+  const char* update = currency == Currency::PT   ? "UPDATE players SET pt = ? WHERE id = ?"
+                       : currency == Currency::SR ? "UPDATE players SET sr = ? WHERE id = ?"
+                                                  : "UPDATE players SET kelto = ? WHERE id = ?";
+  conn.Prepare(update).Bind(1, next).Bind(2, player).Run();
+  auto st = conn.Prepare(
+      "INSERT INTO ledger(player_id, currency, delta, balance, reason, day, at_ms, note) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+  st.Bind(1, player).Bind(2, CurrencyCode(currency)).Bind(3, delta).Bind(4, next).Bind(5, reason);
+  st.Bind(6, timefmt::DayKey(nowMs)).Bind(7, nowMs);
+  if (note.empty()) st.BindNull(8);
+  else st.Bind(8, note);
+  st.Run();
+  return next;
+}
+
+int64_t SumToday(Connection& conn, int64_t player, Currency currency, const std::string& reason, int64_t nowMs) {
+  auto st = conn.Prepare(
+      "SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE player_id = ? AND currency = ? AND reason = ? AND day = ?");
+  st.Bind(1, player).Bind(2, CurrencyCode(currency)).Bind(3, reason).Bind(4, timefmt::DayKey(nowMs));
+  return st.Step() ? st.Int(0) : 0;
+}
+
+}  // namespace kfb

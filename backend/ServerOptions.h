@@ -1,0 +1,70 @@
+// Settings of the local game backend. Every limit has a default; README.md explains each rule.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kfb {
+
+class Clock;
+
+// Kelto amounts are fixed-point: 1 Kelto = kMicroPerKelto units.
+constexpr int64_t kMicroPerKelto = 1'000'000;
+
+struct EconomyRules {
+  int64_t loginCreditMicro = 1 * kMicroPerKelto;   // "addKelto" type "MyKelto": once per UTC day
+  int64_t satoshiPerKelto = 400;                   // both conversion directions
+  // Tournament entry fee per leaderboard statistic, in whole Kelto.
+  std::map<std::string, int64_t> tournamentFeeKelto = {{"Daily", 10}, {"PlayerScore", 10}, {"Monthly", 500}};
+  int32_t dailyCashOutCapSatoshi = 200;            // "withdraw": satoshi per UTC day
+  int32_t addPointMaxPerCall = 100;                // "addPoint": fortune-wheel credit
+  int32_t addPointMaxPerDay = 1000;
+  int64_t conversionMaxSatoshiPerCall = 100'000;   // "conversionToKelto"
+  int64_t conversionMaxKeltoPerCall = 1000;        // "conversionToSatoshi", whole Kelto
+  int64_t keltoWithdrawMinMicro = 1 * kMicroPerKelto;      // "withdrawKelto"
+  int64_t keltoWithdrawMaxPerCallMicro = 1000 * kMicroPerKelto;
+  int64_t keltoWithdrawMaxPerDayMicro = 1000 * kMicroPerKelto;
+  int32_t maxScore = 1'000'000;                    // "UpdateHighScore" and posted statistics
+};
+
+struct ServerLimits {
+  size_t maxBodyBytes = 16 * 1024;                 // request bodies (after gzip)
+  size_t maxFunctionArgumentBytes = 4 * 1024;      // ExecuteCloudScript FunctionParameter
+  int64_t ticketLifetimeSeconds = 24 * 3600;
+  double clientRequestsPerSecond = 200;            // per remote address; 0 = no limit
+  double clientBurst = 400;
+  double playerRequestsPerSecond = 30;             // per signed-in player; 0 = no limit
+  double playerBurst = 90;
+  bool allowClientStatistics = true;               // "Allow client to post player statistics"
+  bool requireEnrolmentForTournamentScores = true; // tournament statistics need a paid entry
+  int64_t statisticGraceSeconds = 10;              // writes to the previous version after a reset
+  int maxStatisticsPerPlayer = 25;
+};
+
+struct PaymentServiceOptions {
+  std::string clientId = "keepfall";               // the one OAuth client this service knows
+  // Redirect addresses accepted besides loopback http addresses (RFC 8252 native-app rule).
+  std::vector<std::string> redirectUris = {"keepfall://zbd-callback"};
+  bool autoApprove = false;                        // tests: redirect at once, no page
+  int64_t codeLifetimeSeconds = 300;
+  int64_t tokenLifetimeSeconds = 3600;
+};
+
+struct ServerOptions {
+  std::string dbPath = "keepfall-backend.db";
+  // Null = the system clock. The clock must outlive the server.
+  std::shared_ptr<const Clock> clock;
+  std::string titleId;                             // empty = accept any title id
+  int threads = 16;                                // HTTP workers; one per open keep-alive client
+  bool fullSync = false;                           // fsync every commit (power-loss safe) vs WAL NORMAL
+  std::string certPath, keyPath;                   // both set = HTTPS
+  int worldTimeOffsetMinutes = 0;                  // offset shown by the world-time service
+  EconomyRules economy;
+  ServerLimits limits;
+  PaymentServiceOptions payment;
+};
+
+}  // namespace kfb

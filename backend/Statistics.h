@@ -1,0 +1,53 @@
+// Player statistics with versions and scheduled resets, and the leaderboards read from them.
+// Resets happen lazily: the first request after a boundary moves the version on, so a server
+// that was down over a boundary still starts the new period (one version step, whatever the
+// number of boundaries missed).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Context.h"
+#include "JsonFields.h"
+#include "TimeFormat.h"
+
+namespace kfb {
+
+class Statistics {
+ public:
+  explicit Statistics(Context& ctx) : _ctx(ctx) {}
+
+  struct Definition {
+    std::string name;
+    int64_t version = 0;
+    timefmt::ResetInterval interval = timefmt::ResetInterval::Never;
+    std::string aggregation = "Last";
+    int64_t versionStartedMs = 0;
+    std::optional<int64_t> nextResetMs;
+  };
+
+  // Creates the game's statistics when missing: "PlayerScore" weekly, "Daily", "Monthly"; all
+  // keep each player's best value.
+  void Seed(Connection& conn);
+  // Moves every statistic whose boundary has passed to its next version.
+  void RollDue(Connection& conn);
+  std::optional<Definition> Find(Connection& conn, const std::string& name) const;
+
+  fields::json Update(Connection& conn, int64_t player, const fields::json& request);
+  fields::json GetLeaderboard(Connection& conn, const fields::json& request);
+  fields::json GetLeaderboardAroundPlayer(Connection& conn, int64_t player, const fields::json& request);
+  // [{StatisticName, Value, Version}] of the player's current versions.
+  fields::json PlayerStatistics(Connection& conn, int64_t player) const;
+
+  bool IsTournament(const std::string& name) const;
+
+ private:
+  Definition Resolve(Connection& conn, const std::string& name, const fields::json& request) const;
+  fields::json Entries(Connection& conn, const Definition& def, int64_t start, int64_t count, bool profiles) const;
+  fields::json Board(const Definition& def, fields::json entries) const;
+
+  Context& _ctx;
+};
+
+}  // namespace kfb
