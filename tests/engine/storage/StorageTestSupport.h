@@ -1,0 +1,48 @@
+// Shared helpers of the storage tests: a temporary data directory per test and raw file access
+// for damaging stored files the way a bad disk or a torn write would.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/TaggedFile.h"
+
+namespace eng::test {
+
+inline std::string ReadRaw(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteRaw(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class TempDataDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kf-storage-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    _dir = pattern;
+    ASSERT_TRUE(DataDirectory::SetCurrent(_dir));
+    TaggedFile::ForgetCache();
+  }
+  void TearDown() override {
+    TaggedFile::ForgetCache();
+    std::error_code ignored;
+    std::filesystem::remove_all(_dir, ignored);
+  }
+  std::filesystem::path PathOf(const std::string& name) const { return _dir / name; }
+  bool Present(const std::string& name) const { return std::filesystem::exists(PathOf(name)); }
+
+  std::filesystem::path _dir;
+};
+
+}  // namespace eng::test
