@@ -75,8 +75,8 @@ template <class T> const T* KeyValueStore::Lookup(std::string_view key, TagType 
   const TaggedValue* value = _values.Find(key);
   if (!value) return nullptr;
   if (const T* typed = std::get_if<T>(value)) return typed;
-  Log::Warning("Key \"", key, "\" in ", _path.string(), " holds a ", ToString(static_cast<TagType>(value->index())),
-               ", not a ", ToString(asked), "; the default is used");
+  Log::Warning("Key \"", key, "\" in ", _path.string(), " holds type ", ToString(static_cast<TagType>(value->index())),
+               ", read as ", ToString(asked), "; the default is used");
   return nullptr;
 }
 

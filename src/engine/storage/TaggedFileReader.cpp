@@ -22,8 +22,8 @@ TaggedFileReader::TaggedFileReader(std::string_view name) {
 
 void TaggedFileReader::ReportMismatch(std::string_view tag, TagType asked) const {
   const auto held = _content->TypeOf(tag);
-  Log::Error("Tag \"", tag, "\" in ", _path.string(), " holds a ", held ? ToString(*held) : "missing value",
-             ", not a ", ToString(asked), "; the default is used");
+  Log::Error("Tag \"", tag, "\" in ", _path.string(), " holds type ", held ? ToString(*held) : "none",
+             ", read as ", ToString(asked), "; the default is used");
 }
 
 }  // namespace eng

@@ -60,7 +60,7 @@ TEST_F(KeyValueStoreTest, AnotherTypeGivesTheDefaultNeverReinterpreted) {
   EXPECT_EQ(store.GetInt("s", -1), -1);
   EXPECT_EQ(store.GetString("i", "d"), "d");
   EXPECT_EQ(log.CountAt(LogLevel::Warning), 4);
-  EXPECT_TRUE(log.Contains("Key \"f\""));
+  EXPECT_TRUE(log.Contains("Key \"f\" in " + PathOf(kFile).string() + " holds type float, read as int"));
 
   store.SetInt("f", 2);  // setting replaces the type
   EXPECT_EQ(store.GetInt("f"), 2);

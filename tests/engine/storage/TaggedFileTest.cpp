@@ -97,7 +97,7 @@ TEST_F(TaggedFileTest, WrongTypeIsAnErrorNotAReinterpretation) {
   EXPECT_EQ(reader.Read<std::vector<int32_t>>("Flags", {5}), std::vector<int32_t>{5});
   EXPECT_EQ(reader.Read<std::vector<float>>("Stats", {}), std::vector<float>{});
   EXPECT_EQ(log.CountAt(LogLevel::Error), 4);
-  EXPECT_TRUE(log.Contains("Tag \"Gold\" in " + PathOf(kName).string() + " holds a int, not a float"));
+  EXPECT_TRUE(log.Contains("Tag \"Gold\" in " + PathOf(kName).string() + " holds type int, read as float"));
   EXPECT_EQ(reader.TypeOf("Gold"), TagType::Int);
 }
 
