@@ -1,0 +1,206 @@
+#include "engine/net/HttpClient.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::string HttpResponse::Header(const std::string& name) const {
+  const std::string wanted = Lower(name);
+  for (const auto& [k, v] : headers)
+    if (Lower(k) == wanted) return v;
+  return {};
+}
+
+struct HttpClient::Impl {
+  struct Job {
+    HttpRequest request;
+    Completion done;
+  };
+  struct Ready {
+    std::function<void()> run;
+  };
+
+  HttpClientOptions options;
+  mutable std::mutex mutex;
+  std::condition_variable jobsChanged;
+  mutable std::condition_variable readyChanged;
+  std::deque<Job> jobs;
+  std::deque<Ready> ready;
+  std::vector<std::thread> workers;
+  std::vector<httplib::Client*> active;  // clients mid-request, stopped on shutdown
+  bool stopping = false;
+  int pending = 0;
+
+  void Work();
+  HttpResponse Perform(const HttpRequest& request, std::map<std::string, std::unique_ptr<httplib::Client>>& clients);
+  void Finish(std::function<void()> run) {
+    {
+      std::lock_guard lock(mutex);
+      ready.push_back({std::move(run)});
+    }
+    readyChanged.notify_all();
+  }
+};
+
+HttpResponse HttpClient::Impl::Perform(const HttpRequest& request,
+                                       std::map<std::string, std::unique_ptr<httplib::Client>>& clients) {
+  static const std::regex kUrl(R"(^(https?://[^/?#]+)([^#]*))", std::regex::icase);
+  HttpResponse response;
+  std::smatch m;
+  if (!std::regex_search(request.url, m, kUrl)) {
+    response.error = "Bad URL";
+    return response;
+  }
+  const std::string origin = m[1].str();
+  std::string target = m[2].str();
+  if (target.empty() || target[0] != '/') target = "/" + target;
+
+  auto& client = clients[origin];
+  if (!client) {
+    client = std::make_unique<httplib::Client>(origin);
+    client->set_keep_alive(true);
+    client->enable_server_certificate_verification(options.verifyCertificates);
+    if (!options.caCertPath.empty()) client->set_ca_cert_path(options.caCertPath.c_str());
+  }
+  const auto timeout = std::chrono::duration<double>(request.timeoutSeconds);
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout);
+  client->set_connection_timeout(micros);
+  client->set_read_timeout(micros);
+  client->set_write_timeout(micros);
+
+  httplib::Headers headers;
+  for (const auto& [k, v] : request.headers) headers.emplace(k, v);
+  {
+    std::lock_guard lock(mutex);
+    if (stopping) {
+      response.error = "Canceled";
+      return response;
+    }
+    active.push_back(client.get());
+  }
+  const auto started = std::chrono::steady_clock::now();
+  httplib::Result result = request.method == "POST"
+                               ? client->Post(target.c_str(), headers, request.body, request.contentType.c_str())
+                               : client->Get(target.c_str(), headers);
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  {
+    std::lock_guard lock(mutex);
+    std::erase(active, client.get());
+  }
+  if (!result) {
+    response.error = httplib::to_string(result.error());
+    response.timedOut = result.error() == httplib::Error::ConnectionTimeout ||
+                        ((result.error() == httplib::Error::Read || result.error() == httplib::Error::Write) &&
+                         elapsed >= timeout * 0.9);
+    clients.erase(origin);  // the connection may be half-used; start clean next time
+    return response;
+  }
+  response.status = result->status;
+  response.body = std::move(result->body);
+  for (const auto& [k, v] : result->headers) response.headers.emplace_back(k, v);
+  return response;
+}
+
+void HttpClient::Impl::Work() {
+  std::map<std::string, std::unique_ptr<httplib::Client>> clients;  // keep-alive per origin
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex);
+      jobsChanged.wait(lock, [&] { return stopping || !jobs.empty(); });
+      if (stopping) return;
+      job = std::move(jobs.front());
+      jobs.pop_front();
+    }
+    auto response = std::make_shared<HttpResponse>(Perform(job.request, clients));
+    Finish([done = std::move(job.done), response] {
+      if (done) done(*response);
+    });
+  }
+}
+
+HttpClient::HttpClient(HttpClientOptions options) : _impl(std::make_shared<Impl>()) {
+  _impl->options = std::move(options);
+  const int n = std::max(1, _impl->options.workers);
+  for (int i = 0; i < n; ++i) _impl->workers.emplace_back([impl = _impl.get()] { impl->Work(); });
+}
+
+HttpClient::~HttpClient() {
+  {
+    std::lock_guard lock(_impl->mutex);
+    _impl->stopping = true;
+    for (auto* client : _impl->active) client->stop();
+  }
+  _impl->jobsChanged.notify_all();
+  for (auto& t : _impl->workers) t.join();
+}
+
+uint64_t HttpClient::Send(HttpRequest request, Completion done) {
+  static std::atomic<uint64_t> nextId{1};
+  const uint64_t id = nextId++;
+  {
+    std::lock_guard lock(_impl->mutex);
+    _impl->jobs.push_back({std::move(request), std::move(done)});
+    ++_impl->pending;
+  }
+  _impl->jobsChanged.notify_one();
+  return id;
+}
+
+void HttpClient::Defer(std::function<void()> done) {
+  {
+    std::lock_guard lock(_impl->mutex);
+    ++_impl->pending;
+  }
+  _impl->Finish(std::move(done));
+}
+
+int HttpClient::Poll() {
+  std::deque<Impl::Ready> batch;
+  {
+    std::lock_guard lock(_impl->mutex);
+    batch.swap(_impl->ready);
+    _impl->pending -= static_cast<int>(batch.size());
+  }
+  for (auto& item : batch) {
+    try {
+      item.run();
+    } catch (const std::exception& e) {
+      Log::Error("HTTP completion failed: ", e.what());
+    } catch (...) {
+      Log::Error("HTTP completion failed with an unknown exception");
+    }
+  }
+  return static_cast<int>(batch.size());
+}
+
+int HttpClient::Pending() const {
+  std::lock_guard lock(_impl->mutex);
+  return _impl->pending;
+}
+
+bool HttpClient::WaitForCompletion(double seconds) const {
+  std::unique_lock lock(_impl->mutex);
+  return _impl->readyChanged.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return !_impl->ready.empty(); });
+}
+
+}  // namespace eng
