@@ -1,0 +1,81 @@
+// One frame's drawing, gathered by the RenderSystem from the scene's components and handed to
+// the backend. Everything here is already in world space; the backend only converts the camera
+// to its clip space and draws. Dynamic geometry (decals, particles, trails, spell indicators)
+// arrives as CPU-built batches: each batch is one draw call.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/render/Draw2D.h"
+
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class Mesh;
+class Material;
+
+struct CameraView {
+  Mat4 view{1};        // world to camera, game convention (camera looks along +z)
+  Mat4 projection{1};  // OpenGL clip space; built by Camera, the one place that converts
+  Vec3 position{0};
+  Color clearColor{0.1f, 0.1f, 0.12f, 1};
+  bool clear = true;
+  // Viewport as fractions of the screen (x, y, width, height).
+  Vec4 rect{0, 0, 1, 1};
+};
+
+struct SunView {
+  bool present = false;
+  Vec3 direction{0, -1, 0};  // the way the light travels
+  Color color{1, 1, 1, 1};
+  float intensity = 1;
+  Color ambient{0.35f, 0.35f, 0.4f, 1};
+  bool shadows = true;
+  float shadowStrength = 0.6f;  // 0 none, 1 black
+};
+
+struct MeshItem {
+  std::shared_ptr<const Mesh> mesh;
+  std::shared_ptr<const Material> material;
+  Mat4 model{1};
+  int submesh = 0;
+  bool castShadows = true;
+  bool receiveShadows = true;
+};
+
+struct BatchVertex {
+  Vec3 position;
+  Vec2 uv;
+  Color32 color;
+};
+
+enum class BatchKind : uint8_t { Decals, Particles, Trails, Indicators };
+enum class BlendMode : uint8_t { Alpha, Additive };
+
+struct GeometryBatch {
+  BatchKind kind = BatchKind::Decals;
+  BlendMode blend = BlendMode::Alpha;
+  TextureId texture = 0;
+  std::vector<BatchVertex> vertices;
+  std::vector<uint32_t> indices;  // triangles
+  int primitives = 0;             // decals, particles, ... in the batch (for statistics)
+};
+
+struct RenderQueue {
+  std::vector<CameraView> cameras;
+  SunView sun;
+  std::vector<MeshItem> opaque;
+  std::vector<MeshItem> transparent;  // drawn after the batches' depth-tested ground layers
+  std::vector<GeometryBatch> batches;
+
+  void Clear() {
+    cameras.clear();
+    sun = {};
+    opaque.clear();
+    transparent.clear();
+    batches.clear();
+  }
+};
+
+}  // namespace eng
