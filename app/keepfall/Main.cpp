@@ -1,0 +1,94 @@
+// keepfall: the game. Parses the options, registers every component and asset type, loads the
+// content and runs frames until the game quits or the run limit is reached.
+#include "GameTypes.h"
+#include "Options.h"
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/ContentCheck.h"
+#include "engine/assets/ContentScenes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+// The shipped content folder: next to the working directory when run from the repository,
+// otherwise the one this build was made from.
+std::string FindContent(const std::string& option) {
+  if (!option.empty()) return option;
+  if (std::filesystem::is_regular_file("content/scenes/index.json")) return "content";
+  return KF_SOURCE_DIR "/content";
+}
+
+int CheckContent() {
+  const int files = eng::ContentCheck::Run();
+  const auto& errors = eng::Assets::Errors();
+  if (!errors.empty()) {
+    std::fprintf(stderr, "check-content: %zu error(s) in %s\n", errors.size(), eng::Assets::Root().c_str());
+    return 1;
+  }
+  std::printf("check-content: %d files, no errors\n", files);
+  return 0;
+}
+
+int Run(const keepfall::Options& options) {
+  eng::Engine& engine = eng::Engine::Instance();
+  if (!eng::DataDirectory::SetCurrent(eng::DataDirectory::Resolve(options.dataDir))) return 1;
+  eng::Random::Seed(options.seed ? *options.seed : std::random_device{}());
+
+  eng::SimulatedClock simulated(options.fixedDt.value_or(1.0 / 60.0));
+  eng::WallClock wall;
+  if (!options.headless) {
+    eng::Log::Warning("This build has no window yet: running headless on the wall clock");
+    engine.SetClock(&wall);
+  } else {
+    engine.SetClock(&simulated);
+  }
+
+  eng::ContentScenes scenes;
+  if (!scenes.LoadIndex() || scenes.Names().empty()) {
+    eng::Log::Error("No scenes to play in ", eng::Assets::Root());
+    return 1;
+  }
+  engine.SetSceneLoader(&scenes);
+  const std::string first = options.scene.empty() ? scenes.Names().front() : options.scene;
+  if (!engine.LoadSceneNow(first) || !eng::Assets::Errors().empty()) return 1;
+
+  while (!engine.QuitRequested()) {
+    if (options.frames && eng::Time::FrameCount() >= *options.frames) break;
+    if (options.seconds && eng::Time::UnscaledElapsed() >= *options.seconds) break;
+    engine.RunFrame();
+  }
+  const uint64_t hash = eng::StateHash();
+  engine.Shutdown();
+  eng::KeyValueStore::Instance().Save();
+  if (options.stateHash) std::printf("state-hash: %016" PRIx64 "\n", hash);
+  engine.Reset();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = keepfall::ParseOptions({argv + 1, argv + argc}, error);
+  if (!options) {
+    std::fprintf(stderr, "keepfall: %s", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(keepfall::Usage().c_str(), stdout);
+    return 0;
+  }
+  eng::Assets::SetRoot(FindContent(options->content));
+  keepfall::RegisterGameTypes();
+  if (options->checkContent) return CheckContent();
+  return Run(*options);
+}

@@ -1,0 +1,119 @@
+#include "Options.h"
+
+#include <charconv>
+#include <functional>
+#include <sstream>
+
+namespace keepfall {
+namespace {
+
+struct OptionSpec {
+  const char* name;
+  const char* value;  // null: a flag
+  const char* help;
+  std::function<bool(Options&, const std::string&)> apply;
+};
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+const std::vector<OptionSpec>& Specs() {
+  static const std::vector<OptionSpec> specs = {
+      {"--headless", nullptr, "run without window or sound, on a simulated clock",
+       [](Options& o, const std::string&) { return o.headless = true; }},
+      {"--frames", "N", "stop after N frames",
+       [](Options& o, const std::string& v) {
+         int64_t n;
+         if (!ParseNumber(v, n) || n < 0) return false;
+         o.frames = n;
+         return true;
+       }},
+      {"--seconds", "S", "stop after S seconds of game time (unscaled)",
+       [](Options& o, const std::string& v) {
+         double s;
+         if (!ParseNumber(v, s) || !(s >= 0)) return false;
+         o.seconds = s;
+         return true;
+       }},
+      {"--fixed-dt", "DT", "frame time of the simulated clock in headless runs (default 1/60)",
+       [](Options& o, const std::string& v) {
+         double s;
+         if (!ParseNumber(v, s) || !(s > 0 && s <= 1)) return false;
+         o.fixedDt = s;
+         return true;
+       }},
+      {"--seed", "N", "seed of the game's random generator (reproducible runs)",
+       [](Options& o, const std::string& v) {
+         uint32_t n;
+         if (!ParseNumber(v, n)) return false;
+         o.seed = n;
+         return true;
+       }},
+      {"--scene", "NAME", "start in this scene instead of the first one",
+       [](Options& o, const std::string& v) {
+         o.scene = v;
+         return !v.empty();
+       }},
+      {"--data-dir", "DIR", "where saves and settings live (also KEEPFALL_DATA_DIR)",
+       [](Options& o, const std::string& v) {
+         o.dataDir = v;
+         return !v.empty();
+       }},
+      {"--content", "DIR", "load content from DIR instead of the shipped content folder",
+       [](Options& o, const std::string& v) {
+         o.content = v;
+         return !v.empty();
+       }},
+      {"--check-content", nullptr, "load every content file, report every error, exit 0 or 1",
+       [](Options& o, const std::string&) { return o.checkContent = true; }},
+      {"--state-hash", nullptr, "print a hash of the world at exit (determinism check)",
+       [](Options& o, const std::string&) { return o.stateHash = true; }},
+      {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
+  };
+  return specs;
+}
+
+}  // namespace
+
+std::string Usage() {
+  std::ostringstream out;
+  out << "usage: keepfall [options]\n";
+  for (const OptionSpec& s : Specs()) {
+    std::string left = std::string(s.name) + (s.value ? std::string(" ") + s.value : "");
+    out << "  " << left << std::string(left.size() < 20 ? 20 - left.size() : 1, ' ') << s.help << "\n";
+  }
+  return out.str();
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : Specs())
+      if (arg == s.name) spec = &s;
+    if (!spec) {
+      error = "unknown option '" + arg + "'\n" + Usage();
+      return std::nullopt;
+    }
+    std::string value;
+    if (spec->value) {
+      if (i + 1 >= args.size()) {
+        error = std::string(spec->name) + " needs a value " + spec->value + "\n" + Usage();
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    if (!spec->apply(options, value)) {
+      error = "bad value '" + value + "' for " + spec->name + "\n" + Usage();
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+}  // namespace keepfall

@@ -1,0 +1,29 @@
+// Command-line options of the game, declared once in a table that also prints the usage text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace keepfall {
+
+struct Options {
+  bool headless = false;
+  std::optional<int64_t> frames;
+  std::optional<double> seconds;
+  std::optional<double> fixedDt;
+  std::optional<uint32_t> seed;
+  std::string scene;
+  std::string dataDir;
+  std::string content = "";
+  bool checkContent = false;
+  bool stateHash = false;
+  bool help = false;
+};
+
+// Parses argv; on a bad option or value writes the problem and the usage to `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string Usage();
+
+}  // namespace keepfall

@@ -1,0 +1,15 @@
+#include "core/CoreTypes.h"
+
+#include "core/GameDatabase.h"
+#include "core/GameManager.h"
+#include "core/GameSetup.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/pool/Pool.h"
+
+void RegisterCoreTypes() {
+  auto& registry = eng::TypeRegistry::Instance();
+  registry.RegisterAsset<GameSetup>("GameSetup");
+  registry.RegisterAsset<GameDatabase>("GameDatabase");
+  registry.RegisterComponent<GameManager>("GameManager");
+  registry.RegisterComponent<eng::PoolRoot>("PoolRoot");
+}

@@ -1,0 +1,199 @@
+#include "core/GameManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/pool/Pool.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class Map, class Value>
+bool HasValue(const Map& map, const Value* value) {
+  return std::any_of(map.begin(), map.end(), [value](const auto& entry) { return entry.second == value; });
+}
+
+template <class Map, class Key>
+auto Lookup(const Map& map, const Key* key) -> typename Map::mapped_type {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+  _instance = this;
+  eng::Time::SetTargetFrameRate(60);
+}
+
+void GameManager::Start() {
+  eng::Time::SetTargetFrameRate(60);
+  // The tournament coin counter counts play-scene starts.
+  auto& store = eng::KeyValueStore::Instance();
+  store.SetInt("Coins", store.GetInt("Coins", 0) + 1);
+}
+
+void GameManager::OnDestroy() {
+  if (_instance == this) _instance = nullptr;
+}
+
+// --- managed loop -----------------------------------------------------------------------------
+
+void GameManager::AddUpdateable(IUpdateable* updateable) {
+  if (!updateable || std::find(_updateables.begin(), _updateables.end(), updateable) != _updateables.end()) return;
+  _updateables.push_back(updateable);
+}
+
+void GameManager::RemoveUpdateable(IUpdateable* updateable) {
+  auto it = std::find(_updateables.begin(), _updateables.end(), updateable);
+  if (it != _updateables.end()) _updateables.erase(it);
+}
+
+void GameManager::ManagedUpdate() {
+  for (size_t i = 0; i < _updateables.size(); ++i) _updateables[i]->ManagedUpdate();
+}
+
+void GameManager::ManagedLateUpdate() {
+  for (size_t i = 0; i < _updateables.size(); ++i) _updateables[i]->ManagedLateUpdate();
+}
+
+void GameManager::ManagedFixedUpdate() {
+  for (size_t i = 0; i < _updateables.size(); ++i) _updateables[i]->ManagedFixedUpdate();
+}
+
+void GameManager::Update() {
+  if (_gameFreeze.Running() && _gameFreeze.Tick(eng::Time::UnscaledDeltaTime())) eng::Time::SetTimeScale(1);
+  ManagedUpdate();
+}
+
+void GameManager::LateUpdate() { ManagedLateUpdate(); }
+
+void GameManager::FixedUpdate() { ManagedFixedUpdate(); }
+
+// --- registries ---------------------------------------------------------------------------------
+
+void GameManager::AddCharacter(Character* character, const eng::Collider* collider) {
+  if (!character || HasValue(_charactersCollision, character)) return;
+  _charactersCollision[collider] = character;
+}
+
+void GameManager::RemoveCharacter(Character*, const eng::Collider* collider) { _charactersCollision.erase(collider); }
+
+Character* GameManager::GetCharacter(const eng::Collider* collider) const { return Lookup(_charactersCollision, collider); }
+
+void GameManager::AddDamageable(Damageable* damageable, const eng::Collider* collider) {
+  if (!damageable || HasValue(_damageables, damageable)) return;
+  _damageables[collider] = damageable;
+}
+
+void GameManager::RemoveDamageable(Damageable* damageable, const eng::Collider* collider) {
+  if (HasValue(_damageables, damageable)) _damageables.erase(collider);
+}
+
+Damageable* GameManager::GetDamageable(const eng::Collider* collider) const { return Lookup(_damageables, collider); }
+
+void GameManager::AddInteractable(IInteractable* interactable) {
+  if (!interactable || HasValue(_interactablePools, interactable)) return;
+  _interactablePools[&interactable->GetGameObject()->GetTransform()] = interactable;
+}
+
+void GameManager::RemoveInteractable(IInteractable* interactable) {
+  if (!interactable || !HasValue(_interactablePools, interactable)) return;
+  _interactablePools.erase(&interactable->GetGameObject()->GetTransform());
+}
+
+IInteractable* GameManager::GetInteractable(const eng::Transform* transform) const {
+  return Lookup(_interactablePools, transform);
+}
+
+// --- spawning ----------------------------------------------------------------------------------
+
+eng::Transform* GameManager::Spawn(const eng::Template* prefab) {
+  return prefab ? Spawn(prefab, prefab->Position(), prefab->Rotation(), 0) : nullptr;
+}
+
+eng::Transform* GameManager::Spawn(const eng::Template* prefab, const eng::Vec3& position) {
+  return prefab ? Spawn(prefab, position, prefab->Rotation(), 0) : nullptr;
+}
+
+eng::Transform* GameManager::Spawn(const eng::Template* prefab, const eng::Vec3& position, const eng::Quat& rotation) {
+  return Spawn(prefab, position, rotation, 0);
+}
+
+namespace {
+eng::Pool& PoolFor(const eng::Template& prefab) {
+  // Keyed by the template's root name, which the template keeps: no string is built per spawn.
+  if (eng::Pool* pool = eng::PoolManager::Find(prefab.Name())) return *pool;
+  return eng::PoolManager::Create(prefab.Name(), prefab);
+}
+}  // namespace
+
+eng::Transform* GameManager::Spawn(const eng::Template* prefab, const eng::Vec3& position, const eng::Quat& rotation,
+                                   float lifeTime) {
+  if (!prefab) return nullptr;
+  eng::Pool& pool = PoolFor(*prefab);
+  eng::Transform& instance = pool.Spawn(position, rotation);
+  if (lifeTime > 0) pool.Despawn(instance, lifeTime);
+  _objectPools.try_emplace(&instance, &pool);
+  return &instance;
+}
+
+eng::Transform* GameManager::Spawn(const eng::Template* prefab, eng::Transform& parent) { return Spawn(prefab, parent, 0); }
+
+eng::Transform* GameManager::Spawn(const eng::Template* prefab, eng::Transform& parent, float lifeTime) {
+  if (!prefab) return nullptr;
+  eng::Pool& pool = PoolFor(*prefab);
+  eng::Transform& instance = pool.Spawn(parent);
+  if (lifeTime > 0) pool.Despawn(instance, lifeTime);
+  _objectPools.try_emplace(&instance, &pool);
+  return &instance;
+}
+
+bool GameManager::Despaw(eng::Transform* transform) {
+  if (!transform) return false;
+  eng::Pool* pool = Lookup(_objectPools, transform);
+  if (!pool || !pool->IsSpawned(*transform)) return false;
+  return pool->Despawn(*transform);
+}
+
+bool GameManager::Despaw(eng::SceneObject* object) { return object && Despaw(&object->GetTransform()); }
+
+bool GameManager::IsSpawned(const eng::Transform* transform) const {
+  eng::Pool* pool = Lookup(_objectPools, transform);
+  return pool && pool->IsSpawned(*transform);
+}
+
+// --- game state ---------------------------------------------------------------------------------
+
+void GameManager::Pause() { Pause(!_gamePaused); }
+
+void GameManager::Pause(bool pause) {
+  _gamePaused = pause;
+  eng::Time::SetTimeScale(pause ? 0.f : 1.f);
+}
+
+void GameManager::FreezeGame(float seconds) {
+  if (seconds <= 0) return;
+  eng::Time::SetTimeScale(0);
+  _gameFreeze.SetTime(seconds, true);
+}
+
+void GameManager::GameOver() {
+  _gameOver = true;
+  OnGameOver.Invoke();
+}
+
+void GameManager::Revive() {
+  _gameOver = false;
+  eng::Time::SetTimeScale(1);
+  OnRevive.Invoke();
+}
+
+void GameManager::GoHome() {
+  OnGoHome.Invoke();
+  LoadScene(_setup ? _setup->HomeScene() : std::string());
+}
+
+void GameManager::LoadScene(const std::string& scene) { eng::Engine::Instance().LoadScene(scene); }

@@ -1,0 +1,109 @@
+// The coordinator of a play scene: drives every registered IUpdateable from its own frame,
+// late-frame and physics steps (in registration order), keeps the collider and transform
+// registries the hit and pick-up code use, spawns through the object pools, and owns pause,
+// freeze, game over, revive and the way home. One per scene, created before every other
+// component of it (it comes first in the scene file).
+#pragma once
+
+#include "core/GameDatabase.h"
+#include "core/GameSetup.h"
+#include "core/IInteractable.h"
+#include "core/IUpdateable.h"
+#include "core/Timer.h"
+#include "engine/assets/Fields.h"
+#include "engine/assets/References.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+class Collider;
+class Pool;
+}  // namespace eng
+class Character;
+class Damageable;
+
+class GameManager final : public eng::Component {
+ public:
+  static GameManager* Instance() { return _instance; }
+
+  const GameSetup* Setup() const { return _setup.Get(); }
+  const GameDatabase* Database() const { return _setup ? _setup->Database() : nullptr; }
+  const GameSetup::UISettings* UISettings() const { return _setup ? &_setup->UiSettings() : nullptr; }
+  Character* Player() const { return _player; }
+  bool GamePaused() const { return _gamePaused; }
+  bool GameFreezed() const { return _gameFreeze.Running(); }
+  bool IsGameOver() const { return _gameOver; }
+
+  // --- managed loop: index loops over one list; the count is re-read before every element.
+  void AddUpdateable(IUpdateable* updateable);
+  void RemoveUpdateable(IUpdateable* updateable);
+  void ManagedUpdate();
+  void ManagedLateUpdate();
+  void ManagedFixedUpdate();
+  size_t UpdateableCount() const { return _updateables.size(); }
+
+  // --- registries (constant-time lookups; unknown keys give null).
+  void AddCharacter(Character* character, const eng::Collider* collider);
+  void RemoveCharacter(Character* character, const eng::Collider* collider);
+  Character* GetCharacter(const eng::Collider* collider) const;
+  void AddDamageable(Damageable* damageable, const eng::Collider* collider);
+  void RemoveDamageable(Damageable* damageable, const eng::Collider* collider);
+  Damageable* GetDamageable(const eng::Collider* collider) const;
+  void AddInteractable(IInteractable* interactable);
+  void RemoveInteractable(IInteractable* interactable);
+  IInteractable* GetInteractable(const eng::Transform* transform) const;
+
+  // --- spawning through the object pools; each returns the spawned instance's transform.
+  eng::Transform* Spawn(const eng::Template* prefab);
+  eng::Transform* Spawn(const eng::Template* prefab, const eng::Vec3& position);
+  eng::Transform* Spawn(const eng::Template* prefab, const eng::Vec3& position, const eng::Quat& rotation);
+  // lifeTime above 0: the pool despawns the instance after that many seconds.
+  eng::Transform* Spawn(const eng::Template* prefab, const eng::Vec3& position, const eng::Quat& rotation, float lifeTime);
+  eng::Transform* Spawn(const eng::Template* prefab, eng::Transform& parent);
+  eng::Transform* Spawn(const eng::Template* prefab, eng::Transform& parent, float lifeTime);
+  // False (and nothing done) unless the transform came from Spawn and is spawned now.
+  bool Despaw(eng::Transform* transform);
+  bool Despaw(eng::SceneObject* object);
+  bool IsSpawned(const eng::Transform* transform) const;
+
+  // --- game state.
+  void Pause();
+  void Pause(bool pause);
+  void FreezeGame(float seconds);
+  void GameOver();
+  void Revive();
+  void GoHome();
+  void LoadScene(const std::string& scene);
+
+  eng::Event<> OnGoHome;
+  eng::Event<> OnGameOver;
+  eng::Event<> OnRevive;
+  eng::Event<Character*> OnCharacterDie;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+  eng::AssetRef<GameSetup> _setup;
+  ENG_FIELDS(_setup)
+
+ private:
+  static inline GameManager* _instance = nullptr;
+
+  std::unordered_map<const eng::Collider*, Character*> _charactersCollision;
+  std::unordered_map<const eng::Collider*, Damageable*> _damageables;
+  std::vector<IUpdateable*> _updateables;
+  Character* _player = nullptr;
+  bool _gamePaused = false;
+  Bravik::Tools::Timer _gameFreeze{0};
+  bool _gameOver = false;
+  std::unordered_map<const eng::Transform*, eng::Pool*> _objectPools;
+  std::unordered_map<const eng::Transform*, IInteractable*> _interactablePools;
+};

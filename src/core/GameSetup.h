@@ -1,0 +1,150 @@
+// The game's one settings record: tunable numbers, layer masks, shared templates and the
+// nested UI, pickable, equipment-level and audio settings. Authored in content/setup.json and
+// read-only while the game runs; reached through GameManager::Setup().
+//
+// Fields whose types belong to systems not in the game yet (level curve, damage, death and team
+// catalogues, audio entries, the ads icon) join this record with those systems.
+#pragma once
+
+#include "core/SingleLayer.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/Fields.h"
+#include "engine/assets/References.h"
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameDatabase;
+
+class GameSetup final : public eng::Asset {
+ public:
+  enum class physicCastType : int32_t { Sphere = 0, Box = 1 };
+
+  struct UISettings {
+    eng::TemplateRef _healthbarPrefab;
+    float _healthbarFadeDelay = 1;        // seconds
+    float _flashDamageOpacity = 0.5f;     // 0..1
+    float _flashDamageFadeSpeed = 1;      // per second
+    eng::TemplateRef _pickableComparerUi;
+    float _floatingExperienceFadeDelay = 5;
+    float _floatingExperineceFadeSpeed = 0.5f;
+    float _floatingExperienceTextSpeed = 1;
+    float _floatingLevelUpFadeDelay = 5;
+    float _floatingLevelUpFadeSpeed = 1;
+    std::string _goHomeMessageConfirmation;
+    std::string _notEnoughGoldMessage;
+    int32_t _unlockableSkills = 4;
+    ENG_FIELDS(_healthbarPrefab, _healthbarFadeDelay, _flashDamageOpacity, _flashDamageFadeSpeed, _pickableComparerUi,
+               _floatingExperienceFadeDelay, _floatingExperineceFadeSpeed, _floatingExperienceTextSpeed,
+               _floatingLevelUpFadeDelay, _floatingLevelUpFadeSpeed, _goHomeMessageConfirmation, _notEnoughGoldMessage,
+               _unlockableSkills)
+  };
+
+  struct PickableSettings {
+    eng::TemplateRef _pickableUI;
+    float _floatTop = 1;
+    float _floatBottom = 0;
+    float _floatSpeed = 1;
+    float _bounciness = 0.5f;
+    int32_t _maxBounces = 1;
+    float _forcesDrag = 0.5f;
+    ENG_FIELDS(_pickableUI, _floatTop, _floatBottom, _floatSpeed, _bounciness, _maxBounces, _forcesDrag)
+  };
+
+  struct EquipmentLevel {
+    std::string _name;
+    eng::Color _uiColor{1, 1, 1, 1};
+    eng::TemplateRef _pickableParticles;
+    ENG_FIELDS(_name, _uiColor, _pickableParticles)
+  };
+
+  struct EquipmentLevelSettings {
+    std::vector<EquipmentLevel> _levels;
+    ENG_FIELDS(_levels)
+  };
+
+  // Fixed clip names shared by every character's clip player.
+  struct AnimationSettings {
+    static constexpr const char* Attack1 = "Attack1";
+    static constexpr const char* Attack2 = "Attack2";
+    static constexpr const char* Attack3 = "Attack3";
+    static constexpr const char* Idle = "Idle";
+    static constexpr const char* Walk = "Walk";
+    static constexpr const char* Hurt = "Hurt";
+    static constexpr const char* Shield = "Shield";
+    static constexpr const char* Knockback = "Knockback";
+    static constexpr const char* KnockUp = "Knockup";
+    static constexpr const char* Juggle = "Juggle";
+    static constexpr const char* Fall = "Fall";
+    static constexpr const char* Down = "Down";
+    static constexpr const char* Standing = "Standing";
+    static constexpr const char* Pickup = "Pickup";
+  };
+
+  float LevelUpFreezeTime() const { return _levelUpFreezeTime; }
+  const std::string& HomeScene() const { return _homeScene; }
+  int32_t PlayerStartingGold() const { return _playerStartingGold; }
+  float GravityMultiplier() const { return _gravityMultiplier; }
+  float MaximumGravity() const { return _maximumGravity; }
+  float GlobalDrag() const { return _globalDrag; }
+  float BlobShadowOffset() const { return _blobShadowOffset; }
+  const eng::TemplateRef& ShieldBreak() const { return _shieldBreak; }
+  float InputLeniency() const { return _inputLeniency; }
+  physicCastType AutoTargetShape() const { return _autoTargetShape; }
+  float AutoTargetRadius() const { return _autoTargetRadius; }
+  const eng::Vec3& AutoTargetBoxSize() const { return _autoTargetBoxSize; }
+  const eng::Vec3& AutoTargetOffset() const { return _autoTargetOffset; }
+  float InteractableInteractiongRange() const { return _interactableInteractiongRange; }
+  const SingleLayer& InteractableLayer() const { return _interactableLayer; }
+  int32_t TerrainLayer() const { return _terrainLayer; }
+  const SingleLayer& DefaultTerrainLayer() const { return _defaultTerrainLayer; }
+  int32_t ObstacleLayer() const { return _obstacleLayer; }
+  const SingleLayer& DefaultObstacleLayer() const { return _defaultObstacleLayer; }
+  int32_t ProjectilesObstacle() const { return _projectilesObstacle; }
+  int32_t ProjectilesGroundObstacle() const { return _projectilesGroundObstacle; }
+  const UISettings& UiSettings() const { return _uiSettings; }
+  const PickableSettings& PickableSetting() const { return _pickableSettings; }
+  const EquipmentLevelSettings& EquipmentLevelSetting() const { return _equipmentLevelSettings; }
+  int32_t SkillsPerRow() const { return _skillsPerRow; }
+  int32_t SkillPointsByLevelUp() const { return _skillPointsByLevelUp; }
+  const GameDatabase* Database() const { return _database.Get(); }
+
+  // The level at that index, or null outside the array.
+  const EquipmentLevel* GetEquipmentLevel(int32_t id) const;
+
+  float _levelUpFreezeTime = 1;  // seconds
+  std::string _homeScene;
+  int32_t _playerStartingGold = 0;
+  float _gravityMultiplier = 0;
+  float _maximumGravity = 0;
+  float _globalDrag = 1;
+  float _blobShadowOffset = 0.05f;
+  eng::TemplateRef _shieldBreak;
+  float _inputLeniency = 0;  // fraction of a move
+  physicCastType _autoTargetShape = physicCastType::Sphere;
+  float _autoTargetRadius = 0;
+  eng::Vec3 _autoTargetBoxSize{0};
+  eng::Vec3 _autoTargetOffset{0};
+  float _interactableInteractiongRange = 1;
+  SingleLayer _interactableLayer;
+  int32_t _terrainLayer = 0;  // layer mask bits
+  SingleLayer _defaultTerrainLayer;
+  int32_t _obstacleLayer = 0;
+  SingleLayer _defaultObstacleLayer;
+  int32_t _projectilesObstacle = 0;
+  int32_t _projectilesGroundObstacle = 0;
+  UISettings _uiSettings;
+  PickableSettings _pickableSettings;
+  EquipmentLevelSettings _equipmentLevelSettings;
+  int32_t _skillsPerRow = 3;
+  int32_t _skillPointsByLevelUp = 1;
+  eng::AssetRef<GameDatabase> _database;
+
+  ENG_FIELDS(_levelUpFreezeTime, _homeScene, _playerStartingGold, _gravityMultiplier, _maximumGravity, _globalDrag,
+             _blobShadowOffset, _shieldBreak, _inputLeniency, _autoTargetShape, _autoTargetRadius, _autoTargetBoxSize,
+             _autoTargetOffset, _interactableInteractiongRange, _interactableLayer, _terrainLayer, _defaultTerrainLayer,
+             _obstacleLayer, _defaultObstacleLayer, _projectilesObstacle, _projectilesGroundObstacle, _uiSettings,
+             _pickableSettings, _equipmentLevelSettings, _skillsPerRow, _skillPointsByLevelUp, _database)
+};
