@@ -38,8 +38,17 @@ int CheckContent() {
   return 0;
 }
 
+// Ends the world before static objects go, whichever way Run returns.
+struct EngineScope {
+  ~EngineScope() {
+    eng::Engine::Instance().Shutdown();
+    eng::Engine::Instance().Reset();
+  }
+};
+
 int Run(const keepfall::Options& options) {
   eng::Engine& engine = eng::Engine::Instance();
+  EngineScope scope;
   if (!eng::DataDirectory::SetCurrent(eng::DataDirectory::Resolve(options.dataDir))) return 1;
   eng::Random::Seed(options.seed ? *options.seed : std::random_device{}());
 
@@ -66,11 +75,9 @@ int Run(const keepfall::Options& options) {
     if (options.seconds && eng::Time::UnscaledElapsed() >= *options.seconds) break;
     engine.RunFrame();
   }
-  const uint64_t hash = eng::StateHash();
-  engine.Shutdown();
+  if (options.stateHash) std::printf("state-hash: %016" PRIx64 "\n", eng::StateHash());
+  engine.Shutdown();  // OnApplicationQuit may still store settings
   eng::KeyValueStore::Instance().Save();
-  if (options.stateHash) std::printf("state-hash: %016" PRIx64 "\n", hash);
-  engine.Reset();
   return 0;
 }
 
