@@ -1,0 +1,7 @@
+#include "core/CurveAsset.h"
+
+namespace Bravik::Tools {
+
+float CurveAsset::Evaluate(float time) const { return _curve.Evaluate(time); }
+
+}  // namespace Bravik::Tools

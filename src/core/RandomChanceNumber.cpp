@@ -1,0 +1,10 @@
+#include "core/RandomChanceNumber.h"
+
+namespace Bravik::Tools {
+
+int32_t RandomChanceNumber::GetRandomItem() const {
+  const Item::Int* entry = GetRandomEntry(_chances);
+  return entry ? entry->_item : 0;
+}
+
+}  // namespace Bravik::Tools
