@@ -1,5 +1,6 @@
 #include "core/CoreTypes.h"
 
+#include "core/CoreUtilityTypes.h"
 #include "core/GameDatabase.h"
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
@@ -12,4 +13,5 @@ void RegisterCoreTypes() {
   registry.RegisterAsset<GameDatabase>("GameDatabase");
   registry.RegisterComponent<GameManager>("GameManager");
   registry.RegisterComponent<eng::PoolRoot>("PoolRoot");
+  RegisterCoreUtilityTypes();
 }

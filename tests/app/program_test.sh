@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs the game binary the way players and CI do and checks what it answers.
+set -uo pipefail
+game=$1
+content=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Options: unknown ones and bad values are refused with the usage and exit code 2.
+for args in "--bogus" "--frames" "--frames -3" "--seed x" "--fixed-dt 0"; do
+  # shellcheck disable=SC2086
+  "$game" $args >"$work/out" 2>&1
+  rc=$?
+  [[ $rc -eq 2 ]] || fail "'$args' exited $rc, expected 2"
+  grep -q "usage: keepfall" "$work/out" || fail "'$args' printed no usage"
+done
+
+# The shipped content is clean; a broken copy fails with one line naming file and path.
+"$game" --check-content --content "$content" >"$work/out" 2>&1 || fail "shipped content does not pass: $(cat "$work/out")"
+cp -r "$content" "$work/content"
+python3 - "$work/content/setup.json" <<'PY'
+import json, sys
+p = sys.argv[1]
+d = json.load(open(p))
+d["_globalDrag"] = "fast"
+json.dump(d, open(p, "w"))
+PY
+"$game" --check-content --content "$work/content" >"$work/out" 2>&1
+rc=$?
+[[ $rc -eq 1 ]] || fail "broken content exited $rc, expected 1"
+grep -q 'setup.json: /_globalDrag: expected a number, got the string "fast"' "$work/out" || fail "no clear error line: $(cat "$work/out")"
+"$game" --headless --frames 5 --content "$work/content" --data-dir "$work/data-broken" >"$work/out" 2>&1
+rc=$?
+[[ $rc -eq 1 ]] || fail "start-up with broken content exited $rc, expected 1"
+
+# Determinism: two seeded headless runs of every scene end in the same world.
+scenes=$(python3 -c 'import json,sys; print(" ".join(json.load(open(sys.argv[1]))["scenes"]))' "$content/scenes/index.json")
+for scene in $scenes; do
+  for run in 1 2; do
+    rm -rf "$work/data"
+    "$game" --headless --frames 600 --seed 1 --scene "$scene" --state-hash --content "$content" --data-dir "$work/data" \
+      >"$work/hash$run" 2>"$work/log$run" || fail "scene $scene run $run failed: $(tail -3 "$work/log$run")"
+  done
+  grep -q '^state-hash: ' "$work/hash1" || fail "scene $scene printed no state hash"
+  cmp -s "$work/hash1" "$work/hash2" || fail "scene $scene is not deterministic: $(cat "$work/hash1") vs $(cat "$work/hash2")"
+done
+
+[[ $failures -eq 0 ]] && echo "program checks passed"
+exit $((failures > 0))
