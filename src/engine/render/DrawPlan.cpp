@@ -13,10 +13,10 @@ void GroupItems(const std::vector<MeshItem>& items, bool castersOnly, std::vecto
     if (castersOnly && !item.castShadows) continue;
     const Material* material = castersOnly ? nullptr : item.material.get();
     auto it = std::find_if(out.begin(), out.end(), [&](const MeshGroup& g) {
-      return g.mesh == item.mesh.get() && g.submesh == item.submesh && g.material == material;
+      return g.mesh == item.mesh.get() && g.submesh == item.submesh && g.material == material && g.mirrored == item.mirrored;
     });
     if (it == out.end()) {
-      out.push_back({item.mesh.get(), material, item.submesh, {}});
+      out.push_back({item.mesh.get(), material, item.submesh, item.mirrored, {}});
       it = out.end() - 1;
     }
     it->items.push_back(&item);

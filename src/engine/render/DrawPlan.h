@@ -16,6 +16,7 @@ struct MeshGroup {
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
   int submesh = 0;
+  bool mirrored = false;
   std::vector<const MeshItem*> items;
 };
 

@@ -19,6 +19,8 @@ struct CameraView {
   Mat4 view{1};        // world to camera, game convention (camera looks along +z)
   Mat4 projection{1};  // OpenGL clip space; built by Camera, the one place that converts
   Vec3 position{0};
+  Quat rotation{1, 0, 0, 0};
+  float fieldOfView = 60, nearClip = 0.3f, farClip = 1000;
   Color clearColor{0.1f, 0.1f, 0.12f, 1};
   bool clear = true;
   // Viewport as fractions of the screen (x, y, width, height).
@@ -33,6 +35,7 @@ struct SunView {
   Color ambient{0.35f, 0.35f, 0.4f, 1};
   bool shadows = true;
   float shadowStrength = 0.6f;  // 0 none, 1 black
+  float shadowDistance = 40;
 };
 
 struct MeshItem {
@@ -42,6 +45,7 @@ struct MeshItem {
   int submesh = 0;
   bool castShadows = true;
   bool receiveShadows = true;
+  bool mirrored = false;  // negative scale: the backend flips the winding
 };
 
 struct BatchVertex {

@@ -11,7 +11,10 @@ namespace {
 Renderer* g_current = nullptr;
 }
 
-Renderer::Renderer() : _lastQueue(std::make_unique<RenderQueue>()) {}
+Renderer::Renderer() : _lastQueue(std::make_unique<RenderQueue>()) {
+  static uint64_t next = 1;
+  _serial = next++;
+}
 
 Renderer::~Renderer() {
   if (g_current == this) g_current = nullptr;
@@ -31,13 +34,13 @@ TextureId Renderer::LoadTexture(const std::string& path, bool smooth) {
   return CreateTexture(w, h, pixels.data(), smooth);
 }
 
-void Renderer::RenderFrame(const RenderQueue& queue) {
+void Renderer::RenderFrame(RenderQueue& queue) {
   OnBuildOverlay.Invoke(_overlay);
   FrameStats stats;
   DrawScene(queue, stats);
   DrawOverlay(_overlay, stats);
   _stats = stats;
-  *_lastQueue = queue;
+  std::swap(*_lastQueue, queue);
   std::swap(_lastOverlay, _overlay);
   _overlay.Clear();
 }

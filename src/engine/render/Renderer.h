@@ -50,6 +50,9 @@ class Renderer {
   static Renderer* Current();
   static void SetCurrent(Renderer* renderer);
 
+  // Unique per renderer made in this process; caches of backend ids compare it.
+  uint64_t Serial() const { return _serial; }
+
   virtual const char* BackendName() const = 0;
   // True for the null backend: nothing reaches a screen.
   virtual bool Headless() const = 0;
@@ -83,8 +86,10 @@ class Renderer {
   void SetShadowsEnabled(bool enabled) { _shadowsEnabled = enabled; }
   bool ShadowsEnabled() const { return _shadowsEnabled; }
 
-  // Draws one frame: the queue's 3D scene, then the overlay. Does not present.
-  void RenderFrame(const RenderQueue& queue);
+  // Draws one frame: the queue's 3D scene, then the overlay. Does not present. The queue's
+  // contents are kept as LastQueue(); `queue` is handed back holding the previous frame's (so
+  // its buffers are reused without copying).
+  void RenderFrame(RenderQueue& queue);
   // Shows the drawn frame (swaps buffers in a window).
   virtual void Present() = 0;
   // Writes the last drawn frame as a PNG. False (logged) when the file cannot be written or the
@@ -108,6 +113,7 @@ class Renderer {
   bool _shadowsEnabled = true;
 
  private:
+  uint64_t _serial;
   DrawList2D _overlay;
   DrawList2D _lastOverlay;
   FrameStats _stats;

@@ -1,0 +1,132 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DecalRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpellIndicator.h"
+#include "engine/render/TrailRenderer.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+
+GeometryBatch& BatchFor(RenderQueue& q, BatchKind kind, TextureId texture, BlendMode blend) {
+  for (GeometryBatch& b : q.batches)
+    if (b.kind == kind && b.texture == texture && b.blend == blend) return b;
+  GeometryBatch& b = q.batches.emplace_back();
+  b.kind = kind;
+  b.texture = texture;
+  b.blend = blend;
+  return b;
+}
+
+void GatherCameras(RenderQueue& q) {
+  std::vector<Camera*> cameras = Camera::AllCameras();
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
+  for (const Camera* c : cameras) {
+    CameraView v;
+    v.view = c->ViewMatrix();
+    v.projection = c->ProjectionMatrix();
+    v.position = c->GetTransform().Position();
+    v.clearColor = c->_backgroundColor;
+    v.clear = c->_clear;
+    v.rect = c->_rect;
+    v.nearClip = c->_nearClip;
+    v.farClip = c->_farClip;
+    v.fieldOfView = c->_fieldOfView;
+    v.rotation = c->GetTransform().Rotation();
+    q.cameras.push_back(v);
+  }
+}
+
+void GatherSun(RenderQueue& q) {
+  const Light* sun = Light::Sun();
+  if (!sun) return;
+  q.sun.present = true;
+  q.sun.direction = Math::Normalized(sun->Direction());
+  q.sun.color = sun->_color;
+  q.sun.intensity = sun->_intensity;
+  q.sun.ambient = sun->_ambient;
+  q.sun.shadows = sun->_shadows;
+  q.sun.shadowStrength = sun->_shadowStrength;
+  q.sun.shadowDistance = sun->_shadowDistance;
+}
+
+void GatherMeshes(RenderQueue& q) {
+  for (const MeshRenderer* r : MeshRenderer::AllVisible()) {
+    const auto& mesh = r->GetMesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const Mat4& model = r->GetTransform().LocalToWorld();
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+    for (int s = 0; s < mesh->SubMeshCount(); ++s) {
+      auto material = r->MaterialFor(s);
+      const bool transparent = material->_transparent;
+      MeshItem& item = transparent ? q.transparent.emplace_back() : q.opaque.emplace_back();
+      item.mesh = mesh;
+      item.material = std::move(material);
+      item.model = model;
+      item.submesh = s;
+      item.castShadows = r->_castShadows;
+      item.receiveShadows = r->_receiveShadows;
+      item.mirrored = mirrored;
+    }
+  }
+}
+
+void GatherBatches(RenderQueue& q) {
+  for (const DecalRenderer* d : DecalRenderer::AllEnabled()) {
+    if (d->Decals().empty()) continue;
+    d->AppendTo(BatchFor(q, BatchKind::Decals, d->Texture(), d->_additive ? BlendMode::Additive : BlendMode::Alpha));
+  }
+  for (const SpellIndicator* s : SpellIndicator::AllEnabled()) s->AppendTo(BatchFor(q, BatchKind::Indicators, 0, BlendMode::Alpha));
+  Vec3 camRight = Math::Right, camUp = Math::Up, camPos{0};
+  if (const Camera* main = Camera::Main()) {
+    const Transform& t = main->GetTransform();
+    camRight = t.Right();
+    camUp = t.Up();
+    camPos = t.Position();
+  }
+  for (const ParticleSystem* p : ParticleSystem::AllEnabled()) {
+    if (p->Particles().empty()) continue;
+    p->AppendTo(BatchFor(q, BatchKind::Particles, p->Texture(), p->_additive ? BlendMode::Additive : BlendMode::Alpha),
+                camRight, camUp);
+  }
+  for (const TrailRenderer* t : TrailRenderer::AllEnabled())
+    t->AppendTo(BatchFor(q, BatchKind::Trails, 0, t->_additive ? BlendMode::Additive : BlendMode::Alpha), camPos);
+  std::erase_if(q.batches, [](const GeometryBatch& b) { return b.indices.empty(); });
+}
+
+}  // namespace
+
+void RenderSystem::BuildQueue(RenderQueue& out) {
+  out.Clear();
+  GatherCameras(out);
+  GatherSun(out);
+  GatherMeshes(out);
+  GatherBatches(out);
+}
+
+Renderer* RenderSystem::Target() const { return _renderer ? _renderer : Renderer::Current(); }
+
+void RenderSystem::Draw() {
+  Renderer* renderer = Target();
+  if (!renderer) return;
+  BuildQueue(_queue);
+  renderer->RenderFrame(_queue);
+  for (DecalRenderer* d : DecalRenderer::AllEnabled()) d->FrameDrawn();
+  if (!_screenshotPath.empty()) {
+    _lastScreenshotOk = renderer->SaveScreenshot(_screenshotPath);
+    if (_lastScreenshotOk) Log::Info("Screenshot written to ", _screenshotPath);
+    _screenshotPath.clear();
+  }
+  renderer->Present();
+}
+
+}  // namespace eng
