@@ -9,7 +9,10 @@ add_library(kf_options INTERFACE)
 target_compile_options(kf_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${KF_WARNINGS}>)
 target_include_directories(kf_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 if(KF_SANITIZE)
-  target_compile_options(kf_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # GCC 12 reports false "may be used uninitialized" inside <regex> and <functional> once the
+  # sanitizers instrument them; the warning stays on in the release build.
+  target_compile_options(kf_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    $<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
   target_link_options(kf_options INTERFACE -fsanitize=address,undefined)
 endif()
 
