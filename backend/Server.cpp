@@ -249,7 +249,13 @@ int Server::Start(const std::string& host, int port) {
   }
   m.host = host;
   m.port = bound;
-  m.thread = std::thread([&m] { m.http->listen_after_bind(); });
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  m.thread = std::thread([&m, ended] {
+    m.http->listen_after_bind();
+    ended->store(true);
+  });
+  // stop() is ignored until the accept loop runs, so do not return before it does.
+  while (!m.http->is_running() && !ended->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   eng::Log::Info("Backend listening on ", m.tls ? "https://" : "http://", host, ":", bound);
   return bound;
 }

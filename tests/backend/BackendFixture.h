@@ -1,0 +1,153 @@
+// A real backend on a random loopback port with a temporary database and a manual clock,
+// plus a plain HTTP client that speaks the protocol by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "backend/Clock.h"
+#include "backend/Server.h"
+#include "backend/TimeFormat.h"
+
+namespace kfb::test {
+
+using json = nlohmann::json;
+
+struct Reply {
+  int http = 0;
+  json body;
+  std::string raw;
+  const json& data() const { return body.at("data"); }
+};
+
+struct Player {
+  std::string ticket, id;
+};
+
+inline std::filesystem::path TempDir(const std::string& tag) {
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() / ("kfb-" + tag + "-" + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+class BackendFixture : public ::testing::Test {
+ protected:
+  // Wednesday 2025-03-05 10:00 UTC: mid-week, mid-month, mid-day.
+  static constexpr int64_t kStart = 1741168800000;
+
+  void SetUp() override {
+    dir = TempDir("test");
+    clock = std::make_shared<ManualClock>(kStart);
+    options.dbPath = (dir / "backend.db").string();
+    options.clock = clock;
+    options.threads = 8;
+    options.payment.autoApprove = true;
+    // Generous earning limits so tests can fund players quickly; tests of the limits lower them.
+    options.economy.addPointMaxPerCall = 100'000;
+    options.economy.addPointMaxPerDay = 10'000'000;
+  }
+
+  void TearDown() override {
+    http.reset();
+    server.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  void Start() {
+    server = std::make_unique<Server>(options);
+    const int port = server->Start("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    http = std::make_unique<httplib::Client>("127.0.0.1", port);
+    http->set_read_timeout(10);
+  }
+
+  Reply Post(const std::string& method, const std::string& body, const std::string& ticket = {},
+             httplib::Headers extra = {}) {
+    httplib::Headers headers = std::move(extra);
+    if (!ticket.empty()) headers.emplace("X-Authorization", ticket);
+    auto res = http->Post(("/Client/" + method + "?sdk=TestSdk-1").c_str(), headers, body, "application/json");
+    Reply r;
+    if (!res) {
+      ADD_FAILURE() << "no reply to " << method << ": " << httplib::to_string(res.error());
+      return r;
+    }
+    r.http = res->status;
+    r.raw = res->body;
+    r.body = json::parse(res->body, nullptr, false);
+    return r;
+  }
+  Reply Post(const std::string& method, const json& body, const std::string& ticket = {}) {
+    return Post(method, body.dump(), ticket);
+  }
+
+  Player Login(const std::string& customId) {
+    Reply r = Post("LoginWithCustomID", json{{"TitleId", "KEEPF"}, {"CustomId", customId}, {"CreateAccount", true}});
+    EXPECT_EQ(r.http, 200) << r.raw;
+    return {r.data().value("SessionTicket", ""), r.data().value("PlayFabId", "")};
+  }
+
+  // The data of ExecuteCloudScript.
+  json Script(const Player& p, const std::string& name, json params = nullptr) {
+    json body = {{"FunctionName", name}};
+    if (!params.is_null()) body["FunctionParameter"] = std::move(params);
+    Reply r = Post("ExecuteCloudScript", body, p.ticket);
+    EXPECT_EQ(r.http, 200) << r.raw;
+    return r.body.value("data", json::object());
+  }
+  // The function's own reply ({type, success, data}).
+  json Call(const Player& p, const std::string& name, json params = nullptr) {
+    json data = Script(p, name, std::move(params));
+    EXPECT_FALSE(data.contains("Error")) << data.dump();
+    return data.value("FunctionResult", json::object());
+  }
+
+  int64_t Points(const Player& p) { return std::stoll(Call(p, "getPoints")["data"].get<std::string>()); }
+  double Kelto(const Player& p) { return Call(p, "getKelto")["data"].get<double>(); }
+  void Fund(const Player& p, int sats) { ASSERT_TRUE(Call(p, "addPoint", {{"amount", sats}})["success"]) << sats; }
+  // Satoshi into Kelto at the default 400 sats per Kelto.
+  void FundKelto(const Player& p, int kelto) {
+    for (int left = kelto; left > 0; left -= 250) {
+      const int sats = std::min(left, 250) * 400;
+      Fund(p, sats);
+      ASSERT_TRUE(Call(p, "conversionToKelto", {{"satoshi", sats}})["success"]);
+    }
+  }
+
+  // Links a payment account through the OAuth flow and "getUserData".
+  json LinkPayment(const Player& p);
+
+  std::filesystem::path dir;
+  std::shared_ptr<ManualClock> clock;
+  ServerOptions options;
+  std::unique_ptr<Server> server;
+  std::unique_ptr<httplib::Client> http;
+};
+
+// Reads the database file directly, as an operator would.
+class DbReader {
+ public:
+  explicit DbReader(const std::string& path) { sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READONLY, nullptr); }
+  ~DbReader() { sqlite3_close(_db); }
+  int64_t Int(const std::string& sql, const std::string& arg = {}) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(_db, sql.c_str(), -1, &st, nullptr);
+    if (!arg.empty()) sqlite3_bind_text(st, 1, arg.c_str(), -1, SQLITE_TRANSIENT);
+    int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    return v;
+  }
+
+ private:
+  sqlite3* _db = nullptr;
+};
+
+}  // namespace kfb::test

@@ -1,0 +1,83 @@
+// Many clients at once changing the same few balances: every balance must end equal to the
+// sum of its ledger, no ledger row may show a negative balance, and the server's answers
+// must agree with the database.
+#include <atomic>
+#include <thread>
+
+#include "BackendFixture.h"
+
+namespace kfb::test {
+namespace {
+
+class ConcurrencyTest : public BackendFixture {};
+
+TEST_F(ConcurrencyTest, MixedBalanceChangesKeepLedgerAndBalancesInStep) {
+  options.limits.clientRequestsPerSecond = 0;
+  options.limits.playerRequestsPerSecond = 0;
+  options.economy.dailyCashOutCapSatoshi = 1'000'000;
+  Start();
+  constexpr int kPlayers = 4, kThreads = 16, kOpsPerThread = 40;
+  std::vector<Player> players;
+  for (int i = 0; i < kPlayers; ++i) {
+    players.push_back(Login("busy-" + std::to_string(i)));
+    LinkPayment(players.back());
+  }
+  const int port = server->Port();
+  std::atomic<int> transportFailures{0}, serverErrors{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      httplib::Client c("127.0.0.1", port);
+      c.set_read_timeout(30);
+      std::mt19937 rng(static_cast<unsigned>(t));
+      for (int i = 0; i < kOpsPerThread; ++i) {
+        const Player& p = players[rng() % kPlayers];
+        json call;
+        switch (rng() % 6) {
+          case 0: call = {{"FunctionName", "addPoint"}, {"FunctionParameter", {{"amount", 1 + rng() % 500}}}}; break;
+          case 1: call = {{"FunctionName", "conversionToKelto"}, {"FunctionParameter", {{"satoshi", 1 + rng() % 800}}}}; break;
+          case 2: call = {{"FunctionName", "conversionToSatoshi"}, {"FunctionParameter", {{"kelto", 0.01 * (1 + rng() % 300)}}}}; break;
+          case 3: call = {{"FunctionName", "withdraw"}, {"FunctionParameter", {{"amount", 1 + rng() % 300}}}}; break;
+          case 4:
+            call = {{"FunctionName", "subtractKeltoForTournament"},
+                    {"FunctionParameter", {{"amount", 10}, {"isTournamentFee", true}, {"leaderBoard", "Daily"}}}};
+            break;
+          default:
+            call = {{"FunctionName", "withdrawKelto"},
+                    {"FunctionParameter", {{"address", "0x52908400098527886E0F7030069857D2E4169EE7"}, {"symbol", "KELTO"},
+                                           {"market", "ethereum"}, {"timestamp", 1}}}};
+        }
+        auto res = c.Post("/Client/ExecuteCloudScript", {{"X-Authorization", p.ticket}}, call.dump(), "application/json");
+        if (!res) ++transportFailures;
+        else if (res->status != 200 || json::parse(res->body)["data"].contains("Error")) ++serverErrors;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(transportFailures.load(), 0);
+  EXPECT_EQ(serverErrors.load(), 0);
+
+  DbReader db(options.dbPath);
+  EXPECT_GT(db.Int("SELECT COUNT(*) FROM ledger"), kThreads * kOpsPerThread / 4);
+  EXPECT_EQ(db.Int("SELECT COUNT(*) FROM ledger WHERE balance < 0"), 0);
+  // Each row's balance is the previous row's plus its delta: no lost or interleaved update.
+  EXPECT_EQ(db.Int("SELECT COUNT(*) FROM ledger l WHERE l.balance <> l.delta + COALESCE((SELECT p.balance FROM ledger p "
+                   "WHERE p.player_id = l.player_id AND p.currency = l.currency AND p.id < l.id ORDER BY p.id DESC LIMIT 1), 0)"),
+            0);
+  for (const auto& p : players) {
+    SCOPED_TRACE(p.id);
+    for (const char* currency : {"PT", "SR", "KELTO"}) {
+      const std::string column = std::string(currency) == "KELTO" ? "kelto" : std::string(currency) == "PT" ? "pt" : "sr";
+      EXPECT_EQ(db.Int("SELECT " + column + " FROM players WHERE playfab_id = ?", p.id),
+                db.Int("SELECT COALESCE(SUM(l.delta), 0) FROM ledger l JOIN players p ON p.id = l.player_id "
+                       "WHERE p.playfab_id = ? AND l.currency = '" + std::string(currency) + "'", p.id));
+    }
+    EXPECT_EQ(Points(p), db.Int("SELECT pt FROM players WHERE playfab_id = ?", p.id));
+    // The fee was taken at most once per player in this period.
+    EXPECT_LE(db.Int("SELECT COUNT(*) FROM ledger l JOIN players p ON p.id = l.player_id "
+                     "WHERE p.playfab_id = ? AND l.reason = 'tournamentFee'", p.id), 1);
+  }
+}
+
+}  // namespace
+}  // namespace kfb::test

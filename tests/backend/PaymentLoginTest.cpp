@@ -1,0 +1,136 @@
+// The payment service's OAuth flow: approve page, PKCE S256 checks, single-use codes, and
+// "getUserData" linking the account. No secret may reach the log.
+#include "BackendFixture.h"
+#include "backend/Crypto.h"
+#include "engine/core/Log.h"
+
+namespace kfb::test {
+namespace {
+
+std::string Param(const std::string& url, const std::string& key) {
+  const size_t at = url.find(key + "=");
+  if (at == std::string::npos) return {};
+  const size_t start = at + key.size() + 1;
+  return url.substr(start, url.find('&', start) - start);
+}
+
+class PaymentLoginTest : public BackendFixture {
+ protected:
+  void SetUp() override {
+    BackendFixture::SetUp();
+    options.payment.autoApprove = false;
+    Start();
+    verifier = crypto::RandomToken(32);
+    challenge = crypto::Base64Url(crypto::Sha256(verifier));
+  }
+  httplib::Params Request(const std::string& redirect = "keepfall://zbd-callback", const std::string& method = "S256") {
+    return {{"client_id", "keepfall"}, {"redirect_uri", redirect}, {"response_type", "code"}, {"scope", "user"},
+            {"code_challenge", challenge}, {"code_challenge_method", method}, {"state", "st/1"}};
+  }
+  // Approves on the page as a browser would; returns the redirect address.
+  std::string Approve(const std::string& redirect = "keepfall://zbd-callback") {
+    httplib::Params form = Request(redirect);
+    form.emplace("decision", "approve");
+    form.emplace("gamertag", "satoshi_fan");
+    auto res = http->Post("/payment/v0/oauth2/authorize", form);
+    EXPECT_TRUE(res && res->status == 302);
+    return res ? res->get_header_value("Location") : "";
+  }
+  json Token(const std::string& code, const std::string& v, const std::string& redirect = "keepfall://zbd-callback") {
+    auto res = http->Post("/payment/v0/oauth2/token", httplib::Params{{"grant_type", "authorization_code"}, {"code", code},
+                                                                     {"client_id", "keepfall"}, {"redirect_uri", redirect},
+                                                                     {"code_verifier", v}});
+    return res ? json::parse(res->body) : json();
+  }
+  std::string verifier, challenge;
+};
+
+TEST_F(PaymentLoginTest, ThePageShowsAnApproveButtonAndEchoesNothingUnescaped) {
+  httplib::Params q = Request();
+  q.erase("state");
+  q.emplace("state", "<script>x</script>");
+  auto res = http->Get("/payment/v0/oauth2/authorize", q, httplib::Headers{});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_NE(res->body.find("value=\"approve\""), std::string::npos);
+  EXPECT_EQ(res->body.find("<script>"), std::string::npos);
+}
+
+TEST_F(PaymentLoginTest, ApprovalRedirectsWithCodeAndState) {
+  const std::string location = Approve();
+  EXPECT_EQ(location.rfind("keepfall://zbd-callback?code=", 0), 0u) << location;
+  EXPECT_EQ(Param(location, "state"), "st/1");  // sent as st%2F1; the test client decodes Location
+  const json token = Token(Param(location, "code"), verifier);
+  ASSERT_TRUE(token.contains("access_token")) << token.dump();
+  auto user = http->Get("/payment/v0/user", {{"Authorization", "Bearer " + token["access_token"].get<std::string>()}});
+  ASSERT_TRUE(user && user->status == 200);
+  EXPECT_EQ(json::parse(user->body)["data"]["gamertag"], "satoshi_fan");
+  // A code works once.
+  EXPECT_EQ(Token(Param(location, "code"), verifier)["error"], "invalid_grant");
+}
+
+TEST_F(PaymentLoginTest, TheVerifierMustMatchTheChallenge) {
+  struct Case {
+    std::string verifier;
+    const char* why;
+  };
+  const Case cases[] = {{crypto::RandomToken(32), "another verifier"},
+                        {"short", "too short"},
+                        {challenge, "the challenge itself"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string code = Param(Approve(), "code");
+    EXPECT_EQ(Token(code, c.verifier)["error"], "invalid_grant");
+    EXPECT_EQ(Token(code, verifier)["error"], "invalid_grant");  // a failed try spends the code
+  }
+  const std::string code = Param(Approve(), "code");
+  EXPECT_EQ(Token(code, verifier, "http://127.0.0.1:9/other")["error"], "invalid_grant");  // redirect must match
+}
+
+TEST_F(PaymentLoginTest, UntrustedRequestsAreRefusedOnThePageOrByRedirect) {
+  auto res = http->Get("/payment/v0/oauth2/authorize", Request("https://evil.example/cb"), httplib::Headers{});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 400);  // never redirected to an unknown address
+  EXPECT_TRUE(res->get_header_value("Location").empty());
+
+  res = http->Get("/payment/v0/oauth2/authorize", Request("keepfall://zbd-callback", "plain"), httplib::Headers{});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 302);
+  EXPECT_NE(res->get_header_value("Location").find("error=invalid_request"), std::string::npos);
+
+  // Loopback redirects with any port are allowed for native apps.
+  EXPECT_EQ(Approve("http://127.0.0.1:45678/callback").rfind("http://127.0.0.1:45678/callback?code=", 0), 0u);
+}
+
+TEST_F(PaymentLoginTest, GetUserDataLinksTheAccountAndNoSecretIsLogged) {
+  eng::LogCapture log;
+  const Player p = Login("linker");
+  const std::string code = Param(Approve(), "code");
+  const json params = {{"client_id", "keepfall"}, {"code_verifier", verifier}, {"grant_type", "authorization_code"},
+                       {"redirect_uri", "keepfall://zbd-callback"}, {"code", code}};
+  json wrong = params;
+  wrong["code_verifier"] = crypto::RandomToken(32);
+  const json refused = Call(p, "getUserData", wrong);
+  EXPECT_EQ(refused["type"], "getUserData");
+  EXPECT_FALSE(refused["success"]);
+
+  const std::string code2 = Param(Approve(), "code");
+  json good = params;
+  good["code"] = code2;
+  const json linked = Call(p, "getUserData", good);
+  EXPECT_TRUE(linked["success"]) << linked.dump();
+  EXPECT_EQ(linked["data"]["gamertag"], "satoshi_fan");
+  EXPECT_EQ(linked["data"]["email"], "satoshi_fan@payments.local");
+  Fund(p, 10);
+  EXPECT_TRUE(Call(p, "withdraw", {{"amount", 10}})["success"]);
+  Post("GetAccountInfo", std::string("{}"), p.ticket + "x");  // a rejected ticket is logged, redacted
+
+  EXPECT_GT(log.Lines().size(), 0u);
+  for (const auto& line : log.Lines()) {
+    for (const std::string& secret : {p.ticket, p.ticket.substr(17), code, code2, verifier})
+      EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+  }
+}
+
+}  // namespace
+}  // namespace kfb::test
