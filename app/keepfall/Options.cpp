@@ -7,7 +7,7 @@
 namespace keepfall {
 namespace {
 
-struct OptionSpec {
+struct OptionDecl {
   const char* name;
   const char* value;  // null: a flag
   const char* help;
@@ -21,8 +21,8 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
-const std::vector<OptionSpec>& Specs() {
-  static const std::vector<OptionSpec> specs = {
+const std::vector<OptionDecl>& Declarations() {
+  static const std::vector<OptionDecl> declarations = {
       {"--headless", nullptr, "run without window or sound, on a simulated clock",
        [](Options& o, const std::string&) { return o.headless = true; }},
       {"--frames", "N", "stop after N frames",
@@ -74,7 +74,7 @@ const std::vector<OptionSpec>& Specs() {
        [](Options& o, const std::string&) { return o.stateHash = true; }},
       {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
   };
-  return specs;
+  return declarations;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ const std::vector<OptionSpec>& Specs() {
 std::string Usage() {
   std::ostringstream out;
   out << "usage: keepfall [options]\n";
-  for (const OptionSpec& s : Specs()) {
+  for (const OptionDecl& s : Declarations()) {
     std::string left = std::string(s.name) + (s.value ? std::string(" ") + s.value : "");
     out << "  " << left << std::string(left.size() < 20 ? 20 - left.size() : 1, ' ') << s.help << "\n";
   }
@@ -93,23 +93,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   Options options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : Specs())
-      if (arg == s.name) spec = &s;
-    if (!spec) {
+    const OptionDecl* decl = nullptr;
+    for (const OptionDecl& s : Declarations())
+      if (arg == s.name) decl = &s;
+    if (!decl) {
       error = "unknown option '" + arg + "'\n" + Usage();
       return std::nullopt;
     }
     std::string value;
-    if (spec->value) {
+    if (decl->value) {
       if (i + 1 >= args.size()) {
-        error = std::string(spec->name) + " needs a value " + spec->value + "\n" + Usage();
+        error = std::string(decl->name) + " needs a value " + decl->value + "\n" + Usage();
         return std::nullopt;
       }
       value = args[++i];
     }
-    if (!spec->apply(options, value)) {
-      error = "bad value '" + value + "' for " + spec->name + "\n" + Usage();
+    if (!decl->apply(options, value)) {
+      error = "bad value '" + value + "' for " + decl->name + "\n" + Usage();
       return std::nullopt;
     }
   }
