@@ -4,6 +4,10 @@
 #include "core/GameDatabase.h"
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
+#include "core/ObjectReseter.h"
+#include "core/PoolGroupData.h"
+#include "core/PoolGroupObject.h"
+#include "core/PoolObject.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/pool/Pool.h"
 
@@ -13,5 +17,9 @@ void RegisterCoreTypes() {
   registry.RegisterAsset<GameDatabase>("GameDatabase");
   registry.RegisterComponent<GameManager>("GameManager");
   registry.RegisterComponent<eng::PoolRoot>("PoolRoot");
+  registry.RegisterComponent<PoolObject>("PoolObject");
+  registry.RegisterComponent<PoolGroupObject>("PoolGroupObject");
+  registry.RegisterComponent<ObjectReseter>("ObjectReseter");
+  registry.RegisterAsset<PoolGroupData>("PoolGroupData");
   RegisterCoreUtilityTypes();
 }

@@ -1,5 +1,6 @@
 #include "core/GameManager.h"
 
+#include "core/Utilitites.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -124,9 +125,9 @@ eng::Transform* GameManager::Spawn(const eng::Template* prefab, const eng::Vec3&
 
 namespace {
 eng::Pool& PoolFor(const eng::Template& prefab) {
-  // Keyed by the template's root name, which the template keeps: no string is built per spawn.
-  if (eng::Pool* pool = eng::PoolManager::Find(prefab.Name())) return *pool;
-  return eng::PoolManager::Create(prefab.Name(), prefab);
+  const std::string& name = Utilitites::GetObjectName(&prefab);
+  if (eng::Pool* pool = eng::PoolManager::Find(name)) return *pool;
+  return eng::PoolManager::Create(name, prefab);
 }
 }  // namespace
 

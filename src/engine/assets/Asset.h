@@ -4,6 +4,7 @@
 // names a base type with several kinds).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ class Assets {
 
   // Forgets every loaded asset and template (tests; a --content change).
   static void Clear();
+  // Counts Clear calls: caches keyed by asset or template addresses drop their entries when it
+  // changes, since a new asset may reuse a freed one's address.
+  static uint64_t Generation();
 
   // Every content error met since the last Clear, one line each: "file: path: problem".
   static const std::vector<std::string>& Errors();

@@ -17,6 +17,7 @@ struct Store {
   std::string root = "content";
   std::unordered_map<std::string, std::unique_ptr<Asset>> assets;
   std::vector<std::string> errors;
+  uint64_t generation = 0;
 };
 
 Store& S() {
@@ -52,7 +53,10 @@ void Assets::ReportError(std::string line) {
 
 void Assets::ClearErrors() { S().errors.clear(); }
 
+uint64_t Assets::Generation() { return S().generation; }
+
 void Assets::Clear() {
+  ++S().generation;
   S().assets.clear();
   TemplateCache().clear();
   S().errors.clear();

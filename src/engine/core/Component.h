@@ -2,7 +2,8 @@
 //
 // Lifecycle, called by the engine only:
 //   Awake      once, when the component is created on an active object (or when its object
-//              first becomes active)
+//              first becomes active: then every component of the object wakes before any
+//              OnEnable runs)
 //   OnEnable   each time it becomes enabled and active in the hierarchy
 //   Start      once, before its first Update/FixedUpdate, if it is enabled then
 //   OnDisable  each time it stops being enabled and active (also before destruction)

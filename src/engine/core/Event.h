@@ -44,7 +44,8 @@ class Event {
   // Drops every subscription of one object (for components ending).
   void UnsubscribeAll(const void* object) {
     for (auto& slot : _slots)
-      if (slot->alive && slot->object == object) Kill(*slot);
+      if (slot->alive && slot->object == object) MarkDead(*slot);
+    if (_depth == 0) Compact();
   }
 
   void Invoke(Args... args) {
@@ -63,7 +64,8 @@ class Event {
   size_t SubscriberCount() const { return _slots.size() - _dead; }
   void Clear() {
     for (auto& slot : _slots)
-      if (slot->alive) Kill(*slot);
+      if (slot->alive) MarkDead(*slot);
+    if (_depth == 0) Compact();
   }
 
  private:
@@ -91,9 +93,14 @@ class Event {
     return token;
   }
 
-  void Kill(Slot& slot) {
+  void MarkDead(Slot& slot) {
     slot.alive = false;
     ++_dead;
+  }
+
+  // Only for a single removal: compacting invalidates iterators over the slots.
+  void Kill(Slot& slot) {
+    MarkDead(slot);
     if (_depth == 0) Compact();
   }
 

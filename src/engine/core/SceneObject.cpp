@@ -95,13 +95,18 @@ void SceneObject::RefreshActive(bool parentActive) {
 }
 
 void SceneObject::Activate() {
+  // Every component wakes before any is enabled, so that OnEnable handlers may rely on their
+  // neighbours' Awake (a spawn raised in OnEnable reaches a listener that subscribes in Awake).
   Engine& engine = Engine::Instance();
   for (size_t i = 1; i < _components.size(); ++i) {
     Component& c = *_components[i];
-    if (c._destroyQueued) continue;
-    if (!c._awoken) engine.RunAwake(c);
+    if (!c._destroyQueued && !c._awoken) engine.RunAwake(c);
     if (!_activeInHierarchy) return;  // Awake switched the object off again
-    if (c._enabled && !c._running) engine.RunEnable(c);
+  }
+  for (size_t i = 1; i < _components.size(); ++i) {
+    Component& c = *_components[i];
+    if (!c._destroyQueued && c._enabled && !c._running && c._awoken) engine.RunEnable(c);
+    if (!_activeInHierarchy) return;
   }
 }
 

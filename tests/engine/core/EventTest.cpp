@@ -71,3 +71,23 @@ TEST(Event, HandlerRemovingItselfIsSafe) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(Event, UnsubscribeAllAndClearRemoveEverySubscriptionOfTheirKind) {
+  Event<int> e;
+  std::vector<int> log;
+  Listener a{&log, 1}, b{&log, 2};
+  e.Subscribe(&a, &Listener::On);
+  e.Subscribe(&b, &Listener::On);
+  e.Subscribe(&a, &Listener::On);
+  e.UnsubscribeAll(&a);
+  e.Invoke(1);
+  EXPECT_EQ(log, (std::vector<int>{201}));
+  e.Clear();
+  EXPECT_FALSE(e.HasSubscribers());
+}
+
+}  // namespace
+}  // namespace eng
