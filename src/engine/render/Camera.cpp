@@ -53,7 +53,9 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
   const Ray ray = ScreenPointToRay({screen.x, screen.y});
   const Vec3 forward = GetTransform().Forward();
   const float along = glm::dot(ray.direction, forward);
-  return ray.GetPoint(along > Math::Epsilon ? screen.z / along : screen.z);
+  // z is measured from the camera itself, not from the near plane where the ray starts.
+  const Vec3 eye = GetTransform().Position();
+  return eye + ray.direction * (along > Math::Epsilon ? screen.z / along : screen.z);
 }
 
 Ray Camera::ScreenPointToRay(const Vec2& screenPoint) const {

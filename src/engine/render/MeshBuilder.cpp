@@ -9,6 +9,13 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// (cos, sin) of step j of n around a circle; the last step is the first again, exactly.
+Vec2 Around(int j, int n) {
+  if (j % n == 0) return {1, 0};
+  const float phi = 2 * kPi * j / n;
+  return {std::cos(phi), std::sin(phi)};
+}
+
 struct Builder {
   std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
 
@@ -44,16 +51,28 @@ std::shared_ptr<Mesh> RoundShape(float radius, float halfBody, int segments, int
   ringsPerHalf = std::max(ringsPerHalf, 1);
   const float totalHeight = 2 * (radius + halfBody);
   // Rings 0..ringsPerHalf cover the top half; the equator appears twice when there is a body.
-  std::vector<std::pair<float, float>> rings;  // (theta, y offset)
-  for (int i = 0; i <= ringsPerHalf; ++i) rings.push_back({kPi * 0.5f * i / ringsPerHalf, halfBody});
-  for (int i = halfBody > 0 ? 0 : 1; i <= ringsPerHalf; ++i)
-    rings.push_back({kPi * 0.5f + kPi * 0.5f * i / ringsPerHalf, -halfBody});
+  // (sin, cos) of the latitude and the y offset per ring; poles and equator exact, so that
+  // seam and pole vertices coincide bit for bit.
+  struct Ring {
+    float s, c, y;
+  };
+  std::vector<Ring> rings;
+  auto latitude = [&](int step, int steps, float y) {
+    if (step == 0) return Ring{0, 1, y};
+    if (step == steps) return Ring{0, -1, y};
+    if (2 * step == steps) return Ring{1, 0, y};
+    const float theta = kPi * step / steps;
+    return Ring{std::sin(theta), std::cos(theta), y};
+  };
+  for (int i = 0; i <= ringsPerHalf; ++i) rings.push_back(latitude(i, 2 * ringsPerHalf, halfBody));
+  for (int i = halfBody > 0 ? 0 : 1; i <= ringsPerHalf; ++i) rings.push_back(latitude(ringsPerHalf + i, 2 * ringsPerHalf, -halfBody));
   std::vector<uint32_t> start;
-  for (const auto& [theta, yOffset] : rings) {
+  for (const Ring& ring : rings) {
+    const float yOffset = ring.y;
     start.push_back(static_cast<uint32_t>(b.mesh->positions.size()));
     for (int j = 0; j <= segments; ++j) {
-      const float phi = 2 * kPi * j / segments;
-      const Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+      const Vec2 around = Around(j, segments);
+      const Vec3 n{ring.s * around.x, ring.c, ring.s * around.y};
       const Vec3 p = n * radius + Vec3(0, yOffset, 0);
       b.Vertex(p, n, {static_cast<float>(j) / segments, (p.y + totalHeight * 0.5f) / totalHeight});
     }
@@ -103,8 +122,8 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
   const float hh = height * 0.5f;
   const uint32_t side = static_cast<uint32_t>(b.mesh->positions.size());
   for (int j = 0; j <= segments; ++j) {
-    const float phi = 2 * kPi * j / segments;
-    const Vec3 n{std::cos(phi), 0, std::sin(phi)};
+    const Vec2 around = Around(j, segments);
+    const Vec3 n{around.x, 0, around.y};
     const float u = static_cast<float>(j) / segments;
     b.Vertex(n * radius + Vec3(0, hh, 0), n, {u, 1});
     b.Vertex(n * radius - Vec3(0, hh, 0), n, {u, 0});
@@ -118,8 +137,8 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
     const uint32_t centre = b.Vertex(n * hh, n, {0.5f, 0.5f});
     const uint32_t ring = static_cast<uint32_t>(b.mesh->positions.size());
     for (int j = 0; j <= segments; ++j) {
-      const float phi = 2 * kPi * j / segments;
-      const Vec3 dir{std::cos(phi), 0, std::sin(phi)};
+      const Vec2 around = Around(j, segments);
+      const Vec3 dir{around.x, 0, around.y};
       b.Vertex(dir * radius + n * hh, n, {0.5f + 0.5f * dir.x, 0.5f + 0.5f * dir.z});
     }
     for (int j = 0; j < segments; ++j) b.Triangle(centre, ring + j, ring + j + 1, n);

@@ -21,7 +21,8 @@ struct Vertex {
 };
 
 using Key = std::array<uint32_t, 3>;
-Key KeyOf(const Vec3& p) {
+Key KeyOf(Vec3 p) {
+  p += Vec3(0.f);  // -0 and +0 are one point
   Key k;
   std::memcpy(k.data(), &p, sizeof k);
   return k;
@@ -127,17 +128,16 @@ bool InTriangle(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c) {
   return Cross2(a, b, p) >= 0 && Cross2(b, c, p) >= 0 && Cross2(c, a, p) >= 0;
 }
 
-// Ear clipping of a simple polygon given counter-clockwise; returns index triples.
-std::vector<uint32_t> Triangulate(const std::vector<Vec2>& pts) {
+// Ear clipping of a simple polygon without flat corners, given counter-clockwise, over the
+// indices `ring`; returns index triples.
+std::vector<uint32_t> EarClip(const std::vector<Vec2>& pts, std::vector<uint32_t> ring) {
   std::vector<uint32_t> out;
-  std::vector<uint32_t> ring(pts.size());
-  for (uint32_t i = 0; i < ring.size(); ++i) ring[i] = i;
   size_t guard = 0;
-  while (ring.size() > 3 && guard++ < pts.size() * pts.size()) {
+  while (ring.size() > 3 && guard++ < pts.size() * pts.size() + 8) {
     bool clipped = false;
     for (size_t i = 0; i < ring.size(); ++i) {
       const uint32_t a = ring[(i + ring.size() - 1) % ring.size()], b = ring[i], c = ring[(i + 1) % ring.size()];
-      if (Cross2(pts[a], pts[b], pts[c]) <= 0) continue;  // reflex or flat
+      if (Cross2(pts[a], pts[b], pts[c]) <= 0) continue;  // reflex
       bool ear = true;
       for (uint32_t k : ring)
         if (k != a && k != b && k != c && InTriangle(pts[k], pts[a], pts[b], pts[c])) {
@@ -150,13 +150,46 @@ std::vector<uint32_t> Triangulate(const std::vector<Vec2>& pts) {
       clipped = true;
       break;
     }
-    if (!clipped) {
-      // Degenerate outline (collinear runs): drop a flat vertex and go on.
-      ring.erase(ring.begin());
-    }
+    if (!clipped) ring.erase(ring.begin());  // not simple (bad input): give up on one corner
   }
   if (ring.size() == 3) out.insert(out.end(), {ring[0], ring[1], ring[2]});
   return out;
+}
+
+bool Flat(const Vec2& a, const Vec2& b, const Vec2& c) {
+  const float scale = glm::length(b - a) * glm::length(c - b);
+  return std::abs(Cross2(a, b, c)) <= 1e-5f * scale;
+}
+
+// Triangulates a counter-clockwise outline. Points lying on a straight run (where a side
+// triangle's cut edge ends) are not corners, so they are left out of the ear clipping and then
+// split into the triangle over their run; every outline edge thus appears in exactly one
+// triangle and the cap meets the sides edge for edge.
+std::vector<uint32_t> Triangulate(const std::vector<Vec2>& pts) {
+  const size_t n = pts.size();
+  std::vector<uint32_t> corners, flats;
+  for (uint32_t i = 0; i < n; ++i)
+    (Flat(pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n]) ? flats : corners).push_back(i);
+  if (corners.size() < 3) return {};
+  std::vector<uint32_t> tris = EarClip(pts, corners);
+  for (uint32_t m : flats) {
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      bool split = false;
+      for (int e = 0; e < 3 && !split; ++e) {
+        const uint32_t u = tris[t + e], v = tris[t + (e + 1) % 3], w = tris[t + (e + 2) % 3];
+        const Vec2 uv = pts[v] - pts[u], um = pts[m] - pts[u];
+        const float along = glm::dot(um, uv);
+        if (along <= 0 || along >= glm::dot(uv, uv) || !Flat(pts[u], pts[m], pts[v])) continue;
+        tris[t] = u;
+        tris[t + 1] = m;
+        tris[t + 2] = w;
+        tris.insert(tris.end(), {m, v, w});
+        split = true;
+      }
+      if (split) break;
+    }
+  }
+  return tris;
 }
 
 // Caps the side's cut outline; the cap faces along `facing`.

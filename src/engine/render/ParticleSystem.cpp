@@ -107,6 +107,7 @@ void ParticleSystem::Simulate(float dt) {
   std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
 
   if (_playing) {
+    _burstFired.resize(_bursts.size(), false);  // bursts may be set after Play
     const float duration = std::max(_duration, 0.001f);
     const float from = _time;
     _time += dt;

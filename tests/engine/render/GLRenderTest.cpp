@@ -1,0 +1,192 @@
+// Draws real frames through SDL and OpenGL. Needs a display: ctest runs these cases under Xvfb
+// (test_engine_render_xvfb); without one they skip with a message.
+#include "RenderFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Window.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace eng::test {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+struct Rgb {
+  int r, g, b;
+};
+
+class GLRenderTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; the test_engine_render_xvfb entry runs this under xvfb-run";
+    std::string error;
+    window = Window::Open({"render test", kWidth, kHeight, false, true, false}, error);
+    if (!window) GTEST_SKIP() << "no usable display: " << error;
+  }
+  void TearDown() override {
+    if (added) engine().RemoveSystem(&system);
+    EngineTest::TearDown();
+    Renderer::SetCurrent(nullptr);
+    renderer.reset();
+    window.reset();
+  }
+
+  void Start(const GLRenderer::Options& options = {}) {
+    renderer = GLRenderer::Create(*window, options);
+    ASSERT_NE(renderer, nullptr);
+    Renderer::SetCurrent(renderer.get());
+    engine().AddSystem(&system);
+    added = true;
+  }
+
+  // A lit floor, a box casting a shadow and an overlay quad in the bottom-left corner.
+  void BuildScene() {
+    auto& camObj = scene().CreateObject("Camera");
+    camObj.GetTransform().SetPosition({0, 10, -8});
+    camObj.GetTransform().LookAt({0, 0, 0});
+    camera = &camObj.AddComponent<Camera>();
+    camera->_backgroundColor = {0, 0, 0, 1};
+
+    auto& sunObj = scene().CreateObject("Sun");
+    sunObj.GetTransform().SetForward(Math::Normalized(kSunDirection));
+    sun = &sunObj.AddComponent<Light>();
+    sun->_color = {1, 1, 1, 1};
+    sun->_ambient = {0.3f, 0.3f, 0.3f, 1};
+    sun->_shadowStrength = 1;
+
+    auto& floor = scene().CreateObject("Floor").AddComponent<MeshRenderer>();
+    floor._mesh = MeshRenderer::Plane;
+    floor._size = {20, 1, 20};
+    floor._color = {0.6f, 0.6f, 0.6f, 1};
+
+    auto& box = scene().CreateObject("Box").AddComponent<MeshRenderer>();
+    box.GetTransform().SetPosition({0, 1, 0});
+    box._mesh = MeshRenderer::Box;
+    box._size = {2, 2, 2};
+    box._color = {0.8f, 0.2f, 0.2f, 1};
+
+    renderer->OnBuildOverlay.Subscribe([](DrawList2D& list) {
+      Quad2D q{10, 10, 60, 60};
+      q.r = 0;
+      q.g = 0;
+      q.b = 255;
+      list.quads.push_back(q);
+    });
+  }
+
+  Rgb PixelAt(const std::vector<uint8_t>& pixels, int x, int y) const {
+    const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;  // rows top down
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+  Rgb WorldPixel(const std::vector<uint8_t>& pixels, const Vec3& world) const {
+    const Vec3 s = camera->WorldToScreenPoint(world);
+    EXPECT_TRUE(s.x >= 0 && s.x < kWidth && s.y >= 0 && s.y < kHeight) << "point off screen";
+    return PixelAt(pixels, static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+  static std::string ShotPath(const char* name) {
+    const char* dir = std::getenv("KF_RENDER_SHOT_DIR");
+    return (std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / name).string();
+  }
+
+  const Vec3 kSunDirection{1, -1, 0.5f};
+  const Vec3 kLitFloor{-3, 0, -3};
+  const Vec3 kShadowedFloor{1.8f, 0, 0.6f};  // the box stands between it and the sun
+  std::unique_ptr<Window> window;
+  std::unique_ptr<GLRenderer> renderer;
+  RenderSystem system;
+  bool added = false;
+  Camera* camera = nullptr;
+  Light* sun = nullptr;
+};
+
+TEST_F(GLRenderTest, LitFloorShadowAndOverlayShowInTheScreenshot) {
+  Start();
+  BuildScene();
+  Frames(2);
+  const std::string shot = ShotPath("render_scene.png");
+  ASSERT_TRUE(renderer->SaveScreenshot(shot));
+  EXPECT_GT(std::filesystem::file_size(shot), 0u);
+  const auto pixels = renderer->ReadPixels();
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight * 4);
+
+  // floor colour x (ambient + sun x cos angle); the sun comes in at 1/1.5 of straight down.
+  const float lit = 0.6f * (0.3f + 1 / 1.5f) * 255;
+  const float dark = 0.6f * 0.3f * 255;
+  const Rgb floor = WorldPixel(pixels, kLitFloor);
+  EXPECT_NEAR(floor.r, lit, 10);
+  EXPECT_NEAR(floor.g, lit, 10);
+  EXPECT_NEAR(floor.b, lit, 10);
+  const Rgb shadow = WorldPixel(pixels, kShadowedFloor);
+  EXPECT_NEAR(shadow.r, dark, 10);
+  EXPECT_EQ(shadow.r, shadow.b) << "a shadow darkens, it does not tint";
+  const Rgb box = WorldPixel(pixels, {0, 2, 0});  // the top face
+  EXPECT_GT(box.r, box.g * 2);
+  const Rgb overlay = PixelAt(pixels, 35, 35);
+  EXPECT_EQ(overlay.r, 0);
+  EXPECT_EQ(overlay.g, 0);
+  EXPECT_EQ(overlay.b, 255);
+
+  const FrameStats& s = renderer->LastFrameStats();
+  EXPECT_EQ(s.shadowDrawCalls, 2);
+  EXPECT_EQ(s.drawCalls, 2 + 2 + 1) << "shadow pass, floor and box, one overlay run";
+
+  // Shadows switched off at run time: the same spot is lit like the rest of the floor.
+  sun->SetShadows(false);
+  Frames(1);
+  const Rgb unshadowed = WorldPixel(renderer->ReadPixels(), kShadowedFloor);
+  EXPECT_NEAR(unshadowed.r, lit, 10);
+  EXPECT_EQ(renderer->LastFrameStats().shadowDrawCalls, 0);
+}
+
+TEST_F(GLRenderTest, ABrokenShaderIsNamedAndFallsBackToPlainColours) {
+  GLRenderer::Options options;
+  options.fragmentOverrides["lit"] = "#version 330 core\nthis is not a shader";
+  LogCapture log;
+  Start(options);
+  EXPECT_TRUE(log.Contains("Shader 'lit'"));
+  EXPECT_TRUE(renderer->UsingFallbackShader());
+  BuildScene();
+  Frames(1);
+  const auto pixels = renderer->ReadPixels();
+  const Rgb floor = WorldPixel(pixels, kLitFloor);
+  EXPECT_NEAR(floor.r, 0.6f * 255, 2) << "plain colour, never a black screen";
+  const Rgb box = WorldPixel(pixels, {0, 2, 0});
+  EXPECT_NEAR(box.r, 0.8f * 255, 2);
+}
+
+TEST(GLRenderNoDisplay, OpeningAWindowWithoutADisplaySuggestsHeadless) {
+  // Hide any display for the duration of the case.
+  struct SavedEnv {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<SavedEnv> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+  }
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::string error;
+  auto window = Window::Open({}, error);
+  for (const auto& e : saved)
+    if (e.value)
+      ::setenv(e.name, e.value->c_str(), 1);
+    else
+      ::unsetenv(e.name);
+  EXPECT_EQ(window, nullptr);
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace eng::test
