@@ -28,7 +28,7 @@ struct SynthVoice {
   float fmIndex = 0;          // modulation depth (radians) at the start
   float fmDecay = 0;          // seconds for the depth to fall to a tenth; 0: constant
   float start = 0;            // seconds after the clip (or note) begins
-  float duration = 0.1f;      // gate in seconds; a note's length replaces it
+  float duration = 0;         // gate in seconds; 0: attack + decay; a note's length replaces it
   float volume = 1;
   float pan = 0;              // -1 left .. 1 right (stereo clips)
   float attack = 0.002f;      // seconds, linear rise

@@ -237,6 +237,21 @@ void CompileTracks(const ClipDescription& d, std::vector<Synthesizer::Event>& ev
   }
 }
 
+// Seconds until the echo and reverb have faded to about -40 dB.
+double EffectTail(const ClipDescription& d) {
+  double tail = 0;
+  if (d.echoTime > 0 && d.echoMix > 0 && d.echoFeedback > 0)
+    tail += d.echoTime * std::max(1.0, std::log(0.01 / d.echoMix) / std::log(d.echoFeedback) + 1);
+  else if (d.echoTime > 0 && d.echoMix > 0)
+    tail += d.echoTime;
+  if (d.reverbMix > 0) {
+    // The combs lose 20*log10(feedback) dB per pass of about 28 ms.
+    const double feedback = 0.7 + 0.28 * std::clamp(d.reverbRoom, 0.0f, 1.0f);
+    tail += 40 / (-20 * std::log10(feedback)) * 0.028;
+  }
+  return std::min<double>(tail, kTailSeconds);
+}
+
 // --- render -------------------------------------------------------------------------------
 
 constexpr int kSineBits = 12;
@@ -271,6 +286,14 @@ inline float PolyBlep(double t, double dt) {
     return static_cast<float>(t * t + t + t + 1);
   }
   return 0;
+}
+
+// A rational tanh: close enough for saturation and many times cheaper.
+inline float SoftClip(float x) {
+  if (x > 3) return 1;
+  if (x < -3) return -1;
+  const float x2 = x * x;
+  return x * (27 + x2) / (27 + 9 * x2);
 }
 
 // Zavalishin's state-variable filter: stable while its cutoff moves.
@@ -328,6 +351,11 @@ class Envelope {
     return _level;
   }
 
+  // Nothing more will be heard: past the attack and below -80 dB with nothing to hold it up.
+  bool Done() const {
+    return _level < 1e-4f && static_cast<float>(_n) > _attack && (_sustain <= 0 || static_cast<float>(_n) >= _gate);
+  }
+
  private:
   float _attack, _gate, _sustain, _decayMul, _releaseMul;
   float _level;
@@ -347,7 +375,7 @@ void RenderEvent(const Synthesizer::Event& e, float rate, float* out, int64_t n)
   const bool lowpass = v.lowpass > 0;
   const double cutoffMul = lowpass && v.lowpassEnd > 0 ? std::pow(v.lowpassEnd / v.lowpass, 1.0 / gateSamples) : 1.0;
   const float drive = 1 + 9 * v.drive;
-  const float driveNorm = 1 / std::tanh(drive);
+  const float driveNorm = 1 / SoftClip(drive);
 
   Envelope env(v, e.gate, rate);
   Xorshift noise{e.seed};
@@ -357,12 +385,13 @@ void RenderEvent(const Synthesizer::Event& e, float rate, float* out, int64_t n)
   if (v.highpass > 0) high.Set(v.highpass, v.resonance, rate);
   double hz = baseHz, phase = 0, vibPhase = 0, modPhase = 0, fmIndex = v.fmIndex / (2 * kPi);
 
+  double vibrato = 1;
   for (int64_t i = 0; i < n; ++i) {
-    double f = hz;
-    if (v.vibratoDepth > 0) {
-      f *= std::exp2(v.vibratoDepth / 12.0 * Sine(sine, vibPhase));
-      vibPhase += vibInc;
+    if (v.vibratoDepth > 0 && (i & 7) == 0) {
+      vibrato = std::exp2(v.vibratoDepth / 12.0 * Sine(sine, vibPhase));
+      vibPhase += vibInc * 8;
     }
+    const double f = hz * vibrato;
     const double inc = std::min(f / rate, 0.5);
     float s = 0;
     switch (e.wave) {
@@ -405,8 +434,9 @@ void RenderEvent(const Synthesizer::Event& e, float rate, float* out, int64_t n)
       s = low.Step(s, unused);
     }
     if (v.highpass > 0) high.Step(s, s);
-    if (v.drive > 0) s = std::tanh(s * drive) * driveNorm;
+    if (v.drive > 0) s = SoftClip(s * drive) * driveNorm;
     out[i] = s * env.Next();
+    if ((i & 63) == 63 && env.Done()) break;
   }
 }
 
@@ -429,13 +459,13 @@ class Reverb {
       const float y = c.buffer[c.pos];
       c.store = y * (1 - kDamp) + c.store * kDamp;
       c.buffer[c.pos] = x * 0.25f + c.store * _feedback;
-      c.pos = (c.pos + 1) % c.buffer.size();
+      if (++c.pos == c.buffer.size()) c.pos = 0;
       sum += y;
     }
     for (Line& a : _passes) {
       const float y = a.buffer[a.pos];
       a.buffer[a.pos] = sum + y * 0.5f;
-      a.pos = (a.pos + 1) % a.buffer.size();
+      if (++a.pos == a.buffer.size()) a.pos = 0;
       sum = y - sum;
     }
     return sum;
@@ -452,28 +482,31 @@ class Reverb {
   float _feedback;
 };
 
-// Echo and reverb over interleaved samples, in place. `passes` > 1 runs the effects over the
-// same samples again first, so that a loop's start already holds the tail of its end.
-void ApplyEffects(const ClipDescription& d, std::vector<float>& samples, int channels, float rate, int passes) {
+// Echo and reverb over interleaved samples, in place. A loop first runs the effects over its
+// last `warmup` frames, so that its start already holds the tail of its end.
+void ApplyEffects(const ClipDescription& d, std::vector<float>& samples, int channels, float rate, size_t warmup) {
   const bool echo = d.echoTime > 0 && d.echoMix > 0;
   const bool reverb = d.reverbMix > 0;
   if (!echo && !reverb) return;
   const size_t frames = samples.size() / channels;
-  const std::vector<float> dry = passes > 1 ? samples : std::vector<float>();
+  warmup = std::min(warmup, frames);
+  // The dry end, kept before the main pass overwrites it.
+  const std::vector<float> end(samples.end() - static_cast<std::ptrdiff_t>(warmup * channels), samples.end());
   for (int c = 0; c < channels; ++c) {
     std::vector<float> delay(echo ? std::max<size_t>(1, static_cast<size_t>(d.echoTime * rate)) : 1, 0.0f);
     size_t pos = 0;
     Reverb room(d.reverbRoom, rate, c);
-    for (int pass = 0; pass < passes; ++pass) {
-      const bool keep = pass == passes - 1;
-      for (size_t i = 0; i < frames; ++i) {
+    for (int pass = warmup > 0 ? 0 : 1; pass < 2; ++pass) {
+      const bool keep = pass == 1;
+      const size_t count = keep ? frames : warmup;
+      for (size_t i = 0; i < count; ++i) {
         const size_t at = i * channels + c;
-        const float x = passes > 1 ? dry[at] : samples[at];
+        const float x = keep ? samples[at] : end[at];
         float y = x;
         if (echo) {
           const float wet = delay[pos];
           delay[pos] = x + wet * d.echoFeedback;
-          pos = (pos + 1) % delay.size();
+          if (++pos == delay.size()) pos = 0;
           y += wet * d.echoMix;
         }
         if (reverb) y += room.Step(y) * d.reverbMix;
@@ -525,7 +558,7 @@ bool Synthesizer::Compile(const ClipDescription& d, const std::string& file, Com
     e.voice = &d.voices[i];
     CheckVoice(d.voices[i], "/voices/" + std::to_string(i), e.wave, p);
     e.start = e.voice->start;
-    e.gate = e.voice->duration;
+    e.gate = e.voice->duration > 0 ? e.voice->duration : e.voice->attack + e.voice->decay;
     e.gain = e.voice->volume;
     e.pan = e.voice->pan;
     e.seed = Mix(static_cast<uint32_t>(d.seed), static_cast<uint32_t>(i));
@@ -552,8 +585,7 @@ bool Synthesizer::Compile(const ClipDescription& d, const std::string& file, Com
   if (seconds <= 0) {
     seconds = endBeat * 60.0 / d.tempo;
     for (const Event& e : out.events) seconds = std::max(seconds, static_cast<double>(EventEnd(e)));
-    if (d.echoTime > 0 && d.echoMix > 0 && !d.loop) seconds += std::min(kTailSeconds, d.echoTime * 6);
-    if (d.reverbMix > 0 && !d.loop) seconds += kTailSeconds * (0.25f + 0.5f * d.reverbRoom);
+    if (!d.loop) seconds += EffectTail(d);
   }
   if (seconds > kMaxSeconds) {
     p.Add("/", "the clip would last " + std::to_string(static_cast<int>(seconds)) + " s, more than " +
@@ -600,7 +632,8 @@ std::vector<float> Synthesizer::Render(const Compiled& c) {
   mix.resize(keep);
 
   // 3. Effects, 4. level.
-  ApplyEffects(d, mix, ch, rate, d.loop ? 2 : 1);
+  const size_t warmup = d.loop ? static_cast<size_t>((EffectTail(d) + d.echoTime + 0.5) * rate) : 0;
+  ApplyEffects(d, mix, ch, rate, warmup);
   float scale = d.gain;
   if (d.normalize > 0) {
     float peak = 0;

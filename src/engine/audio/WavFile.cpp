@@ -16,15 +16,22 @@ constexpr uint16_t kExtensible = 0xFFFE;
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, static_cast<uint16_t>(v));
-  Put16(out, static_cast<uint16_t>(v >> 16));
-}
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+// Writes little-endian fields into a buffer sized up front.
+struct Writer {
+  uint8_t* p;
+  void U16(uint16_t v) {
+    *p++ = static_cast<uint8_t>(v);
+    *p++ = static_cast<uint8_t>(v >> 8);
+  }
+  void U32(uint32_t v) {
+    U16(static_cast<uint16_t>(v));
+    U16(static_cast<uint16_t>(v >> 16));
+  }
+  void Tag(const char* tag) {
+    std::memcpy(p, tag, 4);
+    p += 4;
+  }
+};
 
 }  // namespace
 
@@ -119,28 +126,28 @@ std::vector<uint8_t> WavFile::Encode(const std::vector<float>& samples, int32_t 
                                      bool asFloat) {
   const uint16_t bits = asFloat ? 32 : 16;
   const uint32_t dataSize = static_cast<uint32_t>(samples.size() * bits / 8);
-  std::vector<uint8_t> out;
-  out.reserve(44 + dataSize);
-  PutTag(out, "RIFF");
-  Put32(out, 36 + dataSize);
-  PutTag(out, "WAVE");
-  PutTag(out, "fmt ");
-  Put32(out, 16);
-  Put16(out, asFloat ? kFloat : kPcm);
-  Put16(out, static_cast<uint16_t>(channels));
-  Put32(out, static_cast<uint32_t>(sampleRate));
-  Put32(out, static_cast<uint32_t>(sampleRate * channels * bits / 8));
-  Put16(out, static_cast<uint16_t>(channels * bits / 8));
-  Put16(out, bits);
-  PutTag(out, "data");
-  Put32(out, dataSize);
+  std::vector<uint8_t> out(44 + static_cast<size_t>(dataSize));
+  Writer w{out.data()};
+  w.Tag("RIFF");
+  w.U32(36 + dataSize);
+  w.Tag("WAVE");
+  w.Tag("fmt ");
+  w.U32(16);
+  w.U16(asFloat ? kFloat : kPcm);
+  w.U16(static_cast<uint16_t>(channels));
+  w.U32(static_cast<uint32_t>(sampleRate));
+  w.U32(static_cast<uint32_t>(sampleRate * channels * bits / 8));
+  w.U16(static_cast<uint16_t>(channels * bits / 8));
+  w.U16(bits);
+  w.Tag("data");
+  w.U32(dataSize);
   for (float s : samples) {
     if (asFloat) {
       uint32_t v;
       std::memcpy(&v, &s, 4);
-      Put32(out, v);
+      w.U32(v);
     } else {
-      Put16(out, static_cast<uint16_t>(ToInt16(s)));
+      w.U16(static_cast<uint16_t>(ToInt16(s)));
     }
   }
   return out;

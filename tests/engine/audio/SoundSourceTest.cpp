@@ -1,6 +1,7 @@
 #include "AudioTestSupport.h"
 
 #include "../../support/EngineFixture.h"
+#include "engine/assets/Template.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -93,8 +94,8 @@ TEST_F(SoundTest, PlayRestartsStopStopsNewClipStops) {
   s.Play();
   s.SetClip(clip.get());
   EXPECT_FALSE(s.IsPlaying());
-  auto broken = AudioClip::FromSamples({1, 2, 3}, 2, 1000, "broken");
   LogCapture quiet;
+  auto broken = AudioClip::FromSamples({1, 2, 3}, 2, 1000, "broken");
   s.SetClip(broken.get());
   s.Play();
   EXPECT_EQ(NullBackend().PlayCount(), 3);
@@ -162,6 +163,29 @@ TEST_F(SoundTest, PlayOnAwakeStartsOnEnable) {
   o.SetActive(true);
   EXPECT_TRUE(a.IsPlaying());
   EXPECT_EQ(NullBackend().Recent()->clip, other.get());
+}
+
+TEST_F(SoundTest, AuthoredSourcesLoadTheirClipAndPlayOnAwake) {
+  ScratchContent content;
+  content.Write("sounds/hum.json", R"({"voices": [{"wave": "triangle", "freq": 110, "duration": 1, "sustain": 1}]})");
+  content.Write("templates/brazier.json", R"({"name": "Brazier", "components": [{"type": "AudioSource",
+      "_clip": "sounds/hum.json", "_loop": true, "_playOnAwake": true, "_volume": 0.6, "_spatialBlend": 1,
+      "_output": "Sfx"}]})");
+  Audio::Instance().Mixer().SetFloat("Sfx", -6.0206f);
+  const Template* t = Assets::LoadTemplate("templates/brazier.json");
+  ASSERT_NE(t, nullptr);
+  SceneObject& o = Instantiate(*t, Vec3(2, 0, 5), Quat(1, 0, 0, 0));
+  ASSERT_TRUE(Assets::Errors().empty()) << Assets::Errors().front();
+  const NullAudioBackend::PlayRecord* r = NullBackend().Recent();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->clip, AudioClip::Load("sounds/hum.json"));
+  EXPECT_TRUE(r->params.loop);
+  EXPECT_TRUE(r->params.positional);
+  EXPECT_EQ(r->params.position, Vec3(2, 0, 5));
+  EXPECT_NEAR(r->params.gain, 0.3f, 1e-4);
+  Destroy(o);
+  Frames(1);
+  EXPECT_FALSE(NullBackend().IsPlaying(r->voice));
 }
 
 TEST_F(SoundTest, ListenerFollowsTheEnabledAudioListener) {
