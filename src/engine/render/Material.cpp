@@ -8,8 +8,12 @@
 namespace eng {
 
 namespace {
-std::unordered_map<std::string, std::shared_ptr<Material>>& SharedCache() {
-  static std::unordered_map<std::string, std::shared_ptr<Material>> cache;
+struct SharedEntry {
+  const Material* asset;
+  std::shared_ptr<Material> copy;
+};
+std::unordered_map<std::string, SharedEntry>& SharedCache() {
+  static std::unordered_map<std::string, SharedEntry> cache;
   return cache;
 }
 }  // namespace
@@ -51,13 +55,14 @@ Material& Material::operator=(const Material& other) {
 
 std::shared_ptr<Material> Material::Shared(const Material* asset) {
   if (!asset) return nullptr;
-  // Keyed by path, not pointer: a reloaded asset at the same address must not reuse a stale copy.
+  // Keyed by path and checked against the asset: content loaded again (a new asset object for
+  // the path) gets a fresh copy instead of the stale one.
   const std::string key = asset->Path().empty() ? std::to_string(reinterpret_cast<uintptr_t>(asset)) : asset->Path();
   auto& cache = SharedCache();
   auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
+  if (it != cache.end() && it->second.asset == asset) return it->second.copy;
   auto shared = std::make_shared<Material>(*asset);
-  cache.emplace(key, shared);
+  cache[key] = {asset, shared};
   return shared;
 }
 

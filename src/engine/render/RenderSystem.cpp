@@ -67,6 +67,7 @@ void GatherMeshes(RenderQueue& q) {
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     for (int s = 0; s < mesh->SubMeshCount(); ++s) {
       auto material = r->MaterialFor(s);
+      material->Texture();  // resolved here so that both backends report a missing file alike
       const bool transparent = material->_transparent;
       MeshItem& item = transparent ? q.transparent.emplace_back() : q.opaque.emplace_back();
       item.mesh = mesh;

@@ -4,11 +4,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DecalRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpellIndicator.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Window.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -161,6 +166,43 @@ TEST_F(GLRenderTest, ABrokenShaderIsNamedAndFallsBackToPlainColours) {
   EXPECT_NEAR(floor.r, 0.6f * 255, 2) << "plain colour, never a black screen";
   const Rgb box = WorldPixel(pixels, {0, 2, 0});
   EXPECT_NEAR(box.r, 0.8f * 255, 2);
+}
+
+TEST_F(GLRenderTest, DecalsIndicatorsParticlesAndTrailsDrawOverTheFloor) {
+  Start();
+  BuildScene();
+  auto& splats = scene().CreateObject("Splats").AddComponent<DecalRenderer>();
+  splats._clearEachFrame = false;
+  const Vec3 splatAt{-3, 0.02f, 2};
+  for (int i = 0; i < 500; ++i) {
+    const float a = i * 0.7f;
+    splats.Draw({std::cos(a) * 6, 0.02f, -4 + std::sin(a) * 1.5f}, 0.4f, 0.4f, 0, {90, 0, 0, 200});
+  }
+  splats.Draw(splatAt, 1.5f, 1.5f, 0, {255, 0, 0, 255});
+  auto& indicator = scene().CreateObject("Indicator").AddComponent<SpellIndicator>();
+  indicator.GetTransform().SetPosition({3, 0, 3});
+  indicator._shape = SpellIndicator::Cone;
+  indicator._radius = 2.5f;
+  indicator.SetProgress(0.6f);
+  auto& burst = scene().CreateObject("Burst").AddComponent<ParticleSystem>();
+  burst.GetTransform().SetPosition({-2, 1.5f, -1});
+  burst._bursts = {{0, 60}};
+  burst._startLifetime = {5, 5};
+  burst._startColor = {1, 0.8f, 0.2f, 1};
+  auto& trail = scene().CreateObject("Trail").AddComponent<TrailRenderer>();
+  trail._time = 10;
+  for (int i = 0; i <= 20; ++i) {
+    trail.GetTransform().SetPosition({-5 + i * 0.3f, 0.3f, -6 + std::sin(i * 0.5f)});
+    Frames(1);
+  }
+  ASSERT_TRUE(renderer->SaveScreenshot(ShotPath("render_showcase.png")));
+  const FrameStats& s = renderer->LastFrameStats();
+  EXPECT_EQ(s.decals, 501);
+  EXPECT_EQ(s.decalDrawCalls, 1);
+  EXPECT_EQ(s.particles, 60);
+  const Rgb splat = WorldPixel(renderer->ReadPixels(), splatAt);
+  EXPECT_GT(splat.r, 200) << "the splat covers the floor";
+  EXPECT_LT(splat.g, 60);
 }
 
 TEST(GLRenderNoDisplay, OpeningAWindowWithoutADisplaySuggestsHeadless) {
