@@ -1,5 +1,5 @@
 // Draws real frames through SDL and OpenGL. Needs a display: ctest runs these cases under Xvfb
-// (test_engine_render_xvfb); without one they skip with a message.
+// (test_engine_render_xvfb, which sets KF_RENDER_GL=1); otherwise they skip with a message.
 #include "RenderFixture.h"
 
 #include "engine/core/Log.h"
@@ -32,7 +32,10 @@ class GLRenderTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; the test_engine_render_xvfb entry runs this under xvfb-run";
+    // Run by the test_engine_render_xvfb entry (under xvfb-run, with leak checks off: the X and
+    // GL libraries keep allocations until exit). Anyone with a display can set KF_RENDER_GL=1.
+    if (!std::getenv("KF_RENDER_GL")) GTEST_SKIP() << "drawing cases run under xvfb-run in test_engine_render_xvfb";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (is Xvfb installed?)";
     std::string error;
     window = Window::Open({"render test", kWidth, kHeight, false, true, false}, error);
     if (!window) GTEST_SKIP() << "no usable display: " << error;
