@@ -1,9 +1,13 @@
 #include "GameTypes.h"
 
 #include "core/CoreTypes.h"
+#include "engine/audio/AudioTypes.h"
 
 namespace keepfall {
 
-void RegisterGameTypes() { RegisterCoreTypes(); }
+void RegisterGameTypes() {
+  eng::RegisterAudioTypes();
+  RegisterCoreTypes();
+}
 
 }  // namespace keepfall

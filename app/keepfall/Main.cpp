@@ -6,6 +6,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentCheck.h"
 #include "engine/assets/ContentScenes.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -60,6 +61,10 @@ int Run(const keepfall::Options& options) {
   } else {
     engine.SetClock(&simulated);
   }
+
+  // Services, in the order their frame hooks run.
+  eng::AudioSystem audio(options.headless);
+  engine.AddSystem(&audio);
 
   eng::ContentScenes scenes;
   if (!scenes.LoadIndex() || scenes.Names().empty()) {
