@@ -1,0 +1,70 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+std::vector<Canvas*> g_canvases;
+}
+
+const std::vector<Canvas*>& Canvas::All() { return g_canvases; }
+
+void Canvas::OnEnable() {
+  if (std::find(g_canvases.begin(), g_canvases.end(), this) == g_canvases.end()) g_canvases.push_back(this);
+}
+
+void Canvas::OnDisable() { std::erase(g_canvases, this); }
+
+bool Canvas::IsRootCanvas() const {
+  for (const Transform* t = Owner().GetTransform().Parent(); t; t = t->Parent())
+    if (const Canvas* c = t->Owner().GetComponent<Canvas>(); c && c->Enabled()) return false;
+  return true;
+}
+
+Canvas* Canvas::RootCanvas() {
+  Canvas* root = this;
+  for (const Transform* t = Owner().GetTransform().Parent(); t; t = t->Parent())
+    if (Canvas* c = t->Owner().GetComponent<Canvas>(); c && c->Enabled()) root = c;
+  return root;
+}
+
+int32_t Canvas::SortingOrder() const {
+  if (IsRootCanvas() || _overrideSorting) return _sortingOrder;
+  return const_cast<Canvas*>(this)->RootCanvas()->_sortingOrder;
+}
+
+bool Canvas::WorldSpace() const { return const_cast<Canvas*>(this)->RootCanvas()->_renderMode == RenderMode::WorldSpace; }
+
+float Canvas::ScaleFactor() const {
+  const Canvas* root = const_cast<Canvas*>(this)->RootCanvas();
+  if (root != this) return root->ScaleFactor();
+  if (_renderMode == RenderMode::WorldSpace) return 1;
+  if (_scaleMode == ScaleMode::ConstantPixelSize) return _scaleFactor > 0 ? _scaleFactor : 1;
+  const Vec2 screen = UIScreen::Size();
+  if (_referenceResolution.x <= 0 || _referenceResolution.y <= 0) return 1;
+  const float w = std::log2(screen.x / _referenceResolution.x);
+  const float h = std::log2(screen.y / _referenceResolution.y);
+  return std::exp2(Math::LerpUnclamped(w, h, Math::Clamp01(_matchWidthOrHeight)));
+}
+
+void Canvas::DriveRoot(RectTransform& rect) {
+  if (!IsRootCanvas() || _renderMode == RenderMode::WorldSpace) return;
+  const Vec2 screen = UIScreen::Size();
+  const float s = ScaleFactor();
+  rect._anchorMin = rect._anchorMax = Vec2{0};
+  rect._pivot = Vec2{0.5f};
+  rect._sizeDelta = screen / s;
+  rect._anchoredPosition = screen * 0.5f;
+  Transform& t = GetTransform();
+  const Vec3 local = t.LocalPosition();
+  if (Vec2(local) != rect._anchoredPosition) t.SetLocalPosition({rect._anchoredPosition.x, rect._anchoredPosition.y, local.z});
+  if (t.LocalScale() != Vec3{s, s, 1}) t.SetLocalScale({s, s, 1});
+}
+
+}  // namespace eng

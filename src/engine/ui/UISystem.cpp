@@ -1,0 +1,369 @@
+#include "engine/ui/UISystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+UISystem* g_current = nullptr;
+constexpr float kStripPixels = 2;  // strip width when a shape is not an axis-aligned rectangle
+constexpr int kMaxStrips = 128;
+
+UIRect Intersect(const UIRect& a, const UIRect& b) {
+  return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
+}
+
+bool Near(float a, float b) { return std::abs(a - b) < 0.01f; }
+
+// Point in a convex quad given in either winding.
+bool InsideConvex(const Vec2* p, int n, const Vec2& q) {
+  bool pos = false, neg = false;
+  for (int i = 0; i < n; ++i) {
+    const Vec2 a = p[i], b = p[(i + 1) % n];
+    const float c = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+    pos = pos || c > 1e-4f;
+    neg = neg || c < -1e-4f;
+  }
+  return !(pos && neg);
+}
+
+// Screen x,y -> uv for an affine-mapped polygon, from three of its vertices.
+struct Affine {
+  float a, b, c, d, e, f;  // u = a x + b y + c, v = d x + e y + f
+  bool ok = false;
+  Vec2 operator()(float x, float y) const { return {a * x + b * y + c, d * x + e * y + f}; }
+};
+
+Affine Fit(const Vec2* s, const Vec2* uv, int n) {
+  Affine m{};
+  for (int k = 2; k < n && !m.ok; ++k) {
+    const Vec2 p0 = s[0], p1 = s[1], p2 = s[k];
+    const float det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+    if (std::abs(det) < 1e-6f) continue;
+    auto solve = [&](float w0, float w1, float w2, float& ca, float& cb, float& cc) {
+      ca = ((w1 - w0) * (p2.y - p0.y) - (w2 - w0) * (p1.y - p0.y)) / det;
+      cb = ((p1.x - p0.x) * (w2 - w0) - (p2.x - p0.x) * (w1 - w0)) / det;
+      cc = w0 - ca * p0.x - cb * p0.y;
+    };
+    solve(uv[0].x, uv[1].x, uv[k].x, m.a, m.b, m.c);
+    solve(uv[0].y, uv[1].y, uv[k].y, m.d, m.e, m.f);
+    m.ok = true;
+  }
+  return m;
+}
+
+void PushQuad(DrawList2D& out, float x0, float y0, float x1, float y1, Vec4 uv, Color32 c, TextureId tex,
+              const UIRect* clip) {
+  Quad2D q;
+  q.x0 = x0;
+  q.y0 = y0;
+  q.x1 = x1;
+  q.y1 = y1;
+  q.u0 = uv.x;
+  q.v0 = uv.y;
+  q.u1 = uv.z;
+  q.v1 = uv.w;
+  q.r = c.r;
+  q.g = c.g;
+  q.b = c.b;
+  q.a = c.a;
+  q.texture = tex;
+  if (clip) {
+    if (x1 <= clip->min.x || x0 >= clip->max.x || y1 <= clip->min.y || y0 >= clip->max.y) return;
+    q.clipX0 = clip->min.x;
+    q.clipY0 = clip->min.y;
+    q.clipX1 = clip->max.x;
+    q.clipY1 = clip->max.y;
+  }
+  out.quads.push_back(q);
+}
+
+// A convex polygon on screen as thin vertical strips: the 2D list only holds axis-aligned quads.
+void Rasterize(const std::vector<Vec2>& s, const std::vector<Vec2>& uv, Color32 c, TextureId tex, const UIRect* clip,
+               DrawList2D& out) {
+  const int n = int(s.size());
+  float minX = s[0].x, maxX = s[0].x;
+  for (const Vec2& p : s) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+  }
+  if (maxX - minX < 1e-3f) return;
+  const Affine map = Fit(s.data(), uv.data(), n);
+  if (!map.ok) return;
+  const int strips = std::clamp(int(std::ceil((maxX - minX) / kStripPixels)), 1, kMaxStrips);
+  const float w = (maxX - minX) / float(strips);
+  for (int i = 0; i < strips; ++i) {
+    const float xa = minX + w * float(i), xb = xa + w, xc = (xa + xb) * 0.5f;
+    float lo = 1e30f, hi = -1e30f;
+    for (int k = 0; k < n; ++k) {
+      const Vec2 a = s[size_t(k)], b = s[size_t((k + 1) % n)];
+      if ((xc < std::min(a.x, b.x)) || (xc > std::max(a.x, b.x)) || Near(a.x, b.x)) continue;
+      const float y = a.y + (b.y - a.y) * (xc - a.x) / (b.x - a.x);
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    if (hi - lo < 1e-3f) continue;
+    const float ym = (lo + hi) * 0.5f;
+    PushQuad(out, xa, lo, xb, hi, {map(xa, ym).x, map(xc, lo).y, map(xb, ym).x, map(xc, hi).y}, c, tex, clip);
+  }
+}
+
+}  // namespace
+
+UISystem::UISystem() { g_current = this; }
+
+UISystem::~UISystem() {
+  if (g_current == this) g_current = nullptr;
+  if (_renderer && Renderer::Current() == _renderer) _renderer->OnBuildOverlay.Unsubscribe(_overlayToken);
+}
+
+UISystem* UISystem::Current() { return g_current; }
+
+void UISystem::SceneUnloading(Scene&) { _items.clear(); }
+
+bool UISystem::WorldToScreen(const Vec3& world, bool worldSpaceCanvas, Vec2& screen) {
+  if (!worldSpaceCanvas) {
+    screen = Vec2(world);
+    return true;
+  }
+  const Camera* cam = Camera::Main();
+  if (!cam) return false;
+  const Vec3 p = cam->WorldToScreenPoint(world);
+  if (p.z <= 0) return false;
+  screen = Vec2(p);
+  return true;
+}
+
+bool UISystem::ScreenToLocal(RectTransform& rect, const Vec2& screen, Vec2& local) {
+  rect.Sync();
+  const Transform& t = rect.GetTransform();
+  const Canvas* canvas = nullptr;
+  for (const Transform* p = &t; p && !canvas; p = p->Parent())
+    if (const Canvas* c = p->Owner().GetComponent<Canvas>(); c && c->Enabled()) canvas = c;
+  if (!canvas || !canvas->WorldSpace()) {
+    local = Vec2(t.InverseTransformPoint({screen.x, screen.y, 0}));
+    return true;
+  }
+  const Camera* cam = Camera::Main();
+  if (!cam) return false;
+  const Ray ray = cam->ScreenPointToRay(screen);
+  const Vec3 normal = t.Forward();
+  const float denom = glm::dot(normal, ray.direction);
+  if (std::abs(denom) < 1e-6f) return false;
+  const float dist = glm::dot(t.Position() - ray.origin, normal) / denom;
+  if (dist < 0) return false;
+  local = Vec2(t.InverseTransformPoint(ray.GetPoint(dist)));
+  return true;
+}
+
+void UISystem::Walk(Transform& t, const Canvas& drawRoot, WalkState state, int sortingOrder, bool worldSpace,
+                    bool isRoot) {
+  SceneObject& o = t.Owner();
+  if (!o.ActiveInHierarchy()) return;
+  if (!isRoot) {
+    if (const Canvas* c = o.GetComponent<Canvas>()) {
+      if (!c->Enabled()) return;
+      if (c->IsDrawRoot()) return;  // drawn in its own slot
+    }
+  }
+  std::vector<CanvasGroup*> groups;
+  o.GetComponents(groups);
+  for (const CanvasGroup* g : groups) {
+    if (!g->Enabled()) continue;
+    if (g->_ignoreParentGroups) {
+      state.alpha = 1;
+      state.blocks = true;
+    }
+    state.alpha *= g->_alpha;
+    state.blocks = state.blocks && g->_blocksRaycasts;
+  }
+  RectTransform* rt = o.GetComponent<RectTransform>();
+  if (rt) {
+    rt->Sync();
+    Vec3 world[4];
+    rt->GetWorldCorners(world);
+    Vec2 screen[4];
+    bool visible = true;
+    for (int i = 0; i < 4; ++i) visible = visible && WorldToScreen(world[i], worldSpace, screen[i]);
+    if (visible) {
+      std::vector<Graphic*> graphics;
+      o.GetComponents(graphics);
+      const GraphicRaycaster* raycaster = nullptr;
+      for (const Transform* p = &t; p && !raycaster; p = p->Parent())
+        raycaster = p->Owner().GetComponent<GraphicRaycaster>();
+      for (Graphic* g : graphics) {
+        if (!g->Enabled()) continue;
+        Item item{g, &t, worldSpace, {screen[0], screen[1], screen[2], screen[3]}, rt->Rect(), state.clip,
+                  state.clipped, state.alpha, state.blocks, sortingOrder, raycaster};
+        _items.push_back(item);
+      }
+      if (const RectMask2D* mask = o.GetComponent<RectMask2D>(); mask && mask->Enabled()) {
+        UIRect box{glm::min(glm::min(screen[0], screen[1]), glm::min(screen[2], screen[3])),
+                   glm::max(glm::max(screen[0], screen[1]), glm::max(screen[2], screen[3]))};
+        state.clip = state.clipped ? Intersect(state.clip, box) : box;
+        state.clipped = true;
+      }
+    }
+  }
+  // Children may be reparented by handlers later in the frame, never during this walk.
+  const std::vector<Transform*> children = t.Children();
+  for (Transform* child : children) Walk(*child, drawRoot, state, sortingOrder, worldSpace, false);
+}
+
+void UISystem::Layout() {
+  _items.clear();
+  std::vector<Canvas*> roots;
+  for (Canvas* c : Canvas::All())
+    if (c->IsActiveAndEnabled() && c->IsDrawRoot()) roots.push_back(c);
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  for (Canvas* c : roots) {
+    WalkState state{1, true, {}, false};
+    if (!c->IsRootCanvas()) {
+      // A nested canvas drawn in its own slot still takes its ancestors' groups and masks.
+      if (const Transform* parent = c->GetTransform().Parent()) {
+        const CanvasGroup::State g = CanvasGroup::Of(*parent);
+        state.alpha = g.alpha;
+        state.blocks = g.blocksRaycasts;
+      }
+    }
+    Walk(c->GetTransform(), *c, state, c->SortingOrder(), c->WorldSpace(), true);
+  }
+}
+
+void UISystem::RaycastAll(const Vec2& screen, std::vector<RaycastResult>& out, const GraphicRaycaster* only) {
+  out.clear();
+  for (int i = int(_items.size()) - 1; i >= 0; --i) {
+    const Item& it = _items[size_t(i)];
+    if (!it.graphic->_raycastTarget || !it.blocks || !it.raycaster || !it.raycaster->IsActiveAndEnabled()) continue;
+    if (only && it.raycaster != only) continue;
+    if (!it.graphic->IsActiveAndEnabled()) continue;
+    if (it.clipped && !it.clip.Contains(screen)) continue;
+    if (!InsideConvex(it.corners, 4, screen)) continue;
+    if (it.worldSpace && it.raycaster->_ignoreReversedGraphics) {
+      const Vec2 e1 = it.corners[1] - it.corners[0], e2 = it.corners[3] - it.corners[0];
+      if (e1.x * e2.y - e1.y * e2.x > 0) continue;  // lower-left, upper-left, lower-right turn the wrong way
+    }
+    Vec2 local{0};
+    if (RectTransform* rt = it.graphic->GetRect(); rt && ScreenToLocal(*rt, screen, local) && !it.graphic->HitTest(local))
+      continue;
+    out.push_back({it.graphic, i, it.sortingOrder});
+  }
+}
+
+void GraphicRaycaster::Raycast(const Vec2& screen, std::vector<RaycastResult>& out) const {
+  out.clear();
+  if (UISystem* ui = UISystem::Current()) ui->RaycastAll(screen, out, this);
+}
+
+void UISystem::Emit(const Item& item, UIMesh& mesh, DrawList2D& out) const {
+  mesh.Clear();
+  const UIRect& r = item.localRect;
+  UIDrawContext ctx;
+  ctx.alpha = item.alpha;
+  const float localWidth = r.Size().x, localHeight = r.Size().y;
+  const float screenWidth = glm::length(item.corners[3] - item.corners[0]);
+  const float screenHeight = glm::length(item.corners[1] - item.corners[0]);
+  ctx.pixelsPerUnit = localWidth > 0 ? screenWidth / localWidth : (localHeight > 0 ? screenHeight / localHeight : 1.f);
+  if (ctx.pixelsPerUnit <= 0) ctx.pixelsPerUnit = 1;
+  item.graphic->Populate(mesh, r, ctx);
+  const UIRect* clip = item.clipped ? &item.clip : nullptr;
+  std::vector<Vec2> s, uv;
+  for (const UIPrimitive& p : mesh.primitives) {
+    s.clear();
+    uv.clear();
+    bool ok = true;
+    for (uint32_t k = 0; k < p.count; ++k) {
+      const UIVertex& v = mesh.vertices[p.first + k];
+      Vec2 screen;
+      ok = ok && WorldToScreen(item.transform->TransformPoint({v.position.x, v.position.y, 0}), item.worldSpace, screen);
+      s.push_back(screen);
+      uv.push_back(v.uv);
+    }
+    if (!ok) continue;
+    // An axis-aligned rectangle whose texture runs along the screen axes is one quad.
+    if (p.count == 4) {
+      const Vec2 lo = glm::min(glm::min(s[0], s[1]), glm::min(s[2], s[3]));
+      const Vec2 hi = glm::max(glm::max(s[0], s[1]), glm::max(s[2], s[3]));
+      bool aligned = true;
+      Vec4 q{0};
+      for (int k = 0; k < 4 && aligned; ++k) {
+        const bool atLeft = Near(s[size_t(k)].x, lo.x), atRight = Near(s[size_t(k)].x, hi.x);
+        const bool atBottom = Near(s[size_t(k)].y, lo.y), atTop = Near(s[size_t(k)].y, hi.y);
+        aligned = (atLeft || atRight) && (atBottom || atTop);
+      }
+      if (aligned) {
+        // u must depend on x only and v on y only.
+        for (int k = 0; k < 4 && aligned; ++k)
+          for (int m = k + 1; m < 4 && aligned; ++m) {
+            if (Near(s[size_t(k)].x, s[size_t(m)].x) && !Near(uv[size_t(k)].x, uv[size_t(m)].x)) aligned = false;
+            if (Near(s[size_t(k)].y, s[size_t(m)].y) && !Near(uv[size_t(k)].y, uv[size_t(m)].y)) aligned = false;
+          }
+      }
+      if (aligned) {
+        for (int k = 0; k < 4; ++k) {
+          if (Near(s[size_t(k)].x, lo.x)) q.x = uv[size_t(k)].x; else q.z = uv[size_t(k)].x;
+          if (Near(s[size_t(k)].y, lo.y)) q.y = uv[size_t(k)].y; else q.w = uv[size_t(k)].y;
+        }
+        PushQuad(out, lo.x, lo.y, hi.x, hi.y, q, p.color, p.texture, clip);
+        continue;
+      }
+    }
+    Rasterize(s, uv, p.color, p.texture, clip, out);
+  }
+}
+
+void UISystem::BuildDrawList(DrawList2D& out) {
+  Font::BeginFrameAll();
+  Layout();
+  UIMesh mesh;
+  for (const Item& item : _items) Emit(item, mesh, out);
+  Font::UploadAll();
+}
+
+void UISystem::BuildFrame() {
+  const int64_t frame = Time::FrameCount();
+  if (_builtFrame == frame) return;
+  _builtFrame = frame;
+  _drawList.Clear();
+  BuildDrawList(_drawList);
+}
+
+void UISystem::FrameStart() {
+  ConnectRenderer();
+  Layout();
+  _events.Process(*this);
+}
+
+void UISystem::Draw() {
+  ConnectRenderer();
+  BuildFrame();
+}
+
+void UISystem::ConnectRenderer() {
+  Renderer* r = Renderer::Current();
+  if (r == _renderer) return;
+  // The old renderer may be gone already; it dropped its subscribers with it.
+  _renderer = r;
+  _overlayToken = r ? r->OnBuildOverlay.Subscribe([this](DrawList2D& overlay) { OnBuildOverlay(overlay); }) : 0;
+}
+
+void UISystem::OnBuildOverlay(DrawList2D& overlay) {
+  BuildFrame();
+  overlay.quads.insert(overlay.quads.end(), _drawList.quads.begin(), _drawList.quads.end());
+}
+
+}  // namespace eng
