@@ -143,7 +143,7 @@ std::string Statement::Text(int column) const {
 
 bool Statement::IsNull(int column) const { return sqlite3_column_type(_stmt, column) == SQLITE_NULL; }
 
-Connection::Connection(const std::string& path, bool fullSync) {
+Connection::Connection(const std::string& path, bool fullSync, std::mutex* writeLock) : _writeLock(writeLock) {
   const int rc = sqlite3_open_v2(path.c_str(), &_db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -191,6 +191,7 @@ void Connection::Throw(int code, const char* during) const {
 }
 
 Transaction::Transaction(Connection& conn, bool immediate) : _conn(conn) {
+  if (immediate && conn.WriteLock()) _lock = std::unique_lock(*conn.WriteLock());
   _conn.Exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
@@ -206,11 +207,12 @@ Transaction::~Transaction() {
 void Transaction::Commit() {
   _conn.Exec("COMMIT");
   _open = false;
+  if (_lock.owns_lock()) _lock.unlock();
 }
 
 Database::Database(const std::string& path, int poolSize, bool fullSync)
     : _path(path), _fullSync(fullSync), _poolSize(poolSize < 1 ? 1 : poolSize) {
-  auto first = std::make_unique<Connection>(_path, _fullSync);
+  auto first = std::make_unique<Connection>(_path, _fullSync, &_writeLock);
   Migrate(*first);
   _created = 1;
   _free.push_back(std::move(first));
@@ -234,7 +236,7 @@ Database::Lease Database::Acquire() {
       ++_created;
       lock.unlock();
       try {
-        return Lease(*this, std::make_unique<Connection>(_path, _fullSync));
+        return Lease(*this, std::make_unique<Connection>(_path, _fullSync, &_writeLock));
       } catch (...) {
         std::lock_guard relock(_mutex);
         --_created;

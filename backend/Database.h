@@ -65,7 +65,9 @@ class Statement {
 
 class Connection {
  public:
-  Connection(const std::string& path, bool fullSync);
+  // writeLock: shared by every connection of one Database; write transactions hold it, so
+  // writers of this process queue on it instead of sleeping in SQLite's busy handler.
+  Connection(const std::string& path, bool fullSync, std::mutex* writeLock = nullptr);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -77,9 +79,11 @@ class Connection {
   int64_t LastInsertId() const;
   int Changes() const;
   [[noreturn]] void Throw(int code, const char* during) const;
+  std::mutex* WriteLock() const { return _writeLock; }
 
  private:
   sqlite3* _db = nullptr;
+  std::mutex* _writeLock = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> _cache;
 };
 
@@ -94,6 +98,7 @@ class Transaction {
 
  private:
   Connection& _conn;
+  std::unique_lock<std::mutex> _lock;
   bool _open = true;
 };
 
@@ -128,6 +133,7 @@ class Database {
 
   std::string _path;
   bool _fullSync;
+  std::mutex _writeLock;
   std::mutex _mutex;
   std::condition_variable _available;
   std::vector<std::unique_ptr<Connection>> _free;

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <regex>
 #include <thread>
@@ -110,7 +112,10 @@ json Server::Impl::Dispatch(const std::string& method, const httplib::Request& r
   const std::string ticket = req.get_header_value("X-Authorization");
   if (ticket.empty()) throw ApiError::NotAuthenticated("This API method requires the X-Authorization header");
   const int64_t player = accounts->Authenticate(*conn, ticket);
-  if (const int wait = playerLimiter->Take("p" + std::to_string(player)); wait > 0) throw ApiError::RateLimited(wait);
+  // Appended, not "p" + ...: GCC 12 at -O2 warns falsely (-Wrestrict) on that form.
+  std::string key = "p";
+  key += std::to_string(player);
+  if (const int wait = playerLimiter->Take(key); wait > 0) throw ApiError::RateLimited(wait);
   if (method == "GetAccountInfo") return accounts->GetAccountInfo(*conn, player, body);
   if (method == "UpdateUserTitleDisplayName") return accounts->UpdateDisplayName(*conn, player, body);
   if (method == "UpdatePlayerStatistics") return stats->Update(*conn, player, body);
@@ -240,6 +245,13 @@ int Server::Start(const std::string& host, int port) {
   m.http->set_read_timeout(5);
   m.http->set_write_timeout(5);
   m.http->set_tcp_nodelay(true);
+  // The library listens with a backlog of 5, which drops connections when many clients
+  // connect at once; remember the socket and listen again with a real backlog after binding.
+  auto listenSocket = std::make_shared<std::atomic<int>>(-1);
+  m.http->set_socket_options([listenSocket](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listenSocket->store(sock);
+  });
   m.Routes();
   const int bound = port == 0 ? m.http->bind_to_any_port(host) : (m.http->bind_to_port(host, port) ? port : -1);
   if (bound <= 0) {
@@ -247,6 +259,7 @@ int Server::Start(const std::string& host, int port) {
     m.http.reset();
     return -1;
   }
+  if (listenSocket->load() >= 0) ::listen(listenSocket->load(), 1024);
   m.host = host;
   m.port = bound;
   auto ended = std::make_shared<std::atomic<bool>>(false);
@@ -279,8 +292,14 @@ bool Server::Running() const { return _impl->http != nullptr; }
 int Server::Port() const { return _impl->port; }
 
 std::string Server::BaseUrl() const {
-  const std::string host = _impl->host.find(':') != std::string::npos ? "[" + _impl->host + "]" : _impl->host;
-  return std::string(_impl->tls ? "https://" : "http://") + host + ":" + std::to_string(_impl->port);
+  std::string url = _impl->tls ? "https://" : "http://";
+  const bool v6 = _impl->host.find(':') != std::string::npos;
+  if (v6) url += '[';
+  url += _impl->host;
+  if (v6) url += ']';
+  url += ':';
+  url += std::to_string(_impl->port);
+  return url;
 }
 
 std::string Server::WalletUserExistsUrl() const { return BaseUrl() + "/wallet/api/user/user-exists?address="; }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -82,6 +83,7 @@ void RunClients(benchmark::State& state, const char* path, Make make) {
       threads.emplace_back([&, c] {
         httplib::Client client("127.0.0.1", s.port);
         client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);  // headers and body go in separate writes
         client.set_read_timeout(30);
         perClient[c].reserve(kRequestsPerClient);
         for (int i = 0; i < kRequestsPerClient; ++i) {
@@ -89,7 +91,10 @@ void RunClients(benchmark::State& state, const char* path, Make make) {
           const auto t0 = std::chrono::steady_clock::now();
           auto res = client.Post(path, headers, body, "application/json");
           perClient[c].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-          if (!res || res->status != 200) ++failed;
+          if (!res || res->status != 200) {
+            if (failed++ == 0)
+              std::fprintf(stderr, "first failure: %s\n", res ? res->body.c_str() : httplib::to_string(res.error()).c_str());
+          }
         }
       });
     }

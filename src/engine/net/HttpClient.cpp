@@ -78,6 +78,7 @@ HttpResponse HttpClient::Impl::Perform(const HttpRequest& request,
   if (!client) {
     client = std::make_unique<httplib::Client>(origin);
     client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);  // headers and body go in separate writes; avoid the Nagle wait
     client->enable_server_certificate_verification(options.verifyCertificates);
     if (!options.caCertPath.empty()) client->set_ca_cert_path(options.caCertPath.c_str());
   }
