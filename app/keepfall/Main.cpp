@@ -7,6 +7,10 @@
 #include "engine/assets/ContentCheck.h"
 #include "engine/assets/ContentScenes.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -39,32 +43,49 @@ int CheckContent() {
   return 0;
 }
 
-// Ends the world before static objects go, whichever way Run returns.
+// Ends the world, whichever way Run returns, while the services it uses still exist: declared
+// after them, it is destroyed before them.
 struct EngineScope {
   ~EngineScope() {
     eng::Engine::Instance().Shutdown();
     eng::Engine::Instance().Reset();
+    eng::Renderer::SetCurrent(nullptr);
   }
 };
 
 int Run(const keepfall::Options& options) {
   eng::Engine& engine = eng::Engine::Instance();
-  EngineScope scope;
   if (!eng::DataDirectory::SetCurrent(eng::DataDirectory::Resolve(options.dataDir))) return 1;
   eng::Random::Seed(options.seed ? *options.seed : std::random_device{}());
 
   eng::SimulatedClock simulated(options.fixedDt.value_or(1.0 / 60.0));
   eng::WallClock wall;
-  if (!options.headless) {
-    eng::Log::Warning("This build has no window yet: running headless on the wall clock");
-    engine.SetClock(&wall);
+  engine.SetClock(options.headless ? static_cast<eng::Clock*>(&simulated) : &wall);
+
+  std::unique_ptr<eng::Window> window;
+  std::unique_ptr<eng::Renderer> renderer;
+  if (options.headless) {
+    renderer = std::make_unique<eng::NullRenderer>(540, 960);
   } else {
-    engine.SetClock(&simulated);
+    std::string error;
+    eng::Window::Options windowOptions;
+    windowOptions.hidden = !options.screenshot.empty();
+    window = eng::Window::Open(windowOptions, error);
+    if (!window) {
+      eng::Log::Error(error);
+      return 1;
+    }
+    renderer = eng::GLRenderer::Create(*window);
+    if (!renderer) return 1;
   }
+  eng::Renderer::SetCurrent(renderer.get());
 
   // Services, in the order their frame hooks run.
   eng::AudioSystem audio(options.headless);
   engine.AddSystem(&audio);
+  eng::RenderSystem render;
+  engine.AddSystem(&render);
+  EngineScope scope;
 
   eng::ContentScenes scenes;
   if (!scenes.LoadIndex() || scenes.Names().empty()) {
@@ -75,10 +96,18 @@ int Run(const keepfall::Options& options) {
   const std::string first = options.scene.empty() ? scenes.Names().front() : options.scene;
   if (!engine.LoadSceneNow(first) || !eng::Assets::Errors().empty()) return 1;
 
+  const std::optional<int64_t> frames =
+      options.frames ? options.frames : (options.screenshot.empty() ? std::nullopt : std::optional<int64_t>(60));
   while (!engine.QuitRequested()) {
-    if (options.frames && eng::Time::FrameCount() >= *options.frames) break;
+    if (frames && eng::Time::FrameCount() >= *frames) break;
     if (options.seconds && eng::Time::UnscaledElapsed() >= *options.seconds) break;
+    if (!options.screenshot.empty() && frames && eng::Time::FrameCount() + 1 == *frames)
+      render.RequestScreenshot(options.screenshot);
     engine.RunFrame();
+  }
+  if (!options.screenshot.empty() && !render.LastScreenshotOk()) {
+    eng::Log::Error("No screenshot was written to ", options.screenshot);
+    return 1;
   }
   if (options.stateHash) std::printf("state-hash: %016" PRIx64 "\n", eng::StateHash());
   engine.Shutdown();  // OnApplicationQuit may still store settings

@@ -68,6 +68,11 @@ const std::vector<OptionDecl>& Declarations() {
          o.content = v;
          return !v.empty();
        }},
+      {"--screenshot", "FILE", "write a PNG of the last frame (after --frames N, default 60) and exit",
+       [](Options& o, const std::string& v) {
+         o.screenshot = v;
+         return !v.empty();
+       }},
       {"--check-content", nullptr, "load every content file, report every error, exit 0 or 1",
        [](Options& o, const std::string&) { return o.checkContent = true; }},
       {"--state-hash", nullptr, "print a hash of the world at exit (determinism check)",

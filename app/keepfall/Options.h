@@ -17,6 +17,7 @@ struct Options {
   std::string scene;
   std::string dataDir;
   std::string content = "";
+  std::string screenshot;
   bool checkContent = false;
   bool stateHash = false;
   bool help = false;
