@@ -2,11 +2,15 @@
 // fixed clip names and death clips exist, and attack clips strike where their "hit" event says.
 #include "AnimationTestSupport.h"
 
+#include "engine/assets/ContentCheck.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace eng::test {
 namespace {
@@ -76,6 +80,19 @@ TEST_F(ContentAnimation, EveryClipLoadsAndSamplesOntoEveryRig) {
     }
   }
   EXPECT_TRUE(Assets::Errors().empty()) << Assets::Errors().front();
+}
+
+TEST_F(ContentAnimation, ShippedClipsAndRigsPassTheContentCheck) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("kf_anim_check_" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  for (const char* folder : {"clips", "rigs"})
+    fs::copy(fs::path(KF_SOURCE_DIR) / "content" / folder, root / folder, fs::copy_options::recursive);
+  Assets::SetRoot(root.string());
+  LogCapture quiet;
+  EXPECT_EQ(static_cast<size_t>(ContentCheck::Run()), Files("clips").size() + Files("rigs").size());
+  for (const std::string& line : Assets::Errors()) ADD_FAILURE() << line;
+  fs::remove_all(root);
 }
 
 TEST_F(ContentAnimation, FixedClipsDeathsAndAttackHitsAreThere) {
