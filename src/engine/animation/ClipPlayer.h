@@ -13,8 +13,9 @@
 // x the state's speed, under the time rules of AnimationState: a Once clip stops at its end
 // holding its last pose with its time at the length (position 1); a Loop clip reads position 1
 // for the one step that reached the end and restarts from 0 on the next. Play and CrossFade do
-// not restart a clip that is playing; use Rewind for that. Unknown names log a warning once
-// and return false.
+// not restart a clip that is playing or still fading out (a walk resumes its cycle); a caller
+// that needs the start (a move) calls Rewind first. Unknown names log a warning once and
+// return false.
 #pragma once
 
 #include "engine/animation/AnimationMixer.h"
