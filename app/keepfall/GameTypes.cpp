@@ -1,6 +1,8 @@
 #include "GameTypes.h"
 
+#include "audio/AudioTypes.h"
 #include "core/CoreTypes.h"
+#include "engine/animation/AnimationTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/render/RenderTypes.h"
 
@@ -9,7 +11,9 @@ namespace keepfall {
 void RegisterGameTypes() {
   eng::RegisterAudioTypes();
   eng::RegisterRenderTypes();
+  eng::RegisterAnimationTypes();
   RegisterCoreTypes();
+  RegisterGameAudioTypes();
 }
 
 }  // namespace keepfall

@@ -1,0 +1,11 @@
+#include "audio/AudioTypes.h"
+
+#include "audio/AudioData.h"
+#include "audio/AudioManager.h"
+#include "engine/assets/TypeRegistry.h"
+
+void RegisterGameAudioTypes() {
+  auto& registry = eng::TypeRegistry::Instance();
+  registry.RegisterAsset<AudioDataAsset>("AudioDataAsset");
+  registry.RegisterComponent<AudioManager>("AudioManager");
+}

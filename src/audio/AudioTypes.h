@@ -1,0 +1,4 @@
+// Registers the audio manager and sound-entry types by name.
+#pragma once
+
+void RegisterGameAudioTypes();
