@@ -24,11 +24,10 @@ void RectTransform::Sync() {
   const Vec2 reference = AnchorReference(parent);
   Transform& t = GetTransform();
   const Vec3 local = t.LocalPosition();
-  if (_written && Vec2(local) != _lastWritten) _anchoredPosition = Vec2(local) - _lastReference;
+  if (_written && Vec2(local) != _lastWritten) _anchoredPosition = Vec2(local) - reference;
   const Vec2 want = reference + _anchoredPosition;
   if (!_written || want != Vec2(local)) t.SetLocalPosition({want.x, want.y, local.z});
   _lastWritten = want;
-  _lastReference = reference;
   _written = true;
 }
 

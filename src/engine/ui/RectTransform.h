@@ -56,12 +56,13 @@ class RectTransform final : public Component {
   RectTransform* ParentRect() const;
   // Brings the Transform's local position up to date with the parents and fields.
   void Sync();
+  // The first layout happens at once, so that later direct moves of the Transform are seen.
+  void Awake() override { Sync(); }
 
  private:
   Vec2 AnchorReference(RectTransform* parent);
 
   Vec2 _lastWritten{0};
-  Vec2 _lastReference{0};
   bool _written = false;
 };
 
