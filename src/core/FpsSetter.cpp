@@ -1,0 +1,5 @@
+#include "core/FpsSetter.h"
+
+#include "engine/core/Time.h"
+
+void FpsSetter::Start() { eng::Time::SetTargetFrameRate(_defaultFps); }
