@@ -1,25 +1,31 @@
 #include "core/CoreTypes.h"
 
 #include "core/CoreUtilityTypes.h"
+#include "core/FpsSetter.h"
 #include "core/GameDatabase.h"
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
+#include "core/LoadingScreen.h"
 #include "core/ObjectReseter.h"
 #include "core/PoolGroupData.h"
 #include "core/PoolGroupObject.h"
 #include "core/PoolObject.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/pool/Pool.h"
+#include "progression/ProgressionTypes.h"
 
 void RegisterCoreTypes() {
   auto& registry = eng::TypeRegistry::Instance();
   registry.RegisterAsset<GameSetup>("GameSetup");
   registry.RegisterAsset<GameDatabase>("GameDatabase");
   registry.RegisterComponent<GameManager>("GameManager");
+  registry.RegisterComponent<LoadingScreen>("LoadingScreen");
+  registry.RegisterComponent<FpsSetter>("FpsSetter");
   registry.RegisterComponent<eng::PoolRoot>("PoolRoot");
   registry.RegisterComponent<PoolObject>("PoolObject");
   registry.RegisterComponent<PoolGroupObject>("PoolGroupObject");
   registry.RegisterComponent<ObjectReseter>("ObjectReseter");
   registry.RegisterAsset<PoolGroupData>("PoolGroupData");
   RegisterCoreUtilityTypes();
+  RegisterProgressionTypes();
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/pool/Pool.h"
 #include "engine/storage/KeyValueStore.h"
+#include "progression/SaveManager.h"
 
 #include <algorithm>
 
@@ -22,11 +23,46 @@ auto Lookup(const Map& map, const Key* key) -> typename Map::mapped_type {
   return it == map.end() ? nullptr : it->second;
 }
 
+// PlayerData's view of the running scene's settings record and catalogue.
+class SetupCatalogue final : public PlayerCatalogue {
+ public:
+  explicit SetupCatalogue(const GameManager& manager) : _manager(manager) {}
+
+  const LevelProgress* PlayerLevelProgress() const override {
+    return _manager.Setup() ? _manager.Setup()->PlayerLevelProgress() : nullptr;
+  }
+  int32_t SkillPointsByLevelUp() const override {
+    return _manager.Setup() ? _manager.Setup()->SkillPointsByLevelUp() : 0;
+  }
+  std::optional<int32_t> CharacterPrice(int32_t id) const override {
+    const GameDatabase* database = _manager.Database();
+    const GameDatabase::SelectableCharacter* character = database ? database->GetPlayableCharacter(id) : nullptr;
+    if (!character) return std::nullopt;
+    return character->Price();
+  }
+  std::optional<int32_t> UpgradeStepCost(int32_t upgrade, int32_t step) const override {
+    const GameDatabase* database = _manager.Database();
+    const GameDatabase::Upgrade* entry = database ? database->GetUpgrade(upgrade) : nullptr;
+    const GameDatabase::Upgrade::Step* next = entry ? entry->GetStep(step) : nullptr;
+    if (!next) return std::nullopt;
+    return next->Cost();
+  }
+  // The skill catalogue joins the database with the skill system: SkillsAmount and GetSkill read
+  // it, and GivePassiveSkill calls the hero's AddSkill(skill, 0). Until then there are no skills.
+
+ private:
+  const GameManager& _manager;
+};
+
 }  // namespace
 
 void GameManager::Awake() {
   _instance = this;
   eng::Time::SetTargetFrameRate(60);
+  _catalogue = std::make_unique<SetupCatalogue>(*this);
+  GeneratePlayerData();
+  if (SaveManager* save = SaveManager::Instance()) save->OnSaveAttempt.Subscribe(this, &GameManager::RefreshSettings);
+  RefreshSettings();
 }
 
 void GameManager::Start() {
@@ -37,7 +73,55 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
+  if (SaveManager* save = SaveManager::Instance()) save->OnSaveAttempt.Unsubscribe(this, &GameManager::RefreshSettings);
+  // PlayerData outlives this scene; it must not keep reading this coordinator's catalogue.
+  if (_playerData && _playerData->Catalogue() == _catalogue.get()) _playerData->SetCatalogue(nullptr);
   if (_instance == this) _instance = nullptr;
+}
+
+// --- player data and settings -------------------------------------------------------------------
+
+void GameManager::GeneratePlayerData() {
+  if (_playerData) {
+    _playerData->SetCatalogue(_catalogue.get());
+    _playerData->Reset();
+    return;
+  }
+  const GameDatabase* database = Database();
+  std::vector<bool> unlockedDefaults;
+  std::vector<int32_t> upgradeDefaults;
+  if (database) {
+    for (const auto& character : database->PlayableCharacters()) unlockedDefaults.push_back(!character.LockedByDefault());
+    upgradeDefaults.assign(database->Upgrades().size(), -1);
+  }
+  const int32_t startingGold = _setup ? _setup->PlayerStartingGold() : 0;
+
+  SaveManager* save = SaveManager::Instance();
+  if (!save) {
+    eng::Log::Error("GameManager: there is no SaveManager; the player data starts from defaults and is not saved");
+    _playerData = std::make_unique<PlayerStats>(0, startingGold, _catalogue.get());
+    _playerData->SelectCharacter(0);
+    _playerData->GenerateUnlockCharacters(std::move(unlockedDefaults));
+    _playerData->GenerateUpgradeLevels(std::move(upgradeDefaults));
+    return;
+  }
+  SaveManager::PlayerData& saved = save->PlayerSettingsData();
+  const int32_t gold = save->DataExist(saved.Gold()) ? saved.Gold().Value : startingGold;
+  _playerData = std::make_unique<PlayerStats>(0, gold, _catalogue.get());
+  _playerData->SelectCharacter(saved.SelectedCharacter().Value);
+  _playerData->GenerateUnlockCharacters(
+      save->NormalizeSaveableArray(saved.UnlockedCharacters(), saved.UnlockedCharacters().Value, unlockedDefaults));
+  _playerData->GenerateUpgradeLevels(
+      save->NormalizeSaveableArray(saved.UpgradeLevels(), saved.UpgradeLevels().Value, upgradeDefaults));
+}
+
+void GameManager::RefreshSettings() {
+  SaveManager* save = SaveManager::Instance();
+  if (!save) return;
+  const bool shadows = save->PlayerSettingsPreferences().Shadows().Value;
+  // The sun light's shadow switch joins here with the renderer: when the scene has a sun light,
+  // set its shadows to `shadows` (blob shadows are drawn only while they are off).
+  static_cast<void>(shadows);
 }
 
 // --- managed loop -----------------------------------------------------------------------------
@@ -182,6 +266,7 @@ void GameManager::FreezeGame(float seconds) {
 }
 
 void GameManager::GameOver() {
+  if (_playerData) _playerData->SetDeaths(_playerData->Deaths() + 1);
   _gameOver = true;
   OnGameOver.Invoke();
 }

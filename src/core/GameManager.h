@@ -15,7 +15,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "progression/PlayerCatalogue.h"
+#include "progression/PlayerStats.h"
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +40,8 @@ class GameManager final : public eng::Component {
   bool GamePaused() const { return _gamePaused; }
   bool GameFreezed() const { return _gameFreeze.Running(); }
   bool IsGameOver() const { return _gameOver; }
+  // The player's progression for the whole application run (null before the first play scene).
+  static PlayerStats* PlayerData() { return _playerData.get(); }
 
   // --- managed loop: index loops over one list; the count is re-read before every element.
   void AddUpdateable(IUpdateable* updateable);
@@ -78,6 +83,14 @@ class GameManager final : public eng::Component {
   void Revive();
   void GoHome();
   void LoadScene(const std::string& scene);
+  // Switches the sun light's shadows to the saved setting; runs on creation and on every save attempt.
+  void RefreshSettings();
+  // First play scene of the run: PlayerData from the save (or the settings' defaults); later ones
+  // only reset its run part.
+  void GeneratePlayerData();
+  // Ends the application run's player data, so that the next play scene builds it from the save
+  // again (tests; a fresh start).
+  static void ForgetPlayerData() { _playerData.reset(); }
 
   eng::Event<> OnGoHome;
   eng::Event<> OnGameOver;
@@ -96,6 +109,9 @@ class GameManager final : public eng::Component {
 
  private:
   static inline GameManager* _instance = nullptr;
+  static inline std::unique_ptr<PlayerStats> _playerData;
+  // What PlayerData reads of this scene's settings and catalogue.
+  std::unique_ptr<PlayerCatalogue> _catalogue;
 
   std::unordered_map<const eng::Collider*, Character*> _charactersCollision;
   std::unordered_map<const eng::Collider*, Damageable*> _damageables;

@@ -2,7 +2,7 @@
 // nested UI, pickable, equipment-level and audio settings. Authored in content/setup.json and
 // read-only while the game runs; reached through GameManager::Setup().
 //
-// Fields whose types belong to systems not in the game yet (level curve, damage, death and team
+// Fields whose types belong to systems not in the game yet (damage, death and team
 // catalogues, audio entries, the ads icon) join this record with those systems.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Math.h"
+#include "progression/LevelProgress.h"
 
 #include <cstdint>
 #include <string>
@@ -90,6 +91,7 @@ class GameSetup final : public eng::Asset {
   float MaximumGravity() const { return _maximumGravity; }
   float GlobalDrag() const { return _globalDrag; }
   float BlobShadowOffset() const { return _blobShadowOffset; }
+  const LevelProgress* PlayerLevelProgress() const { return _playerLevelProgress.Get(); }
   const eng::TemplateRef& ShieldBreak() const { return _shieldBreak; }
   float InputLeniency() const { return _inputLeniency; }
   physicCastType AutoTargetShape() const { return _autoTargetShape; }
@@ -121,6 +123,7 @@ class GameSetup final : public eng::Asset {
   float _maximumGravity = 0;
   float _globalDrag = 1;
   float _blobShadowOffset = 0.05f;
+  eng::AssetRef<LevelProgress> _playerLevelProgress;  // the hero's experience curve
   eng::TemplateRef _shieldBreak;
   float _inputLeniency = 0;  // fraction of a move
   physicCastType _autoTargetShape = physicCastType::Sphere;
@@ -143,7 +146,7 @@ class GameSetup final : public eng::Asset {
   eng::AssetRef<GameDatabase> _database;
 
   ENG_FIELDS(_levelUpFreezeTime, _homeScene, _playerStartingGold, _gravityMultiplier, _maximumGravity, _globalDrag,
-             _blobShadowOffset, _shieldBreak, _inputLeniency, _autoTargetShape, _autoTargetRadius, _autoTargetBoxSize,
+             _blobShadowOffset, _playerLevelProgress, _shieldBreak, _inputLeniency, _autoTargetShape, _autoTargetRadius, _autoTargetBoxSize,
              _autoTargetOffset, _interactableInteractiongRange, _interactableLayer, _terrainLayer, _defaultTerrainLayer,
              _obstacleLayer, _defaultObstacleLayer, _projectilesObstacle, _projectilesGroundObstacle, _uiSettings,
              _pickableSettings, _equipmentLevelSettings, _skillsPerRow, _skillPointsByLevelUp, _database)

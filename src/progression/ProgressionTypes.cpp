@@ -1,0 +1,17 @@
+#include "progression/ProgressionTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "progression/LevelProgressAdditive.h"
+#include "progression/LevelProgressExponential.h"
+#include "progression/SaveManager.h"
+#include "progression/SaveableAssetInt.h"
+#include "progression/SaveableAssetLong.h"
+
+void RegisterProgressionTypes() {
+  auto& registry = eng::TypeRegistry::Instance();
+  registry.RegisterComponent<SaveManager>("SaveManager");
+  registry.RegisterAsset<LevelProgressAdditive>("LevelProgressAdditive");
+  registry.RegisterAsset<LevelProgressExponential>("LevelProgressExponential");
+  registry.RegisterAsset<SaveableAssetInt>("SaveableAssetInt");
+  registry.RegisterAsset<SaveableAssetLong>("SaveableAssetLong");
+}

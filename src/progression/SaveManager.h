@@ -1,0 +1,196 @@
+// The save manager keeps the player's lasting data on the device: the player data (gold, heroes,
+// selected hero, upgrade levels, tutorial flag) as tagged values in the save file "banana.dat",
+// and the settings in the key-value store. Created in the first scene and kept across scene
+// loads; a later copy destroys itself. Everything else reaches it through Instance().
+//
+// Writes are rate-limited by a one-second window: a request while the window runs becomes the one
+// pending write, done by the frame step once the window has run out (real time: pause and freeze
+// do not hold it back). Quitting writes what is pending at once, so nothing asked for is lost.
+// A damaged save file is never silently replaced: the storage layer restores the last good copy,
+// and this manager logs which file it had to restore or start empty and keeps a notice for the
+// player (DataNotice()).
+#pragma once
+
+#include "engine/assets/Fields.h"
+#include "engine/assets/References.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "progression/JsonableData.h"
+#include "progression/SaveableAsset.h"
+#include "progression/SaveableBool.h"
+#include "progression/SaveableBoolArray.h"
+#include "progression/SaveableFloat.h"
+#include "progression/SaveableInt.h"
+#include "progression/SaveableIntArray.h"
+#include "progression/SaveableLong.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Asset;
+class TaggedFileReader;
+class TaggedFileWriter;
+enum class LoadStatus;
+}  // namespace eng
+
+class SaveManager final : public eng::Component {
+ public:
+  using JsonableData = ::JsonableData;
+  using SaveableList = std::vector<SaveablePropertyBase*>;
+
+  // The player data, stored in the save file.
+  class PlayerData {
+   public:
+    PlayerData() { Setup(); }
+    // The list points into this record: copies would point into the original.
+    PlayerData(const PlayerData&) = delete;
+    PlayerData& operator=(const PlayerData&) = delete;
+
+    // Builds Saveables(): Gold, UnlockedCharacters, SelectedCharacter, UpgradeLevels, Tutorial.
+    void Setup();
+    const SaveableList& Saveables() const { return _saveables; }
+    SaveableInt& Gold() { return _gold; }
+    SaveableBoolArray& UnlockedCharacters() { return _unlockedCharacters; }
+    SaveableInt& SelectedCharacter() { return _selectedCharacter; }
+    SaveableIntArray& UpgradeLevels() { return _upgradeLevels; }
+    SaveableBool& TutorialPassed() { return _tutorialPassed; }
+
+    std::string GetJson() const;
+    // Takes every property from the document (a key missing from it gives the type's empty value)
+    // and requests a forced save. Malformed text or a wrong member type is refused with an error
+    // logged, changing nothing; returns whether the document was taken.
+    bool SetFromJson(const std::string& json);
+
+    ENG_FIELDS(_gold, _unlockedCharacters, _selectedCharacter, _upgradeLevels, _tutorialPassed)
+
+   private:
+    SaveableList _saveables;
+    SaveableInt _gold{"Gold", 200};
+    SaveableBoolArray _unlockedCharacters{"UnlockedCharacters", {}};  // one per playable character
+    SaveableInt _selectedCharacter{"SelectedCharacter", 0};
+    SaveableIntArray _upgradeLevels{"UpgradeLevels", {}};  // one per upgrade: -1 none, else last step bought
+    SaveableBool _tutorialPassed{"Tutorial", false};
+  };
+
+  // The settings, stored in the key-value store.
+  class Settings {
+   public:
+    Settings() { Setup(); }
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // Builds Saveables(): Sfx, Music, Shadows, ScreenShake.
+    void Setup();
+    const SaveableList& Saveables() const { return _saveables; }
+    // The authored extra settings' properties, in authored order (each made on first use).
+    SaveableList CustomSaveables() const;
+    SaveableFloat& Sfx() { return _sfx; }
+    SaveableFloat& Music() { return _music; }
+    SaveableBool& Shadows() { return _shadows; }
+    SaveableBool& ScreenShake() { return _screenShake; }
+
+    std::string GetJson() const;
+    bool SetFromJson(const std::string& json);
+
+    std::vector<eng::AssetRef<SaveableAsset>> _customSaveables;
+    ENG_FIELDS(_customSaveables, _sfx, _music, _shadows, _screenShake)
+
+   private:
+    SaveableList _saveables;
+    SaveableFloat _sfx{"Sfx", 0.5f};
+    SaveableFloat _music{"Music", 0.5f};
+    SaveableBool _shadows{"Shadows", true};
+    SaveableBool _screenShake{"ScreenShake", true};
+  };
+
+  static constexpr const char* _savePath = "banana.dat";
+  static constexpr float kSaveRate = 1;  // seconds of the save window
+
+  static SaveManager* Instance() { return _instance; }
+  PlayerData& PlayerSettingsData() { return _playerData; }
+  Settings& PlayerSettingsPreferences() { return _playerSettingsPreferences; }
+  // Local date and time of the last dated save, in ticks of 100 ns since 1 January of year 1.
+  int64_t UpdateDate() const { return _updateDate.Value; }
+  int64_t LoadDate() const { return _loadDate; }
+
+  void Save(bool force) { SaveInteral(force, true); }
+  // A save request: raises OnSaveAttempt; writes at once when no window runs and force is not
+  // set, otherwise leaves the write pending (force restarts the window).
+  void SaveInteral(bool force, bool date);
+  // Loads the settings, then the player data.
+  void Load();
+
+  bool DataExist(const SaveablePropertyBase& saveable) const;
+  // Reconciles a saved array with the catalogue: `original` (one default per entry) when the file
+  // has no such tag; `saved` when the lengths match; else `original`'s length with saved entries
+  // where they exist and defaults after them.
+  template <class T>
+  std::vector<T> NormalizeSaveableArray(const SaveablePropertyBase& saveable, const std::vector<T>& saved,
+                                        const std::vector<T>& original) const;
+
+  // Any set of properties, in the save file, at once: no window, events, settings or date.
+  void Load(const SaveableList& saveables);
+  // False when the commit failed (logged); the file is then as it was.
+  bool Save(const SaveableList& saveables);
+  void CustomLoad(const SaveableList& saveables, const eng::TaggedFileReader& reader);
+  void CustomSave(const SaveableList& saveables, eng::TaggedFileWriter& writer);
+  // Inner steps for the player data and the settings.
+  void Load(const eng::TaggedFileReader& reader);
+  void Save(eng::TaggedFileWriter& writer);  // dated
+  void SaveNoDate(eng::TaggedFileWriter& writer);
+  void SettingsLoad();
+  void SettingsSave();
+
+  // Writes the settings and the player data now, outside the save window, and clears the pending
+  // write. Quitting uses it. False when the save file could not be written (logged).
+  bool WriteNow(bool date);
+
+  bool SavePending() const { return _savePending; }
+  // Seconds left in the save window; 0 or below when it is idle.
+  float SaveWindowLeft() const { return _saveRate; }
+
+  // What the player should be told about the stored data (a damaged save file that was restored
+  // from its last good copy, or that could not be restored); empty when all is well. The UI shows
+  // it when it lands and then calls AcknowledgeDataNotice().
+  const std::string& DataNotice() const { return _dataNotice; }
+  void AcknowledgeDataNotice() { _dataNotice.clear(); }
+
+  eng::Event<> OnSave;
+  eng::Event<> OnSaveAttempt;
+
+  void Awake() override;
+  void Update() override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
+
+  eng::AssetRef<eng::Asset> _setup;  // the settings record; kept, nothing reads it
+  bool _autoLoad = true;             // load the stored data when created
+  ENG_FIELDS(_playerData, _playerSettingsPreferences, _setup, _autoLoad)
+
+ private:
+  bool Write(bool date);
+  void ReportDamage(eng::LoadStatus status, const std::string& file, const char* what, bool& reported);
+
+  static inline SaveManager* _instance = nullptr;
+  PlayerData _playerData;
+  Settings _playerSettingsPreferences;
+  SaveableLong _updateDate{"UpdateDate", 0};
+  int64_t _loadDate = 0;
+  float _saveRate = 0;  // the save window: seconds left
+  bool _savePending = false;
+  bool _saveDamageReported = false;
+  bool _settingsDamageReported = false;
+  std::string _dataNotice;
+};
+
+template <class T>
+std::vector<T> SaveManager::NormalizeSaveableArray(const SaveablePropertyBase& saveable, const std::vector<T>& saved,
+                                                   const std::vector<T>& original) const {
+  if (!DataExist(saveable)) return original;
+  if (saved.size() == original.size()) return saved;
+  std::vector<T> result = original;
+  for (size_t i = 0; i < result.size() && i < saved.size(); ++i) result[i] = saved[i];
+  return result;
+}
