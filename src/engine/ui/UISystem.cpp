@@ -300,11 +300,17 @@ void UISystem::Emit(const Item& item, UIMesh& mesh, DrawList2D& out) const {
       const Vec2 hi = glm::max(glm::max(s[0], s[1]), glm::max(s[2], s[3]));
       bool aligned = true;
       Vec4 q{0};
+      // A real rectangle: each of the four corners taken by exactly one vertex.
+      unsigned corners = 0;
       for (int k = 0; k < 4 && aligned; ++k) {
         const bool atLeft = Near(s[size_t(k)].x, lo.x), atRight = Near(s[size_t(k)].x, hi.x);
         const bool atBottom = Near(s[size_t(k)].y, lo.y), atTop = Near(s[size_t(k)].y, hi.y);
         aligned = (atLeft || atRight) && (atBottom || atTop);
+        const unsigned bit = 1u << ((atRight ? 1 : 0) + (atTop ? 2 : 0));
+        aligned = aligned && !(corners & bit);
+        corners |= bit;
       }
+      aligned = aligned && corners == 0xFu;
       if (aligned) {
         // u must depend on x only and v on y only.
         for (int k = 0; k < 4 && aligned; ++k)
