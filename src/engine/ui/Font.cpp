@@ -61,7 +61,8 @@ Font::Font(std::string path) : _path(std::move(path)), _impl(std::make_unique<Im
 }
 
 Font::~Font() {
-  if (_texture && _renderer && Renderer::Current() == _renderer) _renderer->DestroyTexture(_texture);
+  if (_texture && _renderer && Renderer::Current() == _renderer && _renderer->Serial() == _rendererSerial)
+    _renderer->DestroyTexture(_texture);
 }
 
 float Font::Ascent(float size) const {
@@ -169,8 +170,9 @@ bool Font::Glyph(uint32_t cp, int pixelSize, GlyphQuad& out) {
 TextureId Font::Texture() {
   Renderer* r = Renderer::Current();
   if (!_valid || !r) return 0;
-  if (r != _renderer || !_texture) {
+  if (r != _renderer || r->Serial() != _rendererSerial || !_texture) {
     _renderer = r;
+    _rendererSerial = r->Serial();
     _texture = r->CreateTexture(kAtlasSize, kAtlasSize, _atlas.data(), true);
     _dirtyY0 = _dirtyY1 = 0;
     return _texture;

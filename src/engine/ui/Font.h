@@ -77,6 +77,7 @@ class Font {
   bool _full = false;
   int _dirtyY0 = 0, _dirtyY1 = 0;  // rows to upload
   Renderer* _renderer = nullptr;
+  uint64_t _rendererSerial = 0;  // a new renderer may reuse a freed one's address
   TextureId _texture = 0;
 };
 

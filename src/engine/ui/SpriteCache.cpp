@@ -53,9 +53,11 @@ void SpriteCache::Clear() {
 
 SpriteCache::Entry* SpriteCache::Resolve(const std::string& path) {
   Renderer* r = Renderer::Current();
-  if (r != _renderer) {
+  // A new renderer (even at a freed one's address) has none of the old textures.
+  if (r != _renderer || (r && r->Serial() != _rendererSerial)) {
     _entries.clear();
     _renderer = r;
+    _rendererSerial = r ? r->Serial() : 0;
   }
   if (auto it = _entries.find(path); it != _entries.end()) return &it->second;
   Entry e;

@@ -28,6 +28,7 @@ class SpriteCache {
   };
   Entry* Resolve(const std::string& path);
   Renderer* _renderer = nullptr;
+  uint64_t _rendererSerial = 0;
   std::unordered_map<std::string, Entry> _entries;
 };
 

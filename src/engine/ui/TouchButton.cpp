@@ -1,5 +1,6 @@
 #include "engine/ui/TouchButton.h"
 
+#include "engine/core/SceneObject.h"
 #include "engine/input/TouchInputRig.h"
 #include "engine/ui/Graphic.h"
 

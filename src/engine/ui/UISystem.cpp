@@ -127,7 +127,8 @@ UISystem::UISystem() { g_current = this; }
 
 UISystem::~UISystem() {
   if (g_current == this) g_current = nullptr;
-  if (_renderer && Renderer::Current() == _renderer) _renderer->OnBuildOverlay.Unsubscribe(_overlayToken);
+  if (_renderer && Renderer::Current() == _renderer && _renderer->Serial() == _rendererSerial)
+    _renderer->OnBuildOverlay.Unsubscribe(_overlayToken);
 }
 
 UISystem* UISystem::Current() { return g_current; }
@@ -361,9 +362,10 @@ void UISystem::Draw() {
 
 void UISystem::ConnectRenderer() {
   Renderer* r = Renderer::Current();
-  if (r == _renderer) return;
+  if (r == _renderer && (!r || r->Serial() == _rendererSerial)) return;
   // The old renderer may be gone already; it dropped its subscribers with it.
   _renderer = r;
+  _rendererSerial = r ? r->Serial() : 0;
   _overlayToken = r ? r->OnBuildOverlay.Subscribe([this](DrawList2D& overlay) { OnBuildOverlay(overlay); }) : 0;
 }
 

@@ -94,6 +94,7 @@ class UISystem final : public EngineSystem {
   DrawList2D _drawList;
   int64_t _builtFrame = -1;
   Renderer* _renderer = nullptr;
+  uint64_t _rendererSerial = 0;
   uint64_t _overlayToken = 0;
 };
 
