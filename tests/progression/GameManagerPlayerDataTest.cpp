@@ -3,6 +3,7 @@
 #include "core/GameDatabase.h"
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
+#include "engine/core/Log.h"
 #include "engine/storage/TaggedFileWriter.h"
 #include "progression/LevelProgressAdditive.h"
 
@@ -132,6 +133,17 @@ TEST_F(GameManagerPlayerDataTest, PurchasesUseTheScenesCatalogueAndStopWhenItEnd
   Frames(1);
   EXPECT_EQ(player->Catalogue(), nullptr);
   EXPECT_FALSE(player->BuyUpgrade(0));
+}
+
+TEST_F(GameManagerPlayerDataTest, WithoutASaveManagerThePlayerDataStartsFromDefaultsAndSaysSo) {
+  eng::LogCapture log;
+  MakeGameManager();
+  const PlayerStats* player = GameManager::PlayerData();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->Gold(), 50);
+  EXPECT_EQ(player->UnlockedCharacters(), (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(log.CountAt(eng::LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("no SaveManager"));
 }
 
 TEST_F(GameManagerPlayerDataTest, GameOverCountsADeathEachTime) {
