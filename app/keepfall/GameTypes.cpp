@@ -4,7 +4,9 @@
 #include "core/CoreTypes.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/input/InputTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
 
 namespace keepfall {
 
@@ -12,6 +14,8 @@ void RegisterGameTypes() {
   eng::RegisterAudioTypes();
   eng::RegisterRenderTypes();
   eng::RegisterAnimationTypes();
+  eng::RegisterInputTypes();
+  eng::RegisterUiTypes();
   RegisterCoreTypes();
   RegisterGameAudioTypes();
 }

@@ -2,6 +2,7 @@
 // content and runs frames until the game quits or the run limit is reached.
 #include "GameTypes.h"
 #include "Options.h"
+#include "WindowEvents.h"
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentCheck.h"
@@ -14,6 +15,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UISystem.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -23,6 +26,8 @@
 #include <random>
 
 namespace {
+
+using keepfall::WindowEvents;
 
 // The shipped content folder: next to the working directory when run from the repository,
 // otherwise the one this build was made from.
@@ -80,7 +85,17 @@ int Run(const keepfall::Options& options) {
   }
   eng::Renderer::SetCurrent(renderer.get());
 
-  // Services, in the order their frame hooks run.
+  // Services, in the order their frame hooks run: window events, then input, then the UI that
+  // reads it; drawing and sound come last.
+  std::unique_ptr<WindowEvents> windowEvents;
+  if (window) {
+    windowEvents = std::make_unique<WindowEvents>();
+    engine.AddSystem(windowEvents.get());
+  }
+  eng::InputSystem input;
+  engine.AddSystem(&input);
+  eng::UISystem ui;
+  engine.AddSystem(&ui);
   eng::AudioSystem audio(options.headless);
   engine.AddSystem(&audio);
   eng::RenderSystem render;
