@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/storage/KeyValueStore.h"
+#include "progression/SaveManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,11 +92,14 @@ void AudioManager::Awake() {
   for (int i = 0; i < _backgroundChannel.Capacity(); ++i) _backgroundChannel.Source(i).SetLoop(true);
   if (_musicChannel) _musicChannel->SetLoop(true);
   _closestBackgrounds.assign(static_cast<size_t>(_backgroundChannel.Capacity()), nullptr);
+  if (SaveManager* save = SaveManager::Instance()) save->OnSaveAttempt.Subscribe(this, &AudioManager::RefreshSettings);
   RefreshSettings();
 }
 
 void AudioManager::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (_instance != this) return;
+  if (SaveManager* save = SaveManager::Instance()) save->OnSaveAttempt.Unsubscribe(this, &AudioManager::RefreshSettings);
+  _instance = nullptr;
 }
 
 void AudioManager::Update() {
@@ -167,9 +170,11 @@ void AudioManager::SortBackgrounds() {
 }
 
 void AudioManager::RefreshSettings() {
-  auto& store = eng::KeyValueStore::Instance();
-  SetMixerVolume("Sfx", store.GetFloat("Sfx", 0.5f));
-  SetMixerVolume("Music", store.GetFloat("Music", 0.5f));
+  SaveManager* save = SaveManager::Instance();
+  if (!save) return;
+  auto& settings = save->PlayerSettingsPreferences();
+  SetMixerVolume("Sfx", settings.Sfx().Value);
+  SetMixerVolume("Music", settings.Music().Value);
 }
 
 void AudioManager::SetMixerVolume(std::string_view mixer, float volume) {

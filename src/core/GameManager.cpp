@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/pool/Pool.h"
+#include "engine/render/Light.h"
 #include "engine/storage/KeyValueStore.h"
 #include "progression/SaveManager.h"
 
@@ -118,10 +119,7 @@ void GameManager::GeneratePlayerData() {
 void GameManager::RefreshSettings() {
   SaveManager* save = SaveManager::Instance();
   if (!save) return;
-  const bool shadows = save->PlayerSettingsPreferences().Shadows().Value;
-  // The sun light's shadow switch joins here with the renderer: when the scene has a sun light,
-  // set its shadows to `shadows` (blob shadows are drawn only while they are off).
-  static_cast<void>(shadows);
+  if (eng::Light* sun = eng::Light::Sun()) sun->SetShadows(save->PlayerSettingsPreferences().Shadows().Value);
 }
 
 // --- managed loop -----------------------------------------------------------------------------
