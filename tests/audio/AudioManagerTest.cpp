@@ -136,3 +136,58 @@ TEST_F(AudioManagerTest, ASecondManagerRemovesItself) {
 }
 
 }  // namespace
+
+#include "audio/ButtonSound.h"
+#include "audio/ToggleSound.h"
+
+namespace {
+
+class ClickSounds : public AudioManagerTest {
+ protected:
+  // Which of the given clips the last start on the effect channel played (none: nullptr).
+  const eng::AudioClip* LastStart(int64_t startsBefore) {
+    return null().PlayCount() > startsBefore ? null().Recent()->clip : nullptr;
+  }
+  std::unique_ptr<eng::AudioClip> submit = Tone("submit", 0.1f), disabled = Tone("disabled", 0.1f),
+                                  reselect = Tone("reselect", 0.1f);
+  eng::PointerEventData click{};
+};
+
+TEST_F(ClickSounds, ButtonPlaysSubmitOrDisabled) {
+  auto& button = scene().CreateObject("button").AddComponent<ButtonSound>();
+  button._submitSound._clip = eng::AssetRef<eng::AudioClip>(submit.get());
+  button._disabledSound._clip = eng::AssetRef<eng::AudioClip>(disabled.get());
+  int clicks = 0;
+  button.OnClick.Subscribe([&] { ++clicks; });
+  int64_t before = null().PlayCount();
+  button.OnPointerClick(click);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(LastStart(before), submit.get());
+  button.SetInteractable(false);
+  before = null().PlayCount();
+  button.OnPointerClick(click);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(LastStart(before), disabled.get());
+}
+
+TEST_F(ClickSounds, ToggleSoundsOnSwitchingOnOnlyAndDisabledWhenLocked) {
+  auto& toggle = scene().CreateObject("toggle").AddComponent<ToggleSound>();
+  toggle._selectSound._clip = eng::AssetRef<eng::AudioClip>(submit.get());
+  toggle._reselectSound._clip = eng::AssetRef<eng::AudioClip>(reselect.get());
+  toggle._disabledSound._clip = eng::AssetRef<eng::AudioClip>(disabled.get());
+  int64_t before = null().PlayCount();
+  toggle.OnPointerClick(click);  // off -> on
+  EXPECT_TRUE(toggle.IsOn());
+  EXPECT_EQ(LastStart(before), submit.get());
+  before = null().PlayCount();
+  toggle.OnPointerClick(click);  // on -> off: silent
+  EXPECT_FALSE(toggle.IsOn());
+  EXPECT_EQ(LastStart(before), nullptr);
+  toggle.SetInteractable(false);
+  before = null().PlayCount();
+  toggle.OnPointerClick(click);
+  EXPECT_FALSE(toggle.IsOn());
+  EXPECT_EQ(LastStart(before), disabled.get());
+}
+
+}  // namespace
