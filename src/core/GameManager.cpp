@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/pool/Pool.h"
+#include "engine/input/TouchInputRig.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/storage/KeyValueStore.h"
 #include "progression/SaveManager.h"
@@ -59,7 +61,8 @@ class SetupCatalogue final : public PlayerCatalogue {
 
 void GameManager::Awake() {
   _instance = this;
-  eng::Time::SetTargetFrameRate(60);
+  _inputRig = eng::Engine::Instance().FindObjectOfType<eng::TouchInputRig>(true);
+  _renderCamera = eng::Engine::Instance().FindObjectOfType<eng::Camera>(true);
   _catalogue = std::make_unique<SetupCatalogue>(*this);
   GeneratePlayerData();
   if (SaveManager* save = SaveManager::Instance()) save->OnSaveAttempt.Subscribe(this, &GameManager::RefreshSettings);
@@ -254,6 +257,7 @@ void GameManager::Pause() { Pause(!_gamePaused); }
 
 void GameManager::Pause(bool pause) {
   _gamePaused = pause;
+  if (_inputRig) _inputRig->Owner().SetActive(!pause);
   eng::Time::SetTimeScale(pause ? 0.f : 1.f);
 }
 
@@ -281,3 +285,5 @@ void GameManager::GoHome() {
 }
 
 void GameManager::LoadScene(const std::string& scene) { eng::Engine::Instance().LoadScene(scene); }
+
+eng::Camera* GameManager::RenderCamera() const { return _renderCamera.Get(); }

@@ -23,8 +23,10 @@
 #include <vector>
 
 namespace eng {
+class Camera;
 class Collider;
 class Pool;
+class TouchInputRig;
 }  // namespace eng
 class Character;
 class Damageable;
@@ -40,6 +42,7 @@ class GameManager final : public eng::Component {
   bool GamePaused() const { return _gamePaused; }
   bool GameFreezed() const { return _gameFreeze.Running(); }
   bool IsGameOver() const { return _gameOver; }
+  eng::Camera* RenderCamera() const;
   // The player's progression for the whole application run (null before the first play scene).
   static PlayerStats* PlayerData() { return _playerData.get(); }
 
@@ -117,6 +120,8 @@ class GameManager final : public eng::Component {
   std::unordered_map<const eng::Collider*, Damageable*> _damageables;
   std::vector<IUpdateable*> _updateables;
   Character* _player = nullptr;
+  eng::Ref<eng::Camera> _renderCamera;
+  eng::Ref<eng::TouchInputRig> _inputRig;
   bool _gamePaused = false;
   Bravik::Tools::Timer _gameFreeze{0};
   bool _gameOver = false;

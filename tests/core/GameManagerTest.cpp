@@ -209,3 +209,23 @@ TEST_F(GameManagerSpawnTest, DespawnOnlyWhatWasSpawnedAndReuseCopies) {
 }
 
 }  // namespace
+
+#include "engine/core/Log.h"
+#include "engine/input/TouchInputRig.h"
+
+namespace {
+
+using GameManagerRigTest = eng::test::EngineTest;
+
+TEST_F(GameManagerRigTest, PauseSwitchesTheTouchInputRigOffAndBackOn) {
+  eng::LogCapture quiet;  // no save manager in this scene
+  eng::SceneObject& rig = scene().CreateObject("Rig");
+  rig.AddComponent<eng::TouchInputRig>();
+  auto& gm = scene().CreateObject("GameManager").AddComponent<GameManager>();
+  gm.Pause(true);
+  EXPECT_FALSE(rig.ActiveSelf());
+  gm.Pause(false);
+  EXPECT_TRUE(rig.ActiveSelf());
+}
+
+}  // namespace
