@@ -1,0 +1,5 @@
+#include "online/EmailActive.h"
+
+#include "engine/core/SceneObject.h"
+
+void EmailActive::Update() { Owner().SetActive(true); }

@@ -1,0 +1,140 @@
+// The backend controller: one per process (the first one created stays and survives scene
+// loads; later copies destroy their scene object). It signs the device in when its scene starts,
+// keeps the satoshi counters, manages the display name, posts scores, and is the one place the
+// game runs the backend's cloud functions through. It also owns the notice box, the busy
+// overlay and the menu panels the wallet and tournament screens share.
+//
+// Every call completes later, on the main thread, through one success and one error handler;
+// nothing waits for a reply, and each follow-up step starts from a success handler. The calls go
+// through OnlineServices::Instance(); without it they are logged as errors and not made.
+#pragma once
+
+#include "engine/assets/Fields.h"
+#include "engine/assets/References.h"
+#include "engine/core/Component.h"
+#include "engine/net/BackendError.h"
+#include "engine/net/BackendTypes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "online/CloudScriptParameters.h"
+#include "online/ResponseData.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+
+class PlayfabGameController final : public eng::Component {
+ public:
+  enum class TournamentType : int32_t { DAILY = 0, WEEKLY = 1, MONTHLY = 2 };
+
+  // The combined-info flags sent with the login; the virtual currencies must be asked for, or
+  // the login result carries no satoshi counters.
+  struct InfoRequest {
+    bool GetUserAccountInfo = false;
+    bool GetUserVirtualCurrency = true;
+    bool GetPlayerStatistics = false;
+    bool GetPlayerProfile = false;
+    ENG_FIELDS(GetUserAccountInfo, GetUserVirtualCurrency, GetPlayerStatistics, GetPlayerProfile)
+  };
+
+  // Login steps that belong to the wallet and tournament screens; those set them when they
+  // exist. An empty step is skipped.
+  struct LoginFollowUps {
+    std::function<void()> GetKelto;                  // the Kelto balance
+    std::function<void()> GetTopPlayers;             // the standings
+    std::function<void()> GetPlayerLeaderboardData;  // the player's own entry
+    std::function<void(int32_t score, const std::string& type, bool isTournament)> AddKelto;  // the login credit
+  };
+
+  using CloudSuccess = std::function<void(const eng::backend::ExecuteCloudScriptResult&)>;
+  using ResponseSuccess = std::function<void(const ResponseData&)>;
+  using ErrorHandler = std::function<void(const eng::backend::BackendError&)>;
+
+  static PlayfabGameController* Instance() { return _instance; }
+
+  std::string titleId;                 // used when the client library has no title id
+  InfoRequest info;
+  int32_t Totalsats = 0;               // satoshi credited: the backend currency "PT"
+  int32_t satsRedeemed = 0;            // satoshi cashed out today: the backend currency "SR"
+  int32_t satsRedeemedValue = 200;     // daily cash-out cap, satoshi
+  int32_t totalSatoshiRedeemed = 0;    // already cashed out, counted against the cap
+  bool WannaUseLeaderboard = false;    // fetch the standings right after login
+  int32_t ShowTournamentPanel = 0;     // 1 opens the tournament panel right after login
+  TournamentType tournamentType = TournamentType::DAILY;
+  eng::ObjectRef<eng::SceneObject> loding_canva;   // shown from the login until it succeeds
+  eng::ObjectRef<eng::SceneObject> loadingPanel;   // busy overlay
+  eng::ObjectRef<eng::SceneObject> NoticeMsg;      // the notice box
+  eng::ObjectRef<eng::Text> ErrorMsg;              // its message
+  eng::ObjectRef<eng::SceneObject> UserNamePanel;
+  eng::ObjectRef<eng::InputField> UserNameField;
+  eng::ObjectRef<eng::Text> UserNoticeText;
+  eng::ObjectRef<eng::SceneObject> TournamentPanel;
+  eng::ObjectRef<eng::SceneObject> WithdrawPanel;
+  eng::ObjectRef<eng::SceneObject> SharePanel;
+  eng::ObjectRef<eng::SceneObject> LuckyWheelPanel;
+  eng::ObjectRef<eng::SceneObject> EarnSatPanel;
+  eng::ObjectRef<eng::SceneObject> ConversionPanel;
+  // The notice box's close button and the name form's confirm button (optional).
+  eng::ObjectRef<eng::Button> noticeCloseButton;
+  eng::ObjectRef<eng::Button> userNameOkButton;
+  ENG_FIELDS(titleId, info, Totalsats, satsRedeemed, satsRedeemedValue, totalSatoshiRedeemed, WannaUseLeaderboard,
+             ShowTournamentPanel, tournamentType, loding_canva, loadingPanel, NoticeMsg, ErrorMsg, UserNamePanel, UserNameField,
+             UserNoticeText, TournamentPanel, WithdrawPanel, SharePanel, LuckyWheelPanel, EarnSatPanel, ConversionPanel,
+             noticeCloseButton, userNameOkButton)
+
+  LoginFollowUps followUps;
+
+  // Signs in with the device's id. Called once, when the scene starts.
+  void Login();
+  // "getPoints" / "getsatRedeemed": refresh Totalsats / satsRedeemed from the backend.
+  void GetPoint();
+  void GetsatRedeemed();
+  // Credits fortune-wheel satoshi: shown at once, then replaced by the backend's figure.
+  void AddPoint(int32_t amount);
+  // Posts "PlayerScore" (whatever tournamentType says).
+  void PostScoreToLeaderboard(int32_t score);
+  // Hands the score to the backend's best-score rule, then posts it.
+  void CheckHighScore(int32_t score);
+  // The display-name form: sends the text of UserNameField.
+  void SetName();
+  void SetPlayerDisplayName(const std::string& displayName);
+  void OpenWithdrawPanel();
+  void OpenSharePanel();
+  void OpenLuckyWheelPanel();
+  // Loads the scene with build index 1.
+  void StartGame();
+
+  // The notice box: any screen reports an outcome to the player here.
+  void ShowNotice(const std::string& message);
+  void CloseNotice();
+  // The busy overlay, on while a wallet or conversion call runs.
+  void SetBusy(bool busy);
+
+  // Runs a cloud function. A failure inside the script (reported in the call's result) goes to
+  // onError like a failed call, so onSuccess always has the function's own reply.
+  void RunCloudScript(const std::string& functionName, const CloudScriptParameters& parameters, bool generatePlayStreamEvent,
+                      CloudSuccess onSuccess, ErrorHandler onError);
+  // The same, with the reply read as ResponseData. A reply that cannot be read fails only this
+  // handler: it is logged as an error, and neither handler runs.
+  void RunCloudScriptForResponse(const std::string& functionName, const CloudScriptParameters& parameters, bool generatePlayStreamEvent,
+                      ResponseSuccess onSuccess, ErrorHandler onError);
+
+  // Local check of a display name before it is sent: 3 to 25 characters, none of them a control
+  // character, no space at either end (the backend applies the same rule).
+  static bool IsValidDisplayName(const std::string& name);
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void OnLoginSuccess(const eng::backend::LoginResult& result);
+  void RequestAccountInfo();
+  void CheckDayPassed();
+  void OnSatoshiCounter(const ResponseData& reply);
+  void SetActive(const eng::ObjectRef<eng::SceneObject>& object, bool active) const;
+
+  static inline PlayfabGameController* _instance = nullptr;
+};
