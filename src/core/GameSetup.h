@@ -2,8 +2,9 @@
 // nested UI, pickable, equipment-level and audio settings. Authored in content/setup.json and
 // read-only while the game runs; reached through GameManager::Setup().
 //
-// Fields whose types belong to systems not in the game yet (damage, death and team
-// catalogues, audio entries, the ads icon) join this record with those systems.
+// Fields whose types belong to systems not in the game yet (audio entries, the ads icon) join
+// this record with those systems. The damage, death and team records are header-only fight
+// records, so holding them links nothing of the fight code.
 #pragma once
 
 #include "core/SingleLayer.h"
@@ -11,6 +12,11 @@
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "fight/DamageTypes.h"
+#include "fight/DeathTypes.h"
+#include "fight/TeamSettings.h"
+#include "fight/TeamSettingsReference.h"
 #include "progression/LevelProgress.h"
 
 #include <cstdint>
@@ -93,6 +99,8 @@ class GameSetup final : public eng::Asset {
   float BlobShadowOffset() const { return _blobShadowOffset; }
   const LevelProgress* PlayerLevelProgress() const { return _playerLevelProgress.Get(); }
   const eng::TemplateRef& ShieldBreak() const { return _shieldBreak; }
+  const std::vector<eng::AssetRef<Bravik::FightSystem::DamageTypes>>& DamageTypes() const { return _damageTypes; }
+  const std::vector<eng::AssetRef<Bravik::FightSystem::DeathTypes>>& DeathTypes() const { return _deathTypes; }
   float InputLeniency() const { return _inputLeniency; }
   physicCastType AutoTargetShape() const { return _autoTargetShape; }
   float AutoTargetRadius() const { return _autoTargetRadius; }
@@ -106,6 +114,8 @@ class GameSetup final : public eng::Asset {
   const SingleLayer& DefaultObstacleLayer() const { return _defaultObstacleLayer; }
   int32_t ProjectilesObstacle() const { return _projectilesObstacle; }
   int32_t ProjectilesGroundObstacle() const { return _projectilesGroundObstacle; }
+  const Bravik::FightSystem::TeamSettingsReference& PlayerTeam() const { return _playerTeam; }
+  const std::vector<eng::AssetRef<Bravik::FightSystem::TeamSettings>>& Teams() const { return _teams; }
   const UISettings& UiSettings() const { return _uiSettings; }
   const PickableSettings& PickableSetting() const { return _pickableSettings; }
   const EquipmentLevelSettings& EquipmentLevelSetting() const { return _equipmentLevelSettings; }
@@ -115,6 +125,15 @@ class GameSetup final : public eng::Asset {
 
   // The level at that index, or null outside the array.
   const EquipmentLevel* GetEquipmentLevel(int32_t id) const;
+  // The catalogue entry at that index, or null outside the array.
+  const Bravik::FightSystem::DamageTypes* GetDamageType(int32_t id) const { return At(_damageTypes, id); }
+  const Bravik::FightSystem::DeathTypes* GetDeathType(int32_t id) const { return At(_deathTypes, id); }
+  const Bravik::FightSystem::TeamSettings* GetTeam(int32_t id) const { return At(_teams, id); }
+  // A uniform index over the death types; -1 when there are none.
+  int32_t GetRandomDeathIndex() const {
+    return _deathTypes.empty() ? -1 : eng::Random::Range(0, static_cast<int32_t>(_deathTypes.size()));
+  }
+  const Bravik::FightSystem::DeathTypes* GetRandomDeathType() const { return GetDeathType(GetRandomDeathIndex()); }
 
   float _levelUpFreezeTime = 1;  // seconds
   std::string _homeScene;
@@ -125,6 +144,8 @@ class GameSetup final : public eng::Asset {
   float _blobShadowOffset = 0.05f;
   eng::AssetRef<LevelProgress> _playerLevelProgress;  // the hero's experience curve
   eng::TemplateRef _shieldBreak;
+  std::vector<eng::AssetRef<Bravik::FightSystem::DamageTypes>> _damageTypes;  // indexed by damage-type references
+  std::vector<eng::AssetRef<Bravik::FightSystem::DeathTypes>> _deathTypes;    // indexed by death-type references
   float _inputLeniency = 0;  // fraction of a move
   physicCastType _autoTargetShape = physicCastType::Sphere;
   float _autoTargetRadius = 0;
@@ -138,6 +159,8 @@ class GameSetup final : public eng::Asset {
   SingleLayer _defaultObstacleLayer;
   int32_t _projectilesObstacle = 0;
   int32_t _projectilesGroundObstacle = 0;
+  Bravik::FightSystem::TeamSettingsReference _playerTeam;  // the hero's team
+  std::vector<eng::AssetRef<Bravik::FightSystem::TeamSettings>> _teams;  // indexed by team references
   UISettings _uiSettings;
   PickableSettings _pickableSettings;
   EquipmentLevelSettings _equipmentLevelSettings;
@@ -146,8 +169,14 @@ class GameSetup final : public eng::Asset {
   eng::AssetRef<GameDatabase> _database;
 
   ENG_FIELDS(_levelUpFreezeTime, _homeScene, _playerStartingGold, _gravityMultiplier, _maximumGravity, _globalDrag,
-             _blobShadowOffset, _playerLevelProgress, _shieldBreak, _inputLeniency, _autoTargetShape, _autoTargetRadius, _autoTargetBoxSize,
+             _blobShadowOffset, _playerLevelProgress, _shieldBreak, _damageTypes, _deathTypes, _inputLeniency, _autoTargetShape, _autoTargetRadius, _autoTargetBoxSize,
              _autoTargetOffset, _interactableInteractiongRange, _interactableLayer, _terrainLayer, _defaultTerrainLayer,
-             _obstacleLayer, _defaultObstacleLayer, _projectilesObstacle, _projectilesGroundObstacle, _uiSettings,
+             _obstacleLayer, _defaultObstacleLayer, _projectilesObstacle, _projectilesGroundObstacle, _playerTeam, _teams, _uiSettings,
              _pickableSettings, _equipmentLevelSettings, _skillsPerRow, _skillPointsByLevelUp, _database)
+
+ private:
+  template <class T>
+  static const T* At(const std::vector<eng::AssetRef<T>>& list, int32_t id) {
+    return id >= 0 && static_cast<size_t>(id) < list.size() ? list[static_cast<size_t>(id)].Get() : nullptr;
+  }
 };

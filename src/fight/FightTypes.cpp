@@ -1,0 +1,30 @@
+#include "fight/FightTypes.h"
+
+#include "engine/assets/ContentCheck.h"
+#include "engine/assets/TypeRegistry.h"
+#include "fight/CharacterData.h"
+#include "fight/Damageable.h"
+#include "fight/DamageTypes.h"
+#include "fight/DeathTypes.h"
+#include "fight/FightContentRules.h"
+#include "fight/GenericHealth.h"
+#include "fight/Move.h"
+#include "fight/TeamSettings.h"
+#include "fight/UnitHealth.h"
+
+void RegisterFightTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  using namespace Bravik::FightSystem;
+  eng::TypeRegistry& registry = eng::TypeRegistry::Instance();
+  registry.RegisterAsset<Move>("Move");
+  registry.RegisterAsset<CharacterData>("CharacterData");
+  registry.RegisterAsset<DamageTypes>("DamageTypes");
+  registry.RegisterAsset<DeathTypes>("DeathTypes");
+  registry.RegisterAsset<TeamSettings>("TeamSettings");
+  registry.RegisterComponent<GenericHealth>("GenericHealth");
+  registry.RegisterComponent<UnitHealth>("UnitHealth");
+  registry.RegisterComponent<Damageable>("Damageable");
+  eng::ContentCheck::AddRule("fight references", FightContentRules::Check);
+}
