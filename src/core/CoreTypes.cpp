@@ -10,6 +10,7 @@
 #include "core/PoolGroupData.h"
 #include "core/PoolGroupObject.h"
 #include "core/PoolObject.h"
+#include "core/SandboxMarker.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/pool/Pool.h"
 #include "progression/ProgressionTypes.h"
@@ -25,6 +26,7 @@ void RegisterCoreTypes() {
   registry.RegisterComponent<PoolObject>("PoolObject");
   registry.RegisterComponent<PoolGroupObject>("PoolGroupObject");
   registry.RegisterComponent<ObjectReseter>("ObjectReseter");
+  registry.RegisterComponent<SandboxMarker>("SandboxMarker");
   registry.RegisterAsset<PoolGroupData>("PoolGroupData");
   RegisterCoreUtilityTypes();
   RegisterProgressionTypes();
