@@ -1,0 +1,153 @@
+// Dungeon layout generation with the shipped catalogue and play settings: one attempt, one
+// accepted level (as many attempts as it takes), and the worst cases of a full 500-attempt run:
+// every attempt too large (ends in the fallback) and every attempt short of a quota (no level).
+// Generation runs inside one frame, so a full run must stay under 16 ms.
+#include "dungeon/DungeonTypes.h"
+#include "dungeon/LayoutDump.h"
+#include "dungeon/LevelPrefabSticher.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using LevelGeneration::LevelPrefabSticher;
+
+LevelPrefabSticher& Generator() {
+  static LevelPrefabSticher* g = [] {
+    // The generator logs a line per level; keep them off the results.
+    eng::Log::SetSink([](eng::LogLevel, std::string_view) {});
+    eng::Assets::SetRoot(KF_SOURCE_DIR "/content");
+    LevelGeneration::RegisterDungeonTypes();
+    const eng::Template* t = eng::Assets::LoadTemplate(LevelGeneration::kPlayGeneratorTemplate);
+    if (!t) std::abort();
+    auto* generator = eng::Instantiate(*t).GetComponent<LevelPrefabSticher>();
+    if (!generator || !generator->Prepare()) std::abort();
+    return generator;
+  }();
+  return *g;
+}
+
+// Restores the shipped settings after a benchmark changed them.
+struct Settings {
+  eng::Vec2 maxDimensions;
+  std::vector<LevelPrefabSticher::SpecialRoom> specialRooms;
+  explicit Settings(LevelPrefabSticher& g) : maxDimensions(g.maxDimensions), specialRooms(g.specialRooms), _g(g) {}
+  ~Settings() {
+    _g.maxDimensions = maxDimensions;
+    _g.specialRooms = specialRooms;
+    _g.Prepare();
+  }
+
+ private:
+  LevelPrefabSticher& _g;
+};
+
+void BM_Attempt(benchmark::State& state) {
+  LevelPrefabSticher& g = Generator();
+  uint32_t seed = 1;
+  int accepted = 0, attempts = 0;
+  for (auto _ : state) {
+    g.dungeonLevel = 1 + static_cast<int>(seed % 10);
+    eng::Random::Seed(seed++);
+    accepted += g.GenerateLevelTree() == LevelPrefabSticher::kAccepted;
+    ++attempts;
+  }
+  state.counters["accepted_share"] = static_cast<double>(accepted) / std::max(1, attempts);
+}
+BENCHMARK(BM_Attempt)->Unit(benchmark::kMicrosecond);
+
+void BM_AcceptedLevel(benchmark::State& state) {
+  LevelPrefabSticher& g = Generator();
+  uint32_t seed = 1;
+  long attempts = 0, levels = 0, fallbacks = 0;
+  std::array<long, 11> codes{};
+  for (auto _ : state) {
+    g.dungeonLevel = 1 + static_cast<int>(seed % 10);
+    eng::Random::Seed(seed++);
+    g.LevelGenWithIteration(500);
+    attempts += g.LastAttempts();
+    fallbacks += g.LastOutcome() == LevelPrefabSticher::GenerationOutcome::fallback;
+    for (size_t c = 0; c < codes.size(); ++c) codes[c] += g.LastResultCounts()[c];
+    ++levels;
+  }
+  state.counters["attempts_per_level"] = static_cast<double>(attempts) / std::max(1L, levels);
+  state.counters["fallback_share"] = static_cast<double>(fallbacks) / std::max(1L, levels);
+  // Why attempts fail, per level: quota (1), no room fits (2), no branch parent (3), corridor (4), size (10).
+  for (const int c : {1, 2, 3, 4, 10})
+    state.counters["code" + std::to_string(c) + "_per_level"] = static_cast<double>(codes[c]) / std::max(1L, levels);
+}
+BENCHMARK(BM_AcceptedLevel)->Unit(benchmark::kMicrosecond);
+
+// The slowest of many levels (seeds 1..2000), measured one by one.
+void BM_SlowestLevelOf2000Seeds(benchmark::State& state) {
+  LevelPrefabSticher& g = Generator();
+  for (auto _ : state) {
+    double slowest = 0;
+    int worstAttempts = 0;
+    for (uint32_t seed = 1; seed <= 2000; ++seed) {
+      g.dungeonLevel = 1 + static_cast<int>(seed % 10);
+      eng::Random::Seed(seed);
+      const auto t0 = std::chrono::steady_clock::now();
+      g.LevelGenWithIteration(500);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      if (ms > slowest) {
+        slowest = ms;
+        worstAttempts = g.LastAttempts();
+      }
+    }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_attempts"] = worstAttempts;
+  }
+}
+BENCHMARK(BM_SlowestLevelOf2000Seeds)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 500 attempts that all grow a whole layout and fail the size test: the fallback.
+void BM_FullRunEndingInFallback(benchmark::State& state) {
+  LevelPrefabSticher& g = Generator();
+  Settings keep(g);
+  g.maxDimensions = {10, 10};
+  uint32_t seed = 1;
+  long tooLarge = 0;
+  for (auto _ : state) {
+    g.dungeonLevel = 1 + static_cast<int>(seed % 10);
+    eng::Random::Seed(seed++);
+    g.LevelGenWithIteration(500);
+    if (g.LastOutcome() != LevelPrefabSticher::GenerationOutcome::fallback || g.LastAttempts() != 500) std::abort();
+    tooLarge += g.LastResultCounts()[LevelPrefabSticher::kTooLarge];
+  }
+  state.counters["too_large_per_run"] = static_cast<double>(tooLarge) / std::max<int64_t>(1, state.iterations());
+}
+BENCHMARK(BM_FullRunEndingInFallback)->Unit(benchmark::kMillisecond);
+
+// 500 attempts short of a quota that cannot be met: no level at all.
+void BM_FullRunWithNoLevel(benchmark::State& state) {
+  LevelPrefabSticher& g = Generator();
+  Settings keep(g);
+  for (auto& kind : g.specialRooms)
+    if (kind.name == "Statue room") kind.countMinMax = {20, 20};
+  g.Prepare();
+  uint32_t seed = 1;
+  for (auto _ : state) {
+    g.dungeonLevel = 1 + static_cast<int>(seed % 10);
+    eng::Random::Seed(seed++);
+    g.LevelGenWithIteration(500);
+    if (g.LastOutcome() != LevelPrefabSticher::GenerationOutcome::failed) std::abort();
+  }
+}
+BENCHMARK(BM_FullRunWithNoLevel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

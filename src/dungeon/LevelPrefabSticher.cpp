@@ -1,0 +1,559 @@
+#include "dungeon/LevelPrefabSticher.h"
+
+#include "dungeon/Utils.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace LevelGeneration {
+
+LevelPrefabSticher* LevelPrefabSticher::_instance = nullptr;
+
+namespace {
+
+using Placement = SpecialRoomBranchPlacement;
+
+bool IsBranchEnd(Placement p) { return p == Placement::branch_end_normal || p == Placement::branch_end_everyNthLevel; }
+
+// A level on the rhythm of a positive N. Negative N (and the invalid 0) put no level on it.
+bool OnRhythm(int32_t level, int32_t n) { return n > 0 && level % n == 0; }
+
+constexpr float kTwoTo31 = 2147483648.0f;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Special room kinds
+
+bool LevelPrefabSticher::SpecialRoom::LevelConditionHolds(int32_t level) const {
+  switch (placement) {
+    case Placement::branch_end_normal: return everyNthLevel < 0 || (everyNthLevel > 0 && !OnRhythm(level, everyNthLevel));
+    case Placement::branch_end_everyNthLevel: return everyNthLevel < 0 || OnRhythm(level, everyNthLevel);
+    default: return true;
+  }
+}
+
+int32_t LevelPrefabSticher::SpecialRoom::DrawQuota(int32_t level) const {
+  if (placement == Placement::branch_end_normal && OnRhythm(level, everyNthLevel)) return 0;
+  if (placement == Placement::branch_end_everyNthLevel && everyNthLevel >= 0 && !OnRhythm(level, everyNthLevel)) return 0;
+  return eng::Random::Range(countMinMax.x, countMinMax.y + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+LevelPrefabSticher::~LevelPrefabSticher() {
+  if (_instance == this) _instance = nullptr;
+}
+
+void LevelPrefabSticher::Awake() {
+  _instance = this;
+  ResetRepeatCounters(false);
+}
+
+void LevelPrefabSticher::OnDestroy() {
+  if (_instance == this) _instance = nullptr;
+}
+
+void LevelPrefabSticher::ResetRepeatCounters(bool keepCommitted) {
+  for (SpecialRoom& kind : specialRooms) {
+    if (!kind.minimizeRepeating) continue;
+    const size_t n = kind.roomPrefabs.size();
+    if (keepCommitted && kind.repeatCounters.size() == n && kind.newRepeatCounters.size() == n) continue;
+    kind.repeatCounters.assign(n, 0);
+    kind.newRepeatCounters.assign(n, 0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void LevelPrefabSticher::ResolveList(const std::vector<eng::TemplateRef>& refs, std::vector<const RoomPrefab*>& out) {
+  out.clear();
+  for (const eng::TemplateRef& r : refs)
+    if (const RoomPrefab* room = RoomOf(r)) out.push_back(room);
+}
+
+std::vector<std::string> LevelPrefabSticher::CheckSettings(bool checkRooms) {
+  std::vector<std::string> problems;
+  auto checkList = [&](const std::vector<eng::TemplateRef>& refs, const std::string& field) {
+    for (size_t i = 0; i < refs.size(); ++i) {
+      const std::string at = field + "/" + std::to_string(i);
+      if (!refs[i]) {
+        problems.push_back(at + ": no room template");
+        continue;
+      }
+      const RoomPrefab* room = RoomOf(refs[i]);
+      if (!room) {
+        problems.push_back(at + ": \"" + refs[i].Path() + "\" has no RoomPrefab on its root object");
+        continue;
+      }
+      if (!checkRooms) continue;
+      for (const std::string& p : room->CheckLayout()) problems.push_back(at + ": " + refs[i].Path() + ": " + p);
+    }
+  };
+  if (startingRooms.empty()) problems.push_back("/startingRooms: empty: the starting room has nothing to be drawn from");
+  checkList(startingRooms, "/startingRooms");
+  if (normalRooms.empty()) problems.push_back("/normalRooms: empty: ordinary positions have nothing to be drawn from");
+  checkList(normalRooms, "/normalRooms");
+  for (size_t k = 0; k < specialRooms.size(); ++k) {
+    const SpecialRoom& kind = specialRooms[k];
+    const std::string at = "/specialRooms/" + std::to_string(k);
+    const std::string label = kind.name.empty() ? "" : " (\"" + kind.name + "\")";
+    if (kind.roomPrefabs.empty()) problems.push_back(at + "/roomPrefabs: the kind" + label + " has no templates");
+    checkList(kind.roomPrefabs, at + "/roomPrefabs");
+    const int32_t p = static_cast<int32_t>(kind.placement);
+    if (p < 0 || p > 4)
+      problems.push_back(at + "/placement: " + std::to_string(p) + " is not a placement (0 both, 1 main, 2 secondary, " +
+                         "3 branch_end_normal, 4 branch_end_everyNthLevel)");
+    if (kind.everyNthLevel == 0)
+      problems.push_back(at + "/everyNthLevel: 0 is not a level rhythm: use a positive N, or -1 for every level");
+  }
+  for (size_t i = 0; i < corridorPrefabs.size(); ++i) {
+    const CorridorPrefab& c = corridorPrefabs[i];
+    const std::string at = "/corridorPrefabs/" + std::to_string(i);
+    if (!RoomPrefab::RoomExit::RotationByDirection(c.direction)) {
+      problems.push_back(at + "/direction: not one of [1, 0], [-1, 0], [0, 1], [0, -1]");
+      continue;
+    }
+    for (size_t j = 0; j < i; ++j)
+      if (corridorPrefabs[j].direction == c.direction)
+        problems.push_back(at + "/direction: the same direction as /corridorPrefabs/" + std::to_string(j));
+    if (!c.prefab) problems.push_back(at + "/prefab: no corridor template");
+  }
+  checkList(tutorialRooms, "/tutorialRooms");
+  return problems;
+}
+
+bool LevelPrefabSticher::Prepare() {
+  const std::vector<std::string> problems = CheckSettings(true);
+  for (const std::string& p : problems) eng::Log::Error("LevelPrefabSticher on \"", Owner().Name(), "\": ", p);
+  ResolveList(normalRooms, _normal);
+  ResolveList(startingRooms, _starting);
+  ResolveList(tutorialRooms, _tutorial);
+  _special.resize(specialRooms.size());
+  for (size_t k = 0; k < specialRooms.size(); ++k) ResolveList(specialRooms[k].roomPrefabs, _special[k]);
+  ResetRepeatCounters(true);
+  _prepared = problems.empty();
+  return _prepared;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement geometry
+
+Rect LevelPrefabSticher::GetRectFromPosition(const RoomPrefab& room, const eng::Vec2& position, int rotation) const {
+  const eng::Vec2 s = room.RotatedSize(rotation);
+  return {position.x - s.x / 2, position.y - s.y / 2, s.x, s.y};
+}
+
+eng::Vec2 LevelPrefabSticher::GetPositionFromConnectedExits(const RoomPrefab& candidate, const RoomTreeNode& parent,
+                                                             int candidateExitNode, int parentExitNode,
+                                                             int candidateRotation) const {
+  const RoomPrefab::RoomExit& parentExit = parent.roomPrefab->exits[parentExitNode];
+  const eng::Vec3 pe = parentExit.RotatedPosition(parent.rotation);
+  const eng::Vec3 ce = candidate.exits[candidateExitNode].RotatedPosition(candidateRotation);
+  const eng::Vec2 d = parentExit.RotatedDirection(parent.rotation);
+  return {pe.x + parent.position.x - ce.x + d.x * corridorSizes.x, pe.z + parent.position.y - ce.z + d.y * corridorSizes.y};
+}
+
+Rect LevelPrefabSticher::GetRectFromConnectedExits(const RoomPrefab& candidate, const RoomTreeNode& parent,
+                                                   int candidateExitNode, int parentExitNode, int candidateRotation) const {
+  return GetRectFromPosition(
+      candidate, GetPositionFromConnectedExits(candidate, parent, candidateExitNode, parentExitNode, candidateRotation),
+      candidateRotation);
+}
+
+bool LevelPrefabSticher::CheckRoomCollisions(const Rect& candidateRect) const {
+  for (const RoomTreeNode& node : levelTree)
+    if (node.roomRect.Overlaps(candidateRect)) return false;
+  return true;
+}
+
+eng::Vec2 LevelPrefabSticher::DoorwayPoint(const RoomTreeNode& node, int exitIndex) const {
+  return node.position + Utils::Vect3To2Flat(node.roomPrefab->exits[exitIndex].RotatedPosition(node.rotation));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Joining rooms
+
+LevelPrefabSticher::RoomTreeNode LevelPrefabSticher::MakeRootNode(const RoomPrefab* room, int rotation) const {
+  RoomTreeNode node;
+  node.roomPrefab = room;
+  node.rotation = rotation;
+  node.position = {0, 0};
+  node.roomRect = GetRectFromPosition(*room, node.position, rotation);
+  for (size_t i = 0; i < room->exits.size(); ++i) node.freeExitsIndexes.push_back(static_cast<int32_t>(i));
+  node.mainBranch = true;
+  node.globalBranchLevel = 0;
+  node.localBranchLevel = 0;
+  node.globalHeight = 0;
+  return node;
+}
+
+LevelPrefabSticher::RoomTreeNode* LevelPrefabSticher::ConnectRoom(const RoomPrefab* candidatePrefab, int parent) {
+  if (!candidatePrefab || parent < 0 || parent >= static_cast<int>(levelTree.size())) return nullptr;
+  const RoomPrefab& candidate = *candidatePrefab;
+  const RoomTreeNode& from = levelTree[parent];
+  std::array<int, 4> rotations;
+  const int rotationCount = candidate.AllowedRotations(rotations);
+
+  // 1. Every (candidate exit, parent exit, turn) whose doorways face each other and whose
+  // footprint lands on free ground.
+  _joints.clear();
+  for (const int32_t p : from.freeExitsIndexes) {
+    const eng::Vec2 pd = from.roomPrefab->exits[p].RotatedDirection(from.rotation);
+    for (int r = 0; r < rotationCount; ++r) {
+      const int q = rotations[r];
+      for (size_t c = 0; c < candidate.exits.size(); ++c) {
+        const eng::Vec2 sum = candidate.exits[c].RotatedDirection(q) + pd;
+        if (glm::dot(sum, sum) >= 1e-10f) continue;
+        if (CheckRoomCollisions(GetRectFromConnectedExits(candidate, from, static_cast<int>(c), p, q)))
+          _joints.push_back({static_cast<int>(c), p, q});
+      }
+    }
+  }
+  if (_joints.empty()) return nullptr;
+
+  // 2. One joint, uniformly.
+  const Joint joint = _joints[eng::Random::Range(0, static_cast<int32_t>(_joints.size()))];
+  const int c = joint.candidateExit, p = joint.parentExit, q = joint.rotation;
+
+  RoomTreeNode node;
+  node.roomPrefab = candidatePrefab;
+  node.parentNode = parent;
+  node.localExitIndex = c;
+  node.parentExitIndex = p;
+  node.rotation = q;
+  for (size_t i = 0; i < candidate.exits.size(); ++i)
+    if (static_cast<int>(i) != c) node.freeExitsIndexes.push_back(static_cast<int32_t>(i));
+  node.position = GetPositionFromConnectedExits(candidate, from, c, p, q);
+  node.roomRect = GetRectFromPosition(candidate, node.position, q);
+  node.globalHeight = from.globalHeight - candidate.exits[c].RotatedPosition(q).y +
+                      from.roomPrefab->exits[p].RotatedPosition(from.rotation).y;
+
+  // 3. Link both ways; the parent is touched before levelTree grows (which moves it).
+  RoomTreeNode& parentNode = levelTree[parent];
+  parentNode.childNodes.push_back(static_cast<int32_t>(levelTree.size()));
+  auto& free = parentNode.freeExitsIndexes;
+  free.erase(std::remove(free.begin(), free.end(), p), free.end());
+  levelTree.push_back(std::move(node));
+  return &levelTree.back();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quotas and chances
+
+bool LevelPrefabSticher::FillRemainingValidRoomCount(SpecialRoom& roomPlacement, int mainBranchLength,
+                                                     const std::vector<int>& secondaryBranches) {
+  SpecialRoom& kind = roomPlacement;
+  if (kind.remainingCount == 0) {
+    kind.chance = 0;
+    return true;
+  }
+  const Placement placement = kind.placement;
+  if (IsBranchEnd(placement) && !kind.LevelConditionHolds(dungeonLevel)) {
+    kind.remainingPossibleRooms = 0;
+    kind.chance = 0;
+    return false;
+  }
+  const int minDistance = kind.minDistanceFromStart;
+  int n = 0;
+  if (placement == Placement::both || placement == Placement::main) {
+    n = mainBranchLength - minDistance;
+    if (n > 0)
+      for (const RoomTreeNode& node : levelTree)
+        if (node.mainBranch && node.localBranchLevel >= minDistance) --n;
+  }
+  if (placement == Placement::both || placement == Placement::secondary) {
+    for (const int length : secondaryBranches) n += length - minDistance;
+    if (n > 0)
+      for (const RoomTreeNode& node : levelTree)
+        if (!node.mainBranch && node.localBranchLevel >= minDistance) --n;
+  }
+  if (IsBranchEnd(placement)) {
+    n = static_cast<int>(secondaryBranches.size()) + 1;
+    for (const RoomTreeNode& node : levelTree)
+      if (node.finalNodeInBranch) --n;
+  }
+  if (n > 0) {
+    kind.remainingPossibleRooms = n;
+    kind.chance = static_cast<float>(kind.remainingCount) / static_cast<float>(n);
+    return true;
+  }
+  kind.remainingPossibleRooms = 0;
+  kind.chance = 0;
+  return false;
+}
+
+bool LevelPrefabSticher::CandidateAt(const SpecialRoom& kind, bool onMainBranch, int k, int last) const {
+  const bool farEnough = k >= kind.minDistanceFromStart;
+  switch (kind.placement) {
+    case Placement::both: return onMainBranch ? farEnough : true;
+    case Placement::main: return onMainBranch && farEnough;
+    case Placement::secondary: return !onMainBranch;
+    case Placement::branch_end_normal:
+      return (onMainBranch ? farEnough : true) && k == last && kind.LevelConditionHolds(dungeonLevel);
+    case Placement::branch_end_everyNthLevel:
+      return (onMainBranch ? farEnough && k == last : true) && kind.LevelConditionHolds(dungeonLevel);
+  }
+  return false;
+}
+
+const RoomPrefab* LevelPrefabSticher::PickSpecialTemplate(size_t k) {
+  SpecialRoom& kind = specialRooms[k];
+  const std::vector<const RoomPrefab*>& rooms = _special[k];
+  if (rooms.empty()) return nullptr;
+  if (!kind.minimizeRepeating) return rooms[eng::Random::Range(0, static_cast<int32_t>(rooms.size()))];
+
+  // Each pick starts from the committed counts, so within one level only the last pick counts.
+  kind.newRepeatCounters = kind.repeatCounters;
+  const int32_t lowest = *std::min_element(kind.repeatCounters.begin(), kind.repeatCounters.end());
+  std::vector<int32_t> leastUsed;
+  for (size_t i = 0; i < kind.repeatCounters.size(); ++i)
+    if (kind.repeatCounters[i] == lowest) leastUsed.push_back(static_cast<int32_t>(i));
+  const int32_t chosen = leastUsed[eng::Random::Range(0, static_cast<int32_t>(leastUsed.size()))];
+  ++kind.newRepeatCounters[chosen];
+  return rooms[chosen];
+}
+
+const RoomPrefab* LevelPrefabSticher::TakeSpecialRoom(const std::vector<size_t>& candidates, float v, int& taken) {
+  const RoomPrefab* pick = nullptr;
+  taken = -1;
+  for (const size_t i : candidates) {
+    const SpecialRoom& kind = specialRooms[i];
+    if (kind.chanceSum <= v && v <= kind.chanceSum + kind.chance) {
+      pick = PickSpecialTemplate(i);
+      taken = static_cast<int>(i);
+    }
+  }
+  return pick;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One attempt
+
+int LevelPrefabSticher::GenerateLevelTree() {
+  if (!_prepared && !Prepare()) return kNoRoomAttached;
+
+  // 1. The previous layout's scene objects go first.
+  CleanSpawnedObjects();
+
+  // 2. Branch plan.
+  const int mainBranchLength = eng::Random::Range(mainBranchLengthMinMax.x, mainBranchLengthMinMax.y);
+  const int secondaryCount = eng::Random::Range(secondaryBranchesCountMinMax.x, secondaryBranchesCountMinMax.y);
+  std::vector<int> secondaryBranches(static_cast<size_t>(std::max(0, secondaryCount)));
+  for (int& length : secondaryBranches)
+    length = eng::Random::Range(secondaryBranchLengthMinMax.x, secondaryBranchLengthMinMax.y);
+
+  // 3. Starting room.
+  const RoomPrefab* start = _starting[eng::Random::Range(0, static_cast<int32_t>(_starting.size()))];
+  std::array<int, 4> rotations;
+  const int rotationCount = start->AllowedRotations(rotations);
+  const int startRotation = rotations[eng::Random::Range(0, rotationCount)];
+  levelTree = LevelTree();
+  levelTree.reserve(static_cast<size_t>(std::max(0, mainBranchLength)) + 1 + secondaryBranches.size() * 4);
+  levelTree.push_back(MakeRootNode(start, startRotation));
+
+  // 4. Quotas.
+  for (SpecialRoom& kind : specialRooms) kind.remainingCount = kind.DrawQuota(dungeonLevel);
+
+  // 5. Grow the main branch, then each secondary branch.
+  for (size_t b = 0; b <= secondaryBranches.size(); ++b) {
+    const bool onMainBranch = b == 0;
+    const int length = onMainBranch ? mainBranchLength : secondaryBranches[b - 1];
+    if (length <= 0) continue;
+    int current = 0;
+    for (int k = 0; k < length; ++k) {
+      for (SpecialRoom& kind : specialRooms) FillRemainingValidRoomCount(kind, mainBranchLength, secondaryBranches);
+
+      if (!onMainBranch && k == 0) {
+        _branchParents.clear();
+        for (size_t i = 0; i < levelTree.size(); ++i) {
+          const RoomTreeNode& n = levelTree[i];
+          if (n.mainBranch && !n.freeExitsIndexes.empty() && !n.finalNodeInBranch && n.localBranchLevel != 0)
+            _branchParents.push_back(static_cast<int32_t>(i));
+        }
+        if (_branchParents.empty()) return kNoBranchParent;
+        current = _branchParents[eng::Random::Range(0, static_cast<int32_t>(_branchParents.size()))];
+      }
+
+      _candidateKinds.clear();
+      float total = 0;
+      for (size_t i = 0; i < specialRooms.size(); ++i) {
+        SpecialRoom& kind = specialRooms[i];
+        if (!CandidateAt(kind, onMainBranch, k, length - 1)) continue;
+        kind.chanceSum = total;
+        total += kind.chance;
+        _candidateKinds.push_back(i);
+      }
+      const float ordinary = total < 1 ? 1 - total : 0;
+
+      int charged = -1;
+      int added = -1;
+      for (int attempt = 0; attempt < kTriesPerPosition && added < 0; ++attempt) {
+        const RoomPrefab* pick = nullptr;
+        charged = -1;
+        if (ordinary > 0 && eng::Random::Value() < ordinary) {
+          pick = _normal[eng::Random::Range(0, static_cast<int32_t>(_normal.size()))];
+        } else {
+          pick = TakeSpecialRoom(_candidateKinds, total * eng::Random::Value(), charged);
+        }
+        if (!pick || pick == levelTree[current].roomPrefab) continue;
+        if (ConnectRoom(pick, current)) added = static_cast<int>(levelTree.size()) - 1;
+      }
+      if (added < 0) return kNoRoomAttached;
+      if (charged >= 0) --specialRooms[charged].remainingCount;
+
+      RoomTreeNode& node = levelTree[added];
+      node.mainBranch = onMainBranch;
+      node.globalBranchLevel = onMainBranch ? k : levelTree[node.parentNode].globalBranchLevel;
+      node.localBranchLevel = k;
+      node.finalNodeInBranch = k == length - 1;
+      current = added;
+    }
+  }
+
+  // 6. Every kind placed its whole quota.
+  for (const SpecialRoom& kind : specialRooms)
+    if (kind.remainingCount > 0) return kQuotaNotMet;
+
+  // 7. Size: the spread of the room pivots (footprints not added).
+  eng::Vec2 lo(kTwoTo31), hi(-kTwoTo31);
+  for (const RoomTreeNode& node : levelTree) {
+    lo = glm::min(lo, node.position);
+    hi = glm::max(hi, node.position);
+  }
+  if (hi.x - lo.x > maxDimensions.x || hi.y - lo.y > maxDimensions.y) {
+    discardedTrees.push_back(levelTree);
+    return kTooLarge;
+  }
+
+  // 8-9. Corridors.
+  return CorridorTest();
+}
+
+int LevelPrefabSticher::CorridorTest() {
+  _corridorRects.clear();
+  for (const RoomTreeNode& node : levelTree)
+    for (const int32_t childIndex : node.childNodes) {
+      const RoomTreeNode& child = levelTree[childIndex];
+      Rect r = Utils::RectFromDragPoints(DoorwayPoint(node, child.parentExitIndex),
+                                         DoorwayPoint(child, child.localExitIndex));
+      // Shrunk to 90 % about its centre, so that it does not reach into the rooms it joins.
+      r.x += r.width * 0.05f;
+      r.width *= 0.9f;
+      r.y += r.height * 0.05f;
+      r.height *= 0.9f;
+      _corridorRects.push_back(r);
+    }
+  for (const Rect& corridor : _corridorRects) {
+    for (const RoomTreeNode& node : levelTree)
+      if (node.roomRect.Overlaps(corridor)) return kCorridorBlocked;
+    for (const Rect& other : _corridorRects)
+      if (!(other == corridor) && other.Overlaps(corridor)) return kCorridorBlocked;
+  }
+  return kAccepted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The driver
+
+void LevelPrefabSticher::LevelGenWithIteration(int maxIterations) {
+  discardedTrees = std::vector<LevelTree>();
+  CleanSpawnedObjects();
+  _lastAttempts = 0;
+  _lastResultCounts.fill(0);
+  if (!Prepare()) {
+    // Nothing to draw from: every attempt would fail inside a draw.
+    levelTree.clear();
+    _lastOutcome = GenerationOutcome::failed;
+    eng::Log::Error("Level generation exceeded iteration limit. No valid level was generated.");
+    return;
+  }
+
+  for (int attempt = 1; attempt <= maxIterations; ++attempt) {
+    _lastAttempts = attempt;
+    const int code = GenerateLevelTree();
+    if (code >= 0 && code < static_cast<int>(_lastResultCounts.size())) ++_lastResultCounts[code];
+    if (code != kAccepted) continue;
+    eng::Log::Info("Level generated in ", attempt, " attempts.");
+    _lastOutcome = GenerationOutcome::generated;
+    AnnounceLevel();
+    return;
+  }
+
+  if (discardedTrees.empty()) {
+    eng::Log::Error("Level generation exceeded iteration limit. No valid level was generated.");
+    discardedTrees.clear();
+    // The last rejected attempt is no level: nothing may read it as one.
+    levelTree.clear();
+    _lastOutcome = GenerationOutcome::failed;
+    return;
+  }
+  levelTree = std::move(discardedTrees[eng::Random::Range(0, static_cast<int32_t>(discardedTrees.size()))]);
+  _lastOutcome = GenerationOutcome::fallback;
+  AnnounceLevel();
+  eng::Log::Error("Level generation exceeded iteration limit. Choosing valid level that exceeds provided dimension limits.");
+}
+
+void LevelPrefabSticher::AnnounceLevel() {
+  BuildLevel();
+  discardedTrees.clear();
+  if (OnLevelGenerated.HasSubscribers()) OnLevelGenerated.Invoke();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Level building
+
+void LevelPrefabSticher::CleanSpawnedObjects() {
+  for (RoomTreeNode& node : levelTree) {
+    if (RoomPrefab* room = node.spawnedRoom.Get()) eng::Engine::Instance().Destroy(room->Owner());
+    node.spawnedRoom.Reset();
+  }
+}
+
+void LevelPrefabSticher::BuildLevel() {
+  for (SpecialRoom& kind : specialRooms)
+    if (kind.minimizeRepeating) kind.repeatCounters = kind.newRepeatCounters;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Maintenance
+
+void LevelPrefabSticher::AddTutorialRoom(int index) {
+  if (index < 0 || index >= static_cast<int>(tutorialRooms.size())) {
+    eng::Log::Error("AddTutorialRoom: no tutorial room ", index, " (there are ", tutorialRooms.size(), ")");
+    return;
+  }
+  const RoomPrefab* room = RoomOf(tutorialRooms[index]);
+  if (!room) {
+    eng::Log::Error("AddTutorialRoom: \"", tutorialRooms[index].Path(), "\" has no RoomPrefab on its root object");
+    return;
+  }
+  if (levelTree.empty()) {
+    levelTree.push_back(MakeRootNode(room, 0));
+    return;
+  }
+  const int last = static_cast<int>(levelTree.size()) - 1;
+  const int32_t previousLevel = levelTree[last].globalBranchLevel;
+  RoomTreeNode* node = ConnectRoom(room, last);
+  if (!node) {
+    eng::Log::Warning("AddTutorialRoom: \"", tutorialRooms[index].Path(), "\" fits no free exit of the last room");
+    return;
+  }
+  node->mainBranch = true;
+  node->globalBranchLevel = previousLevel + 1;
+}
+
+void LevelPrefabSticher::ClearLevelTree() {
+  CleanSpawnedObjects();
+  levelTree.clear();
+}
+
+}  // namespace LevelGeneration

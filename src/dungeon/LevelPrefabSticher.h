@@ -1,0 +1,253 @@
+// The dungeon generator of a play scene: builds the layout of a level as a tree of rooms made
+// from room templates, joined exit to exit across a fixed corridor gap, with one main branch,
+// secondary branches hanging from it and special rooms placed by quota. Attempts build only the
+// abstract tree (no scene objects); LevelGenWithIteration repeats them until one passes and then
+// hands the layout to the level-building step.
+//
+// All layout work is in the generator's local plane: a plane position (x, y) has world z as its
+// second component; heights (world y) are kept apart. Every draw comes from eng::Random's game
+// stream, in a fixed order, so one seed gives one layout.
+//
+// One per play scene, reached through Instance() (set when the component is created).
+#pragma once
+
+#include "dungeon/Rect.h"
+#include "dungeon/RoomPrefab.h"
+#include "dungeon/RoomPrototypes.h"
+#include "dungeon/Vector2Int.h"
+#include "engine/assets/Fields.h"
+#include "engine/assets/References.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace LevelGeneration {
+
+enum class SpecialRoomBranchPlacement : int32_t {
+  both = 0,
+  main = 1,
+  secondary = 2,
+  branch_end_normal = 3,
+  branch_end_everyNthLevel = 4,
+};
+
+class LevelPrefabSticher final : public eng::Component {
+ public:
+  enum class RoomState : int32_t { unknown = 0, explored = 1, known = 2, current = 3 };
+
+  // Result codes of one GenerateLevelTree attempt.
+  static constexpr int kAccepted = 0;
+  static constexpr int kQuotaNotMet = 1;        // a special room kind still has rooms to place
+  static constexpr int kNoRoomAttached = 2;     // no room was attached within 50 tries
+  static constexpr int kNoBranchParent = 3;     // no main-branch room can carry a secondary branch
+  static constexpr int kCorridorBlocked = 4;    // a corridor crosses a room or another corridor
+  static constexpr int kTooLarge = 10;          // room pivots spread wider than maxDimensions
+  static constexpr int kTriesPerPosition = 50;
+
+  // The corridor template for one exit direction.
+  class CorridorPrefab {
+   public:
+    CorridorPrefab() = default;
+    CorridorPrefab(const eng::Vec2& direction, eng::TemplateRef prefab) : direction(direction), prefab(std::move(prefab)) {}
+    eng::Vec2 direction{0};
+    eng::TemplateRef prefab;
+    ENG_FIELDS(direction, prefab)
+  };
+
+  // A kind of special room with its placement rules.
+  class SpecialRoom {
+   public:
+    std::string name;                                   // label for the designers
+    std::vector<eng::TemplateRef> roomPrefabs;          // interchangeable templates of this kind
+    Vector2Int countMinMax;                             // rooms per level, both ends included
+    SpecialRoomBranchPlacement placement = SpecialRoomBranchPlacement::both;
+    // Level rhythm N of the two branch-end placements: with N > 0 the every-Nth-level kind
+    // stands on levels that are multiples of N and the normal branch-end kind on the others;
+    // any negative value allows either kind on every level. 0 is not valid.
+    int32_t everyNthLevel = -1;
+    int32_t minDistanceFromStart = 0;                   // lowest main-branch position index
+    bool minimizeRepeating = false;                     // pick the least used template
+
+    // --- run time, overwritten by every attempt
+    int32_t remainingCount = 0;          // rooms of the kind still to place
+    int32_t remainingPossibleRooms = 0;  // positions still open for it
+    float chance = 0;                    // its probability at the current position
+    float chanceSum = 0;                 // lower end of its interval in the current draw
+    // --- committed and pending use counts per template (minimizeRepeating kinds only)
+    std::vector<int32_t> repeatCounters;
+    std::vector<int32_t> newRepeatCounters;
+
+    // Whether a branch-end kind may stand on this level (other placements: always).
+    bool LevelConditionHolds(int32_t dungeonLevel) const;
+    // The quota drawn for one attempt (draws only when the level allows the kind).
+    int32_t DrawQuota(int32_t dungeonLevel) const;
+
+    ENG_FIELDS(name, roomPrefabs, countMinMax, placement, everyNthLevel, minDistanceFromStart, minimizeRepeating)
+  };
+
+  // One placed room of a layout.
+  class RoomTreeNode {
+   public:
+    const RoomPrefab* roomPrefab = nullptr;  // the template placed here (the generator's copy)
+    // Index in the same layout of the room this one hangs from; -1 for the starting room.
+    // Nodes are values in a list, so the link is an index rather than a pointer.
+    int32_t parentNode = -1;
+    int32_t localExitIndex = -1;             // this room's exit that faces the parent
+    int32_t parentExitIndex = -1;            // the parent's exit used for this room
+    std::vector<int32_t> childNodes;         // indexes of the rooms hanging from this one
+    std::vector<int32_t> freeExitsIndexes;   // exits without a corridor, ascending at creation
+    int32_t rotation = 0;                    // quarter turns, 0..3
+    eng::Vec2 position{0};                   // plane position of the pivot
+    Rect roomRect;                           // footprint in the plane
+    bool mainBranch = false;
+    bool finalNodeInBranch = false;
+    int32_t globalBranchLevel = 0;           // position on the main branch (of the hanging room for secondaries)
+    int32_t localBranchLevel = 0;            // position within its own branch, from 0
+    float globalHeight = 0;                  // world height of the pivot
+    bool cleared = false;                    // run time: the hero cleared it
+    eng::Ref<RoomPrefab> spawnedRoom;        // the room's instance in the scene, once built
+
+    RoomState State() const { return state; }
+    void SetState(RoomState s) { state = s; }
+
+   private:
+    RoomState state = RoomState::unknown;
+  };
+
+  using LevelTree = std::vector<RoomTreeNode>;
+
+  // How the last LevelGenWithIteration ended.
+  enum class GenerationOutcome { none, generated, fallback, failed };
+
+  static LevelPrefabSticher* Instance() { return _instance; }
+
+  ~LevelPrefabSticher() override;
+  void Awake() override;
+  void OnDestroy() override;
+
+  // --- authored settings
+  int32_t dungeonLevel = 0;                   // current level; raised by 1 at the end of each level
+  bool regenerateOnStart = false;
+  eng::Vec2 maxDimensions{0};                 // largest spread of room pivots along x and z
+  Vector2Int mainBranchLengthMinMax;          // upper bound excluded
+  Vector2Int secondaryBranchesCountMinMax;    // upper bound excluded
+  Vector2Int secondaryBranchLengthMinMax;     // upper bound excluded
+  float bossRoomGenDelay = 3;                 // seconds
+  std::vector<eng::TemplateRef> normalRooms;
+  std::vector<eng::TemplateRef> startingRooms;
+  std::vector<SpecialRoom> specialRooms;      // in the order of the quota, chance and interval steps
+  std::vector<CorridorPrefab> corridorPrefabs;
+  // x: gap between two exits facing along x (corridor length); y: the gap along z; z: width.
+  eng::Vec3 corridorSizes{0};
+  std::vector<eng::TemplateRef> tutorialRooms;
+
+  ENG_FIELDS(dungeonLevel, regenerateOnStart, maxDimensions, mainBranchLengthMinMax, secondaryBranchesCountMinMax,
+             secondaryBranchLengthMinMax, bossRoomGenDelay, normalRooms, startingRooms, specialRooms, corridorPrefabs,
+             corridorSizes, tutorialRooms)
+
+  // --- run time
+  LevelTree levelTree;                        // the current layout; [0] is the starting room
+  std::vector<LevelTree> discardedTrees;      // complete layouts rejected only for their size
+
+  eng::Event<> OnLevelGenerated;
+  eng::Event<RoomPrefab&> OnEnterRoom;
+  eng::Event<> OnBossRoomFinished;
+
+  // --- layout
+  // Generates until an attempt passes or maxIterations attempts failed; a level that only
+  // exceeds maxDimensions is the fallback. On success or fallback the level is built and
+  // OnLevelGenerated raised.
+  void LevelGenWithIteration(int maxIterations);
+  // One attempt; returns one of the codes above.
+  int GenerateLevelTree();
+  // Sets remainingPossibleRooms and chance of one kind for the next position; false when it has
+  // no open position.
+  bool FillRemainingValidRoomCount(SpecialRoom& roomPlacement, int mainBranchLength,
+                                   const std::vector<int>& secondaryBranches);
+  // Attaches the template to a free exit of node `parent` when one fits; the new node (valid
+  // until levelTree grows again) or null.
+  RoomTreeNode* ConnectRoom(const RoomPrefab* candidatePrefab, int parent);
+  Rect GetRectFromPosition(const RoomPrefab& room, const eng::Vec2& position, int rotation) const;
+  eng::Vec2 GetPositionFromConnectedExits(const RoomPrefab& candidate, const RoomTreeNode& parent, int candidateExitNode,
+                                          int parentExitNode, int candidateRotation) const;
+  Rect GetRectFromConnectedExits(const RoomPrefab& candidate, const RoomTreeNode& parent, int candidateExitNode,
+                                 int parentExitNode, int candidateRotation) const;
+  // True when the rectangle overlaps no footprint of the current layout.
+  bool CheckRoomCollisions(const Rect& candidateRect) const;
+  // The corridor test of an attempt over the current levelTree: kCorridorBlocked when a
+  // corridor crosses a footprint or another corridor, else kAccepted.
+  int CorridorTest();
+  // The special-room draw of one try: walks the candidate kinds (indexes into specialRooms, each
+  // with its chanceSum and chance set) with the value v in [0, total chance]; every kind whose
+  // interval holds v is taken in turn and draws its template, so the later of two kinds sharing
+  // a boundary wins. Returns the winner's template (null when none holds v) and its index.
+  const RoomPrefab* TakeSpecialRoom(const std::vector<size_t>& candidates, float v, int& taken);
+  // The doorway point of a node's exit in the plane.
+  eng::Vec2 DoorwayPoint(const RoomTreeNode& node, int exitIndex) const;
+  // Maintenance: appends element `index` of tutorialRooms to a hand-built layout.
+  void AddTutorialRoom(int index);
+  // Maintenance: removes the spawned level and empties levelTree.
+  void ClearLevelTree();
+
+  // --- level building: turns the accepted levelTree into scene objects. The layout side ends
+  // here; the level builder (rooms, corridors, blockers, enemies, navigation, minimap) extends
+  // these two steps.
+  // Removes the spawned level (for now: the spawned rooms of levelTree).
+  void CleanSpawnedObjects();
+  // Builds the accepted layout (for now: commits the template counters of the layout, which
+  // the level builder does when it re-creates the rooms).
+  void BuildLevel();
+
+  // --- settings
+  // Reads the room templates of every list and checks the settings; logs each problem and
+  // returns false when generation cannot run. Call after changing the settings in code.
+  bool Prepare();
+  // Problems of the settings, each "/field/...: problem". With checkRooms, the layout problems
+  // of the rooms named are listed too (the content check reports those with the room's file).
+  std::vector<std::string> CheckSettings(bool checkRooms = true);
+  // The generator's copy of a room template (null when it has no RoomPrefab on its root).
+  const RoomPrefab* RoomOf(const eng::TemplateRef& t) { return _prototypes.Get(t.Get()); }
+
+  // --- diagnostics of the last LevelGenWithIteration
+  GenerationOutcome LastOutcome() const { return _lastOutcome; }
+  int LastAttempts() const { return _lastAttempts; }
+  // How many attempts ended with each code (index = code, 0..10).
+  const std::array<int, 11>& LastResultCounts() const { return _lastResultCounts; }
+
+ private:
+  struct Joint {
+    int candidateExit, parentExit, rotation;
+  };
+
+  void ResetRepeatCounters(bool keepCommitted);
+  void AnnounceLevel();
+  const RoomPrefab* PickSpecialTemplate(size_t kind);
+  bool CandidateAt(const SpecialRoom& kind, bool onMainBranch, int k, int last) const;
+  void ResolveList(const std::vector<eng::TemplateRef>& refs, std::vector<const RoomPrefab*>& out);
+  RoomTreeNode MakeRootNode(const RoomPrefab* room, int rotation) const;
+
+  static LevelPrefabSticher* _instance;
+
+  RoomPrototypes _prototypes;
+  std::vector<const RoomPrefab*> _normal, _starting, _tutorial;
+  std::vector<std::vector<const RoomPrefab*>> _special;
+  bool _prepared = false;
+
+  // Scratch lists reused between attempts.
+  std::vector<Joint> _joints;
+  std::vector<size_t> _candidateKinds;
+  std::vector<int32_t> _branchParents;
+  std::vector<Rect> _corridorRects;
+
+  GenerationOutcome _lastOutcome = GenerationOutcome::none;
+  int _lastAttempts = 0;
+  std::array<int, 11> _lastResultCounts{};
+};
+
+}  // namespace LevelGeneration

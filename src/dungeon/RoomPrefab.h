@@ -1,0 +1,94 @@
+// A room template's description for the dungeon: a component on the root of an authored room.
+// The layout reads the footprint, the exits and the allowed quarter turns; the room's floor and
+// walls are plain child objects. The same component on a placed room runs it during play.
+//
+// Conventions: the pivot is the centre of the footprint; `size` is the footprint along x and
+// z at rotation 0, in world units; a quarter turn about the vertical axis takes the plane point
+// (x, z) to (z, -x).
+#pragma once
+
+#include "dungeon/Vector2Int.h"
+#include "engine/assets/Fields.h"
+#include "engine/assets/References.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+class Template;
+}
+
+namespace LevelGeneration {
+
+class RoomPrefab final : public eng::Component {
+ public:
+  enum class RoomType : int32_t { normal = 0, endroom = 1, boss = 2 };
+
+  // A doorway: a point on the border of the footprint (y is the doorway floor's height) and
+  // the outward direction in the plane, one of (1, 0) = +x, (-1, 0), (0, 1) = +z, (0, -1).
+  class RoomExit {
+   public:
+    RoomExit() = default;
+    RoomExit(const eng::Vec3& position, const eng::Vec2& direction) : position(position), direction(direction) {}
+
+    // 0, 90, 180 and 270 degrees about the vertical axis.
+    static const std::array<eng::Quat, 4> rotationsByQuarters;
+    // (1, 0) -> 0, (-1, 0) -> 180, (0, 1) -> 90, (0, -1) -> 270 degrees.
+    static const std::array<std::pair<eng::Vec2, eng::Quat>, 4> rotationsByDirection;
+    // The rotationsByDirection entry of a direction, or null for any other vector.
+    static const eng::Quat* RotationByDirection(const eng::Vec2& direction);
+
+    // `position` turned by quarterCount mod 4 quarter turns. Computed by swapping and negating
+    // components, which equals the rotationsByQuarters rotation without its rounding: rooms
+    // that exactly touch must not overlap by a rounding error.
+    eng::Vec3 RotatedPosition(int quarterCount) const;
+    // 0: (x, y); 1: (y, -x); 2: (-x, -y); 3: (-y, x).
+    eng::Vec2 RotatedDirection(int quarterCount) const;
+
+    eng::Vec3 position{0};
+    eng::Vec2 direction{0};
+    // Wall or door pieces removed when this exit gets a corridor.
+    std::vector<eng::ObjectRef<eng::SceneObject>> objectsToDelete;
+
+    ENG_FIELDS(position, direction, objectsToDelete)
+  };
+
+  // (size x, size y) for an even quarterCount, (size y, size x) for an odd one.
+  eng::Vec2 RotatedSize(int quarterCount) const;
+  // The quarter turns the room may be placed with: 0, then 1, 2, 3 as allowed. Returns the count.
+  int AllowedRotations(std::array<int, 4>& out) const;
+
+  // Layout problems of this room, each "/field/...: problem" (exits off the footprint's border,
+  // directions that are not one of the four, no exits, an empty footprint). Empty when sound.
+  std::vector<std::string> CheckLayout() const;
+
+  // The template this room was copied from (set by the generator on the rooms it reads and
+  // spawns; null for rooms made in code).
+  const eng::Template* SourceTemplate() const { return _sourceTemplate; }
+  void SetSourceTemplate(const eng::Template* t) { _sourceTemplate = t; }
+
+  // --- layout fields
+  eng::Vec2 size{0};
+  std::vector<RoomExit> exits;
+  bool rotatableBy90 = false;
+  bool rotatableBy180 = false;
+  bool rotatableBy270 = false;
+  RoomType roomType = RoomType::normal;
+  // --- wave settings, read when the level is populated
+  eng::Vec2 enemiesBudgetMinMax{0};      // budget of one wave, both ends included
+  int32_t maxEnemies = 0;                // most enemies in one wave; 0 or less: no generated waves
+  Vector2Int wavesCountMinMax{1, 1};     // both ends included
+
+  ENG_FIELDS(size, exits, rotatableBy90, rotatableBy180, rotatableBy270, roomType, enemiesBudgetMinMax, maxEnemies,
+             wavesCountMinMax)
+
+ private:
+  const eng::Template* _sourceTemplate = nullptr;
+};
+
+}  // namespace LevelGeneration
