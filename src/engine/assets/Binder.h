@@ -3,6 +3,7 @@
 // "file: /json/path: problem"; reading goes on so that one pass reports them all.
 #pragma once
 
+#include "engine/assets/Actions.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
@@ -62,6 +63,9 @@ void ReadColor(const Json& j, Color& c, BindContext& ctx);
 void ReadColor32(const Json& j, Color32& c, BindContext& ctx);
 void ReadCurve(const Json& j, Curve& c, BindContext& ctx);
 void ReadQuat(const Json& j, Quat& q, BindContext& ctx);
+void ReadActionArgument(const Json& j, ActionArgument& a, BindContext& ctx);
+// Checks that a call names a registered method that takes its argument.
+void CheckActionCall(const ActionCall& call, BindContext& ctx);
 const Asset* ResolveAsset(const Json& j, std::type_index expected, BindContext& ctx, std::string& path);
 const Template* ResolveTemplate(const Json& j, BindContext& ctx, std::string& path);
 
@@ -125,6 +129,13 @@ void Read(const Json& j, T& value, BindContext& ctx) {
     ReadColor32(j, value, ctx);
   } else if constexpr (std::is_same_v<T, Curve>) {
     ReadCurve(j, value, ctx);
+  } else if constexpr (std::is_same_v<T, ActionArgument>) {
+    ReadActionArgument(j, value, ctx);
+  } else if constexpr (std::is_same_v<T, ActionList>) {
+    Read(j, value.calls, ctx);
+  } else if constexpr (std::is_same_v<T, ActionCall>) {
+    ReadRecord(j, value, ctx);
+    CheckActionCall(value, ctx);
   } else if constexpr (IsOptional<T>::value) {
     if (j.is_null()) {
       value.reset();
@@ -212,6 +223,14 @@ void Hasher::Value(const T& v) {
     Bytes(&v, sizeof(T));
   } else if constexpr (std::is_same_v<T, Curve>) {
     for (const Keyframe& k : v.Keys()) Bytes(&k, sizeof(k));
+  } else if constexpr (std::is_same_v<T, ActionArgument>) {
+    Value(static_cast<int>(v.kind));
+    Value(v.boolValue);
+    Value(v.intValue);
+    Value(v.floatValue);
+    Value(v.stringValue);
+  } else if constexpr (std::is_same_v<T, ActionList>) {
+    Value(v.calls);
   } else if constexpr (bind::IsOptional<T>::value) {
     Value(v.has_value());
     if (v) Value(*v);

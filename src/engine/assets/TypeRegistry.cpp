@@ -27,4 +27,12 @@ const AssetType* TypeRegistry::FindAsset(std::type_index type) const {
   return it == _assetNames.end() ? nullptr : FindAsset(it->second);
 }
 
+const MethodType* TypeRegistry::FindMethod(std::string_view component, std::string_view name) const {
+  std::string key;
+  key.reserve(component.size() + name.size() + 1);
+  key.append(component).append(".").append(name);
+  auto it = _methods.find(key);
+  return it == _methods.end() ? nullptr : &it->second;
+}
+
 }  // namespace eng

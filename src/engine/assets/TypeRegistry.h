@@ -6,6 +6,7 @@
 
 #include "engine/assets/Binder.h"
 #include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 
 #include <functional>
 #include <map>
@@ -33,9 +34,25 @@ struct AssetType {
   std::function<bool(const Asset*)> isA;           // dynamic type test for this registered type
 };
 
+// A component method that authored actions can call (see Actions.h).
+struct MethodType {
+  ActionArgument::Kind takes = ActionArgument::Kind::None;
+  // Calls the method on `object`'s component of the registered type; false when it has none.
+  std::function<bool(SceneObject& object, const ActionArgument& argument)> call;
+};
+
 class TypeRegistry {
  public:
   static TypeRegistry& Instance();
+
+  // Makes `T::method` callable from authored actions as "<component>.<name>". Methods take
+  // nothing, a bool, an int32_t, a float or a string.
+  template <class T> void RegisterMethod(const char* component, const char* name, void (T::*method)());
+  template <class T> void RegisterMethod(const char* component, const char* name, void (T::*method)(bool));
+  template <class T> void RegisterMethod(const char* component, const char* name, void (T::*method)(int32_t));
+  template <class T> void RegisterMethod(const char* component, const char* name, void (T::*method)(float));
+  template <class T> void RegisterMethod(const char* component, const char* name, void (T::*method)(const std::string&));
+  const MethodType* FindMethod(std::string_view component, std::string_view name) const;
 
   template <class T> void RegisterComponent(const char* name);
   // A concrete asset type, or (with T abstract) a base that files must name a kind of.
@@ -52,7 +69,48 @@ class TypeRegistry {
   std::map<std::string, AssetType, std::less<>> _assets;
   std::unordered_map<std::type_index, std::string> _componentNames;
   std::unordered_map<std::type_index, std::string> _assetNames;
+  std::map<std::string, MethodType, std::less<>> _methods;
+
+  template <class T, class F>
+  void AddMethod(const char* component, const char* name, ActionArgument::Kind takes, F invoke) {
+    MethodType m;
+    m.takes = takes;
+    m.call = [invoke](SceneObject& object, const ActionArgument& a) {
+      T* target = object.GetComponent<T>();
+      if (!target) return false;
+      invoke(*target, a);
+      return true;
+    };
+    _methods[std::string(component) + "." + name] = std::move(m);
+  }
 };
+
+template <class T>
+void TypeRegistry::RegisterMethod(const char* component, const char* name, void (T::*method)()) {
+  AddMethod<T>(component, name, ActionArgument::Kind::None, [method](T& t, const ActionArgument&) { (t.*method)(); });
+}
+template <class T>
+void TypeRegistry::RegisterMethod(const char* component, const char* name, void (T::*method)(bool)) {
+  AddMethod<T>(component, name, ActionArgument::Kind::Bool,
+               [method](T& t, const ActionArgument& a) { (t.*method)(a.boolValue); });
+}
+template <class T>
+void TypeRegistry::RegisterMethod(const char* component, const char* name, void (T::*method)(int32_t)) {
+  AddMethod<T>(component, name, ActionArgument::Kind::Int,
+               [method](T& t, const ActionArgument& a) { (t.*method)(a.intValue); });
+}
+template <class T>
+void TypeRegistry::RegisterMethod(const char* component, const char* name, void (T::*method)(float)) {
+  AddMethod<T>(component, name, ActionArgument::Kind::Float,
+               [method](T& t, const ActionArgument& a) {
+                 (t.*method)(a.kind == ActionArgument::Kind::Int ? static_cast<float>(a.intValue) : a.floatValue);
+               });
+}
+template <class T>
+void TypeRegistry::RegisterMethod(const char* component, const char* name, void (T::*method)(const std::string&)) {
+  AddMethod<T>(component, name, ActionArgument::Kind::String,
+               [method](T& t, const ActionArgument& a) { (t.*method)(a.stringValue); });
+}
 
 template <class T>
 void TypeRegistry::RegisterComponent(const char* name) {

@@ -3,7 +3,9 @@
 namespace eng {
 
 void Button::Press() {
-  if (IsInteractable()) OnClick.Invoke();
+  if (!IsInteractable()) return;
+  OnClick.Invoke();
+  _onClick.Invoke();
 }
 
 void Button::OnPointerClick(PointerEventData&) { Press(); }

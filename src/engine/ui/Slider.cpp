@@ -26,7 +26,10 @@ void Slider::Set(float v, bool notify) {
   if (v == _value) return UpdateVisuals();
   _value = v;
   UpdateVisuals();
-  if (notify) OnValueChanged.Invoke(_value);
+  if (notify) {
+    OnValueChanged.Invoke(_value);
+    _onValueChanged.Invoke(ActionArgument::Of(_value));
+  }
 }
 
 void Slider::SetValue(float v) { Set(v, true); }

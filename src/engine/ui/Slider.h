@@ -4,6 +4,7 @@
 // OnValueChanged fires only when the value really changes.
 #pragma once
 
+#include "engine/assets/Actions.h"
 #include "engine/core/Event.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -23,7 +24,9 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   float _maxValue = 1;
   bool _wholeNumbers = false;
   float _value = 0;
-  ENG_FIELDS_BASE(Selectable, _fillRect, _handleRect, _direction, _minValue, _maxValue, _wholeNumbers, _value)
+  ActionList _onValueChanged;  // authored calls, given the new value unless they name one
+  ENG_FIELDS_BASE(Selectable, _fillRect, _handleRect, _direction, _minValue, _maxValue, _wholeNumbers, _value,
+                  _onValueChanged)
 
   Event<float> OnValueChanged;
 

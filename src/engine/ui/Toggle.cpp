@@ -51,7 +51,7 @@ void Toggle::Set(bool on, bool notify) {
   _isOn = on;
   ShowGraphic();
   if (on && group) group->NotifyToggleOn(this);
-  if (notify) OnValueChanged.Invoke(_isOn);
+  if (notify) Notify(_isOn);
 }
 
 void Toggle::SetIsOn(bool on) { Set(on, true); }
@@ -67,13 +67,18 @@ void ToggleGroup::Register(Toggle* toggle) {
 
 void ToggleGroup::Unregister(Toggle* toggle) { std::erase(_toggles, toggle); }
 
+void Toggle::Notify(bool on) {
+  OnValueChanged.Invoke(on);
+  _onValueChanged.Invoke(ActionArgument::Of(on));
+}
+
 void ToggleGroup::NotifyToggleOn(Toggle* toggle) {
   const std::vector<Toggle*> members = _toggles;
   for (Toggle* t : members)
     if (t != toggle && t->_isOn) {
       t->_isOn = false;
       t->ShowGraphic();
-      t->OnValueChanged.Invoke(false);
+      t->Notify(false);
     }
 }
 
