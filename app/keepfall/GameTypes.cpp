@@ -3,10 +3,12 @@
 #include "audio/AudioTypes.h"
 #include "core/CoreTypes.h"
 #include "engine/animation/AnimationTypes.h"
+#include "fight/FightTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/input/InputTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "online/OnlineTypes.h"
 
 namespace keepfall {
 
@@ -18,6 +20,8 @@ void RegisterGameTypes() {
   eng::RegisterUiTypes();
   RegisterCoreTypes();
   RegisterGameAudioTypes();
+  RegisterFightTypes();
+  RegisterOnlineTypes();
 }
 
 }  // namespace keepfall

@@ -17,6 +17,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/UISystem.h"
+#include "online/OnlineServices.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -100,6 +101,11 @@ int Run(const keepfall::Options& options) {
   engine.AddSystem(&audio);
   eng::RenderSystem render;
   engine.AddSystem(&render);
+  OnlineOptions onlineOptions;
+  onlineOptions.backendUrl = options.backend;
+  onlineOptions.offline = options.offline;
+  OnlineServices online(onlineOptions);
+  engine.AddSystem(&online);
   EngineScope scope;
 
   eng::ContentScenes scenes;

@@ -73,6 +73,13 @@ const std::vector<OptionDecl>& Declarations() {
          o.screenshot = v;
          return !v.empty();
        }},
+      {"--backend", "URL", "use the game backend at URL instead of the in-process one",
+       [](Options& o, const std::string& v) {
+         o.backend = v;
+         return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+       }},
+      {"--offline", nullptr, "turn the online layer off",
+       [](Options& o, const std::string&) { return o.offline = true; }},
       {"--check-content", nullptr, "load every content file, report every error, exit 0 or 1",
        [](Options& o, const std::string&) { return o.checkContent = true; }},
       {"--state-hash", nullptr, "print a hash of the world at exit (determinism check)",

@@ -18,6 +18,8 @@ struct Options {
   std::string dataDir;
   std::string content = "";
   std::string screenshot;
+  std::string backend;
+  bool offline = false;
   bool checkContent = false;
   bool stateHash = false;
   bool help = false;

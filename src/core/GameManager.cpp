@@ -167,7 +167,7 @@ void GameManager::AddCharacter(Character* character, const eng::Collider* collid
 
 void GameManager::RemoveCharacter(Character*, const eng::Collider* collider) { _charactersCollision.erase(collider); }
 
-Character* GameManager::GetCharacter(const eng::Collider* collider) const { return Lookup(_charactersCollision, collider); }
+GameManager::Character* GameManager::GetCharacter(const eng::Collider* collider) const { return Lookup(_charactersCollision, collider); }
 
 void GameManager::AddDamageable(Damageable* damageable, const eng::Collider* collider) {
   if (!damageable || HasValue(_damageables, damageable)) return;
@@ -178,7 +178,7 @@ void GameManager::RemoveDamageable(Damageable* damageable, const eng::Collider* 
   if (HasValue(_damageables, damageable)) _damageables.erase(collider);
 }
 
-Damageable* GameManager::GetDamageable(const eng::Collider* collider) const { return Lookup(_damageables, collider); }
+GameManager::Damageable* GameManager::GetDamageable(const eng::Collider* collider) const { return Lookup(_damageables, collider); }
 
 void GameManager::AddInteractable(IInteractable* interactable) {
   if (!interactable || HasValue(_interactablePools, interactable)) return;

@@ -28,11 +28,16 @@ class Collider;
 class Pool;
 class TouchInputRig;
 }  // namespace eng
+namespace Bravik::FightSystem {
 class Character;
 class Damageable;
+}  // namespace Bravik::FightSystem
 
 class GameManager final : public eng::Component {
  public:
+  using Character = Bravik::FightSystem::Character;
+  using Damageable = Bravik::FightSystem::Damageable;
+
   static GameManager* Instance() { return _instance; }
 
   const GameSetup* Setup() const { return _setup.Get(); }

@@ -5,14 +5,16 @@
 namespace eng {
 class SceneObject;
 }
+namespace Bravik::FightSystem {
 class Character;
+}
 
 class IInteractable {
  public:
-  virtual void Interact(Character* interacter) = 0;
+  virtual void Interact(Bravik::FightSystem::Character* interacter) = 0;
   virtual void AddInteractable() = 0;
   virtual void RemoveInteractable() = 0;
-  virtual void DisplayInfo(Character* interacter) = 0;
+  virtual void DisplayInfo(Bravik::FightSystem::Character* interacter) = 0;
   virtual eng::SceneObject* GetGameObject() = 0;
 
  protected:

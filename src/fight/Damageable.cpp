@@ -3,7 +3,9 @@
 #include "core/GameManager.h"
 #include "engine/physics/Collider.h"
 
-void Damageable::Damage(Character* origin, const Bravik::FightSystem::HitData& hit) {
+namespace Bravik::FightSystem {
+
+void Damageable::Damage(Character* origin, const HitData& hit) {
   if (OnDamage.HasSubscribers()) OnDamage.Invoke(origin, hit);
 }
 
@@ -23,3 +25,5 @@ void Damageable::OnDisable() {
   if (GameManager* manager = GameManager::Instance()) manager->RemoveDamageable(this, _registered);
   _registered = nullptr;
 }
+
+}  // namespace Bravik::FightSystem

@@ -141,7 +141,7 @@ TEST_F(GameManagerTest, PauseTogglesTimeScaleAndGameOverReviveRaiseEvents) {
 }
 
 TEST_F(GameManagerTest, RegistriesMapKeysAndIgnoreDuplicateValues) {
-  auto* character = reinterpret_cast<Character*>(0x10);
+  auto* character = reinterpret_cast<GameManager::Character*>(0x10);
   auto* c1 = reinterpret_cast<const eng::Collider*>(0x20);
   auto* c2 = reinterpret_cast<const eng::Collider*>(0x30);
   _gm->AddCharacter(character, c1);
