@@ -11,6 +11,7 @@
 #include "core/PoolGroupObject.h"
 #include "core/PoolObject.h"
 #include "core/SandboxMarker.h"
+#include "core/SceneLoader.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/pool/Pool.h"
 #include "progression/ProgressionTypes.h"
@@ -22,6 +23,11 @@ void RegisterCoreTypes() {
   registry.RegisterComponent<GameManager>("GameManager");
   registry.RegisterComponent<LoadingScreen>("LoadingScreen");
   registry.RegisterComponent<FpsSetter>("FpsSetter");
+  registry.RegisterComponent<SceneLoader>("SceneLoader");
+  registry.RegisterMethod<SceneLoader>("SceneLoader", "LoadScene", &SceneLoader::LoadScene);
+  registry.RegisterMethod<SceneLoader>("SceneLoader", "Cancel", &SceneLoader::Cancel);
+  registry.RegisterMethod<SceneLoader>("SceneLoader", "PlayGame", &SceneLoader::PlayGame);
+  registry.RegisterMethod<SceneLoader>("SceneLoader", "PlayTournament", &SceneLoader::PlayTournament);
   registry.RegisterComponent<eng::PoolRoot>("PoolRoot");
   registry.RegisterComponent<PoolObject>("PoolObject");
   registry.RegisterComponent<PoolGroupObject>("PoolGroupObject");

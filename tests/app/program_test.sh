@@ -35,12 +35,13 @@ grep -q 'setup.json: /_globalDrag: expected a number, got the string "fast"' "$w
 rc=$?
 [[ $rc -eq 1 ]] || fail "start-up with broken content exited $rc, expected 1"
 
-# Determinism: two seeded headless runs of every scene end in the same world.
+# Determinism: two seeded headless runs of every scene end in the same world. Offline, since
+# replies of a real backend arrive in real time.
 scenes=$(python3 -c 'import json,sys; print(" ".join(json.load(open(sys.argv[1]))["scenes"]))' "$content/scenes/index.json")
 for scene in $scenes; do
   for run in 1 2; do
     rm -rf "$work/data"
-    "$game" --headless --frames 600 --seed 1 --scene "$scene" --state-hash --content "$content" --data-dir "$work/data" \
+    "$game" --headless --offline --frames 600 --seed 1 --scene "$scene" --state-hash --content "$content" --data-dir "$work/data" \
       >"$work/hash$run" 2>"$work/log$run" || fail "scene $scene run $run failed: $(tail -3 "$work/log$run")"
   done
   grep -q '^state-hash: ' "$work/hash1" || fail "scene $scene printed no state hash"
