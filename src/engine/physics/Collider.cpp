@@ -41,14 +41,20 @@ Bounds Collider::WorldBounds() const {
 
 void Collider::AppendWorldTriangles(std::vector<Vec3>&, std::vector<int>&) const {}
 
-void Collider::OnEnable() { PhysicsWorld::Instance().Add(*this); }
+void Collider::OnEnable() {
+  _wanted = true;
+  PhysicsWorld::Instance().Add(*this);
+}
 
-void Collider::OnDisable() { PhysicsWorld::Instance().Remove(*this); }
+void Collider::OnDisable() {
+  _wanted = false;
+  PhysicsWorld::Instance().Remove(*this);
+}
 
 void Collider::Refresh() {
   if (_body)
     PhysicsWorld::Instance().Rebuild(*this);
-  else if (IsActiveAndEnabled())
+  else if (_wanted)
     PhysicsWorld::Instance().Add(*this);
 }
 

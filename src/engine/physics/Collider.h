@@ -95,6 +95,7 @@ class Collider : public Component, private TransformListener {
 
   ColliderBody* _body = nullptr;  // owned by the world
   bool _listening = false;
+  bool _wanted = false;           // between OnEnable and OnDisable: belongs in the world
 };
 
 }  // namespace eng

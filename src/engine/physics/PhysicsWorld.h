@@ -97,6 +97,8 @@ class PhysicsWorld {
   void Forget(ColliderBody& body);    // after Extract: ends contacts and deletes the entry
   bool BuildObject(ColliderBody& body, std::string& problem);
   void PushPose(ColliderBody& body);
+  // Whether a cast shape at its start pose penetrates a collider by more than a hair.
+  bool StartsInside(const btConvexShape& shape, const btTransform& from, const ColliderBody& b, btCollisionObject& probe);
   void WriteBack();
   void UpdateTriggers();
   void Dispatch(std::vector<Event>& events);

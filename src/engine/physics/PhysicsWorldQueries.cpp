@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@ namespace {
 constexpr float kInitialOverlap = 1e-4f;
 // Overlap queries count contact points up to this distance (touching).
 constexpr float kOverlapTouch = 1e-4f;
+// A sweep hit at a larger fraction cannot be an initial overlap (convex shapes).
+constexpr float kClearStart = 1e-3f;
 // Sweeps shorter than this only report initial overlaps.
 constexpr float kMinSweep = 1e-5f;
 
@@ -143,6 +146,24 @@ struct DeepestContact final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+bool PhysicsWorld::StartsInside(const btConvexShape& shape, const btTransform& from, const ColliderBody& b,
+                                btCollisionObject& probe) {
+  const btTransform& xf = b.object->getWorldTransform();
+  if (b.shape->isConvex()) {
+    // GJK on the shapes' cores: their distance minus both margins is the true gap. Cores that
+    // overlap mean a penetration of at least the margins.
+    const auto* other = static_cast<const btConvexShape*>(b.shape.get());
+    btGjkEpaSolver2::sResults r;
+    const btVector3 guess = xf.getOrigin() - from.getOrigin();
+    if (!btGjkEpaSolver2::Distance(&shape, from, other, xf, guess.fuzzyZero() ? btVector3(1, 0, 0) : guess, r))
+      return r.status == btGjkEpaSolver2::sResults::Penetrating;
+    return r.distance - shape.getMargin() - other->getMargin() < -kInitialOverlap;
+  }
+  DeepestContact contact;
+  _world->contactPairTest(&probe, b.object.get(), contact);
+  return contact.deepest < -kInitialOverlap;
+}
+
 int PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& center, const Quat& rotation, const Vec3& direction,
                         std::span<RaycastHit> results, float maxDistance, LayerMask mask, bool triggers) {
   Vec3 d;
@@ -218,11 +239,12 @@ int PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& center, const Qu
   probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
   probe.setWorldTransform(from);
   for (ColliderBody* b : _candidates) {
+    // A convex cast that starts inside a convex shape reports it at fraction 0 or not at all, so
+    // a later hit on a convex collider rules an initial overlap out without the exact test.
+    if (b->stampIndex >= 0 && _found[b->stampIndex].distance > kClearStart && b->shape->isConvex()) continue;
     const btBroadphaseProxy* p = b->object->getBroadphaseHandle();
     if (!TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
-    DeepestContact contact;
-    _world->contactPairTest(&probe, b->object.get(), contact);
-    if (contact.deepest >= -kInitialOverlap) continue;
+    if (!StartsInside(shape, from, *b, probe)) continue;
     const Found initial{b, 0.0f, Vec3(0), -d, true};
     if (b->stampIndex >= 0) {
       _found[b->stampIndex] = initial;

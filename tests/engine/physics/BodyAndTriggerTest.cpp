@@ -109,6 +109,10 @@ TEST_F(PhysicsTest, DynamicBodyFallsAndRestsOnTheFloor) {
   ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.collider, &crate);
   EXPECT_NEAR(hit.distance, 4.0f, 0.05f);
+  // Destroying the object takes the body out for good (its RigidBody goes after its collider).
+  Destroy(crate.Owner());
+  Frames(1);
+  EXPECT_EQ(Physics::ColliderCount(), 1);
 }
 
 TEST_F(PhysicsTest, KinematicBodiesHoldTillReleased) {
