@@ -2,6 +2,7 @@
 
 #include "audio/AudioTypes.h"
 #include "core/CoreTypes.h"
+#include "dungeon/DungeonTypes.h"
 #include "engine/animation/AnimationTypes.h"
 #include "fight/FightTypes.h"
 #include "engine/audio/AudioTypes.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
   RegisterCoreTypes();
   RegisterGameAudioTypes();
   RegisterFightTypes();
+  LevelGeneration::RegisterDungeonTypes();
   RegisterOnlineTypes();
 }
 

@@ -58,6 +58,7 @@ TEST_F(ContentAnimation, EveryRigLoadsWithTheBonesTheFightNeeds) {
 }
 
 TEST_F(ContentAnimation, EveryClipLoadsAndSamplesOntoEveryRig) {
+  // Character clips; clips/props/ moves scene props, not rigs.
   const std::vector<std::string> clips = Files("clips");
   ASSERT_GE(clips.size(), 30u);
   Transform& humanoid = Build("rigs/humanoid.json");
@@ -90,7 +91,8 @@ TEST_F(ContentAnimation, ShippedClipsAndRigsPassTheContentCheck) {
     fs::copy(fs::path(KF_SOURCE_DIR) / "content" / folder, root / folder, fs::copy_options::recursive);
   Assets::SetRoot(root.string());
   LogCapture quiet;
-  EXPECT_EQ(static_cast<size_t>(ContentCheck::Run()), Files("clips").size() + Files("rigs").size());
+  EXPECT_EQ(static_cast<size_t>(ContentCheck::Run()),
+            Files("clips").size() + Files("clips/props").size() + Files("rigs").size());
   for (const std::string& line : Assets::Errors()) ADD_FAILURE() << line;
   fs::remove_all(root);
 }
