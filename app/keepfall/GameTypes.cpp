@@ -6,7 +6,11 @@
 #include "engine/animation/AnimationTypes.h"
 #include "fight/FightTypes.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/ContentCheck.h"
 #include "engine/input/InputTypes.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "online/OnlineTypes.h"
@@ -14,6 +18,12 @@
 namespace keepfall {
 
 void RegisterGameTypes() {
+  eng::RegisterPhysicsTypes();
+  eng::ContentCheck::AddFormat("layers.json", [](const std::string& path) {
+    if (eng::Layers::Load(path)) return true;
+    eng::Assets::ReportError(path + ": /: the layer table cannot be read (see the lines above)");
+    return false;
+  });
   eng::RegisterAudioTypes();
   eng::RegisterRenderTypes();
   eng::RegisterAnimationTypes();

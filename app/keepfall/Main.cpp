@@ -16,6 +16,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/UISystem.h"
 #include "online/OnlineServices.h"
 #include "engine/storage/DataDirectory.h"
@@ -95,6 +97,9 @@ int Run(const keepfall::Options& options) {
   }
   eng::InputSystem input;
   engine.AddSystem(&input);
+  if (!eng::Layers::Load()) return 1;
+  eng::PhysicsSystem physics;
+  engine.AddSystem(&physics);
   eng::UISystem ui;
   engine.AddSystem(&ui);
   eng::AudioSystem audio(options.headless);
