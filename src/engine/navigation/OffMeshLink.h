@@ -14,6 +14,12 @@ struct NavMeshLinkData;
 
 class OffMeshLink final : public Component {
  public:
+  // Ends in the object's local space.
+  void SetEnds(const Vec3& localStart, const Vec3& localEnd) {
+    _start = localStart;
+    _end = localEnd;
+  }
+  void SetBiDirectional(bool on) { _biDirectional = on; }
   Vec3 StartPoint() const;  // world space
   Vec3 EndPoint() const;
   bool Activated() const { return _activated; }

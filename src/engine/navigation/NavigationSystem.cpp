@@ -1,0 +1,25 @@
+#include "engine/navigation/NavigationSystem.h"
+
+#include "engine/core/Time.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshWorld.h"
+
+namespace eng {
+
+void NavigationSystem::FixedStep() {
+  NavMeshWorld::Instance().Settle();
+  // Agents may be disabled by what they cause; walk a copy.
+  const std::vector<NavMeshAgent*> agents = NavMeshAgent::All();
+  const float dt = Time::FixedDeltaTime();
+  for (NavMeshAgent* a : agents)
+    if (std::find(NavMeshAgent::All().begin(), NavMeshAgent::All().end(), a) != NavMeshAgent::All().end())
+      a->Advance(dt);
+}
+
+void NavigationSystem::SceneUnloading(Scene&) {
+  NavMeshWorld& w = NavMeshWorld::Instance();
+  w.pending = false;
+  if (w.fromSurfaces) w.Clear();
+}
+
+}  // namespace eng
