@@ -3,9 +3,11 @@
 #include "core/Utilitites.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/pool/Pool.h"
 #include "engine/input/TouchInputRig.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/storage/KeyValueStore.h"
@@ -152,6 +154,12 @@ void GameManager::ManagedFixedUpdate() {
 void GameManager::Update() {
   if (_gameFreeze.Running() && _gameFreeze.Tick(eng::Time::UnscaledDeltaTime())) eng::Time::SetTimeScale(1);
   ManagedUpdate();
+  // The decal batches are drawn around the camera.
+  if (eng::Camera* camera = _renderCamera.Get()) {
+    const eng::Vec3 at = camera->GetTransform().Position();
+    if (_blobShadowRenderer) _blobShadowRenderer->GetTransform().SetPosition(at);
+    if (_bloodSplatRenderer) _bloodSplatRenderer->GetTransform().SetPosition(at);
+  }
 }
 
 void GameManager::LateUpdate() { ManagedLateUpdate(); }
@@ -249,6 +257,38 @@ bool GameManager::Despaw(eng::SceneObject* object) { return object && Despaw(&ob
 bool GameManager::IsSpawned(const eng::Transform* transform) const {
   eng::Pool* pool = Lookup(_objectPools, transform);
   return pool && pool->IsSpawned(*transform);
+}
+
+// --- effects ---------------------------------------------------------------------------------------
+
+namespace {
+// Floor under `origin`, at most `length` below it, on the setup's terrain layers.
+bool FloorBelow(const GameSetup* setup, const eng::Vec3& origin, float length, eng::RaycastHit& hit) {
+  const auto terrain = static_cast<eng::LayerMask>(setup ? setup->TerrainLayer() : 0);
+  return eng::Physics::Raycast(origin, -eng::Math::Up, hit, length, terrain, eng::Physics::Triggers::Ignore);
+}
+}  // namespace
+
+void GameManager::BlobShadow(const eng::Vec3& point, float size) {
+  SaveManager* save = SaveManager::Instance();
+  if (save && save->PlayerSettingsPreferences().Shadows().Value) return;  // real shadows instead
+  if (!_blobShadowRenderer) return;
+  eng::RaycastHit hit;
+  if (!FloorBelow(_setup.Get(), point + eng::Math::Up * 0.1f, 5, hit)) return;
+  const float shadow = size / std::max(hit.distance, 1.f);
+  const float offset = _setup ? _setup->BlobShadowOffset() : 0.05f;
+  _blobShadowRenderer->Draw({point.x, hit.point.y + offset, point.z}, shadow, shadow, 0, eng::Color32{0, 0, 0, 255});
+}
+
+void GameManager::BloodSplat(const eng::Vec3& point, float size, const eng::Color& color) {
+  if (!_bloodSplatRenderer) return;
+  // Splats are looks only: their draws come from the cosmetic stream, not the game's.
+  eng::RandomStream& random = eng::Random::Cosmetic();
+  eng::RaycastHit hit;
+  if (!FloorBelow(_setup.Get(), point + random.InsideUnitSphere() + eng::Math::Up * 1.1f, 5, hit)) return;
+  const float scale = random.Range(0.9f, 1.9f);
+  const int tile = random.Range(0, 4);
+  _bloodSplatRenderer->Draw({point.x, hit.point.y + 0.1f, point.z}, size * scale, size * scale, tile, eng::ToColor32(color));
 }
 
 // --- game state ---------------------------------------------------------------------------------

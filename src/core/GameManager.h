@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/render/DecalRenderer.h"
 #include "progression/PlayerCatalogue.h"
 #include "progression/PlayerStats.h"
 
@@ -25,6 +26,7 @@
 namespace eng {
 class Camera;
 class Collider;
+class DecalRenderer;
 class Pool;
 class TouchInputRig;
 }  // namespace eng
@@ -83,6 +85,13 @@ class GameManager final : public eng::Component {
   bool Despaw(eng::SceneObject* object);
   bool IsSpawned(const eng::Transform* transform) const;
 
+  // --- effects.
+  // A soft dark spot on the floor below `point` (nothing while real shadows are on, nothing over a
+  // drop of more than 5 units); smaller the higher the point is above the floor.
+  void BlobShadow(const eng::Vec3& point, float size);
+  // A splat of `color` on the floor at `point`, of `size` scaled by a random 0.9..1.9.
+  void BloodSplat(const eng::Vec3& point, float size, const eng::Color& color);
+
   // --- game state.
   void Pause();
   void Pause(bool pause);
@@ -113,7 +122,9 @@ class GameManager final : public eng::Component {
   void OnDestroy() override;
 
   eng::AssetRef<GameSetup> _setup;
-  ENG_FIELDS(_setup)
+  eng::ObjectRef<eng::DecalRenderer> _blobShadowRenderer;
+  eng::ObjectRef<eng::DecalRenderer> _bloodSplatRenderer;
+  ENG_FIELDS(_setup, _blobShadowRenderer, _bloodSplatRenderer)
 
  private:
   static inline GameManager* _instance = nullptr;
