@@ -1,10 +1,10 @@
 #include "engine/navigation/NavigationSystem.h"
 
 #include "engine/core/Time.h"
-
-#include <algorithm>
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshWorld.h"
+
+#include <algorithm>
 
 namespace eng {
 
