@@ -9,6 +9,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentCheck.h"
 #include "engine/input/InputTypes.h"
+#include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -19,6 +20,7 @@ namespace keepfall {
 
 void RegisterGameTypes() {
   eng::RegisterPhysicsTypes();
+  eng::RegisterNavigationTypes();
   eng::ContentCheck::AddFormat("layers.json", [](const std::string& path) {
     if (eng::Layers::Load(path)) return true;
     eng::Assets::ReportError(path + ": /: the layer table cannot be read (see the lines above)");

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/UISystem.h"
@@ -100,6 +101,8 @@ int Run(const keepfall::Options& options) {
   if (!eng::Layers::Load()) return 1;
   eng::PhysicsSystem physics;
   engine.AddSystem(&physics);
+  eng::NavigationSystem navigation;
+  engine.AddSystem(&navigation);
   eng::UISystem ui;
   engine.AddSystem(&ui);
   eng::AudioSystem audio(options.headless);
