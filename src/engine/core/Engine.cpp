@@ -22,7 +22,10 @@ Engine& Engine::Instance() {
 }
 
 Engine::Engine()
-    : _defaultClock(std::make_unique<SimulatedClock>()),
+    // The object table must outlive the engine at exit (statics die in reverse order of
+    // construction): touching it first makes sure it was built first.
+    : _tableFirst((EngineObject::LiveCount(), true)),
+      _defaultClock(std::make_unique<SimulatedClock>()),
       _active(std::make_unique<Scene>("", -1)),
       _persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
   _clock = _defaultClock.get();

@@ -130,6 +130,7 @@ class Engine {
   void PerformSceneLoad();
   void ReplaceActiveScene(std::string name, int index);
 
+  bool _tableFirst;
   Clock* _clock = nullptr;
   std::unique_ptr<Clock> _defaultClock;
   SceneLoader* _loader = nullptr;
