@@ -1,7 +1,8 @@
 // Dungeon layout generation with the shipped catalogue and play settings: one attempt, one
-// accepted level (as many attempts as it takes), and the worst cases of a full 500-attempt run:
-// every attempt too large (ends in the fallback) and every attempt short of a quota (no level).
-// Generation runs inside one frame, so a full run must stay under 16 ms.
+// accepted level (as many attempts as it takes), medians and tails over 2000 seeds, and the
+// worst cases of a full 500-attempt run: ending in the fallback (maxDimensions too small for any
+// layout) and ending with no level (a quota that cannot be met). Generation runs inside one
+// frame, so a full run must stay under 16 ms.
 #include "dungeon/DungeonTypes.h"
 #include "dungeon/LayoutDump.h"
 #include "dungeon/LevelPrefabSticher.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,28 +92,41 @@ void BM_AcceptedLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_AcceptedLevel)->Unit(benchmark::kMicrosecond);
 
-// The slowest of many levels (seeds 1..2000), measured one by one.
-void BM_SlowestLevelOf2000Seeds(benchmark::State& state) {
+double Percentile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+// Seeds 1..2000 (levels 1..10) one by one: the median, 99th percentile and slowest level, and
+// the median single attempt.
+void BM_LevelsOf2000Seeds(benchmark::State& state) {
   LevelPrefabSticher& g = Generator();
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    double slowest = 0;
-    int worstAttempts = 0;
+    std::vector<double> levels, attempts;
+    levels.reserve(2000);
+    attempts.reserve(30000);
+    int slowestAttempts = 0;
     for (uint32_t seed = 1; seed <= 2000; ++seed) {
       g.dungeonLevel = 1 + static_cast<int>(seed % 10);
       eng::Random::Seed(seed);
-      const auto t0 = std::chrono::steady_clock::now();
+      const auto t0 = Clock::now();
       g.LevelGenWithIteration(500);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      if (ms > slowest) {
-        slowest = ms;
-        worstAttempts = g.LastAttempts();
-      }
+      levels.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+      if (levels.back() >= *std::max_element(levels.begin(), levels.end())) slowestAttempts = g.LastAttempts();
+      eng::Random::Seed(seed);
+      const auto t1 = Clock::now();
+      g.GenerateLevelTree();
+      attempts.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t1).count());
     }
-    state.counters["slowest_ms"] = slowest;
-    state.counters["slowest_attempts"] = worstAttempts;
+    state.counters["level_median_us"] = Percentile(levels, 0.5);
+    state.counters["level_p99_us"] = Percentile(levels, 0.99);
+    state.counters["level_max_us"] = Percentile(levels, 1.0);
+    state.counters["level_max_attempts"] = slowestAttempts;
+    state.counters["attempt_median_us"] = Percentile(attempts, 0.5);
   }
 }
-BENCHMARK(BM_SlowestLevelOf2000Seeds)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LevelsOf2000Seeds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 500 attempts that all grow a whole layout and fail the size test: the fallback.
 void BM_FullRunEndingInFallback(benchmark::State& state) {
@@ -120,14 +135,18 @@ void BM_FullRunEndingInFallback(benchmark::State& state) {
   g.maxDimensions = {10, 10};
   uint32_t seed = 1;
   long tooLarge = 0;
+  double slowest = 0;
   for (auto _ : state) {
     g.dungeonLevel = 1 + static_cast<int>(seed % 10);
     eng::Random::Seed(seed++);
+    const auto t0 = std::chrono::steady_clock::now();
     g.LevelGenWithIteration(500);
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     if (g.LastOutcome() != LevelPrefabSticher::GenerationOutcome::fallback || g.LastAttempts() != 500) std::abort();
     tooLarge += g.LastResultCounts()[LevelPrefabSticher::kTooLarge];
   }
   state.counters["too_large_per_run"] = static_cast<double>(tooLarge) / std::max<int64_t>(1, state.iterations());
+  state.counters["slowest_run_ms"] = slowest;
 }
 BENCHMARK(BM_FullRunEndingInFallback)->Unit(benchmark::kMillisecond);
 
@@ -139,15 +158,27 @@ void BM_FullRunWithNoLevel(benchmark::State& state) {
     if (kind.name == "Statue room") kind.countMinMax = {20, 20};
   g.Prepare();
   uint32_t seed = 1;
+  double slowest = 0;
   for (auto _ : state) {
     g.dungeonLevel = 1 + static_cast<int>(seed % 10);
     eng::Random::Seed(seed++);
+    const auto t0 = std::chrono::steady_clock::now();
     g.LevelGenWithIteration(500);
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     if (g.LastOutcome() != LevelPrefabSticher::GenerationOutcome::failed) std::abort();
   }
+  state.counters["slowest_run_ms"] = slowest;
 }
 BENCHMARK(BM_FullRunWithNoLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The world ends before static objects do (as in the game's own main).
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  eng::Engine::Instance().Reset();
+  return 0;
+}
