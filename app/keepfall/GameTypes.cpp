@@ -1,6 +1,7 @@
 #include "GameTypes.h"
 
 #include "audio/AudioTypes.h"
+#include "control/ControlTypes.h"
 #include "core/CoreTypes.h"
 #include "dungeon/DungeonTypes.h"
 #include "engine/animation/AnimationTypes.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
   RegisterCoreTypes();
   RegisterGameAudioTypes();
   RegisterFightTypes();
+  RegisterControlTypes();
   LevelGeneration::RegisterDungeonTypes();
   RegisterOnlineTypes();
 }

@@ -50,6 +50,8 @@ class GameManager final : public eng::Component {
   bool GameFreezed() const { return _gameFreeze.Running(); }
   bool IsGameOver() const { return _gameOver; }
   eng::Camera* RenderCamera() const;
+  // The hero's transform (null in scenes without a hero).
+  eng::Transform* PlayerTransform() const { return _playerTransform.Get(); }
   // The player's progression for the whole application run (null before the first play scene).
   static PlayerStats* PlayerData() { return _playerData.get(); }
 
@@ -136,6 +138,7 @@ class GameManager final : public eng::Component {
   std::unordered_map<const eng::Collider*, Damageable*> _damageables;
   std::vector<IUpdateable*> _updateables;
   Character* _player = nullptr;
+  eng::Ref<eng::Transform> _playerTransform;
   eng::Ref<eng::Camera> _renderCamera;
   eng::Ref<eng::TouchInputRig> _inputRig;
   bool _gamePaused = false;

@@ -43,6 +43,23 @@ float SmoothStep(float from, float to, float t) {
   return from + (to - from) * t;
 }
 
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.f / smoothTime;
+  const float x = omega * deltaTime;
+  const float exp = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const Vec3 change = current - target;
+  const Vec3 temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * exp;
+  Vec3 output = target + (change + temp) * exp;
+  // No overshoot past the target.
+  if (glm::dot(target - current, output - target) > 0) {
+    output = target;
+    velocity = (output - target) / std::max(deltaTime, 1e-6f);
+  }
+  return output;
+}
+
 Quat AngleAxis(float degrees, const Vec3& axis) {
   return glm::angleAxis(degrees * Deg2Rad, Normalized(axis));
 }

@@ -57,6 +57,9 @@ float LerpAngle(float a, float b, float t);
 float MoveTowards(float current, float target, float maxDelta);
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 float SmoothStep(float from, float to, float t);
+// Critically damped approach of `target` over about `smoothTime` seconds (Game Programming
+// Gems 4, 1.10); `velocity` carries over between calls.
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime);
 
 // Rotation from Euler angles in degrees, applied z, then x, then y.
 Quat Euler(float x, float y, float z);

@@ -1,0 +1,15 @@
+#include "control/ControlTypes.h"
+
+#include "control/CameraParent.h"
+#include "control/ScreenShake.h"
+#include "control/TopDownCamera.h"
+#include "engine/assets/TypeRegistry.h"
+
+void RegisterControlTypes() {
+  auto& registry = eng::TypeRegistry::Instance();
+  registry.RegisterComponent<TopDownCamera>("TopDownCamera");
+  registry.RegisterComponent<CameraParent>("CameraParent");
+  registry.RegisterComponent<ScreenShake>("ScreenShake");
+  registry.RegisterMethod<TopDownCamera>("TopDownCamera", "ShakeScreen", &TopDownCamera::ShakeScreen);
+  registry.RegisterMethod<TopDownCamera>("TopDownCamera", "Clip", &TopDownCamera::Clip);
+}

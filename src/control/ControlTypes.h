@@ -1,0 +1,4 @@
+// Registers the actor-control component types by name.
+#pragma once
+
+void RegisterControlTypes();

@@ -1,0 +1,32 @@
+// Jitters the camera pivot when hits land: each frame of a shake the pivot sits at its origin
+// plus a random offset of the current intensity, and the intensity falls by the decay (per
+// frame, not per second). Nothing shakes while the player's "ScreenShake" setting is off.
+#pragma once
+
+#include "engine/assets/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class TopDownCamera;
+
+class ScreenShake final : public eng::Component {
+ public:
+  // The default shake: the camera's intensity, the current decay.
+  void Shake();
+  void Shake(float intensity, float decay);
+  void RequestShake() { screenShake = true; }
+  float Intensity() const { return shakeIntensity; }
+
+  void Start() override;
+  void Update() override;
+
+  eng::Vec3 originPosition{0};
+  float shakeDecay = 0.1f;
+  float shakeIntensity = 0;
+  bool screenShake = false;
+  TopDownCamera* cam = nullptr;
+  ENG_FIELDS(shakeDecay)
+
+ private:
+  bool Allowed() const;
+};
