@@ -1,11 +1,14 @@
 #include "progression/ProgressionTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "progression/ArmorItem.h"
+#include "progression/InventoryItem.h"
 #include "progression/LevelProgressAdditive.h"
 #include "progression/LevelProgressExponential.h"
 #include "progression/SaveManager.h"
 #include "progression/SaveableAssetInt.h"
 #include "progression/SaveableAssetLong.h"
+#include "progression/WeaponItem.h"
 
 void RegisterProgressionTypes() {
   auto& registry = eng::TypeRegistry::Instance();
@@ -14,4 +17,8 @@ void RegisterProgressionTypes() {
   registry.RegisterAsset<LevelProgressExponential>("LevelProgressExponential");
   registry.RegisterAsset<SaveableAssetInt>("SaveableAssetInt");
   registry.RegisterAsset<SaveableAssetLong>("SaveableAssetLong");
+  registry.RegisterAsset<InventoryItem>("InventoryItem");
+  registry.RegisterAsset<EquipmentItem>("EquipmentItem");
+  registry.RegisterAsset<WeaponItem>("WeaponItem");
+  registry.RegisterAsset<ArmorItem>("ArmorItem");
 }

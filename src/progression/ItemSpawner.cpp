@@ -1,0 +1,9 @@
+#include "progression/ItemSpawner.h"
+
+namespace {
+ItemSpawner* current = nullptr;
+}
+
+ItemSpawner* ItemSpawner::Current() { return current; }
+
+void ItemSpawner::SetCurrent(ItemSpawner* spawner) { current = spawner; }
