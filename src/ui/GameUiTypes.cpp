@@ -1,0 +1,41 @@
+#include "ui/GameUiTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "ui/ChangeCanvasState.h"
+#include "ui/HideHeader.h"
+#include "ui/MessagesManager.h"
+#include "ui/PopupHideBehaviour.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupWindow.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanel.h"
+#include "ui/UIPanelsManager.h"
+
+void RegisterGameUiTypes() {
+  using namespace Bravik::UI;
+  auto& registry = eng::TypeRegistry::Instance();
+  registry.RegisterComponent<UIPanel>("UIPanel");
+  registry.RegisterComponent<UIPanelsManager>("UIPanelsManager");
+  registry.RegisterComponent<UIManager>("UIManager");
+  registry.RegisterComponent<MessagesManager>("MessagesManager");
+  registry.RegisterComponent<PopupManager>("PopupManager");
+  registry.RegisterComponent<PopupWindow>("PopupWindow");
+  registry.RegisterComponent<PopupHideBehaviour>("PopupHideBehaviour");
+  registry.RegisterComponent<HideHeader>("HideHeader");
+  registry.RegisterComponent<ChangeCanvasState>("ChangeCanvasState");
+
+  registry.RegisterMethod<UIPanel>("UIPanel", "TryOpen", &UIPanel::TryOpen);
+  registry.RegisterMethod<UIPanel>("UIPanel", "TrySwitch", &UIPanel::TrySwitch);
+  registry.RegisterMethod<UIPanel>("UIPanel", "TryClose", static_cast<void (UIPanel::*)()>(&UIPanel::TryClose));
+  registry.RegisterMethod<UIPanel>("UIPanel", "TryHide", &UIPanel::TryHide);
+  registry.RegisterMethod<UIPanelsManager>("UIPanelsManager", "GoBack", &UIPanelsManager::GoBack);
+  registry.RegisterMethod<UIPanelsManager>("UIPanelsManager", "Back", &UIPanelsManager::Back);
+  registry.RegisterMethod<UIManager>("UIManager", "Pause", static_cast<void (UIManager::*)()>(&UIManager::Pause));
+  registry.RegisterMethod<UIManager>("UIManager", "PauseNoUI", &UIManager::PauseNoUI);
+  registry.RegisterMethod<UIManager>("UIManager", "TryGoHome", &UIManager::TryGoHome);
+  registry.RegisterMethod<MessagesManager>("MessagesManager", "Confirm", &MessagesManager::Confirm);
+  registry.RegisterMethod<MessagesManager>("MessagesManager", "Cancel", &MessagesManager::Cancel);
+  registry.RegisterMethod<MessagesManager>("MessagesManager", "Alternate", &MessagesManager::Alternate);
+  registry.RegisterMethod<MessagesManager>("MessagesManager", "Close", &MessagesManager::Close);
+  registry.RegisterMethod<PopupWindow>("PopupWindow", "Hide", &PopupWindow::Hide);
+}
