@@ -2,6 +2,7 @@
 
 #include "engine/assets/ContentCheck.h"
 #include "engine/assets/TypeRegistry.h"
+#include "fight/Character.h"
 #include "fight/CharacterData.h"
 #include "fight/Damageable.h"
 #include "fight/DamageTypes.h"
@@ -23,6 +24,7 @@ void RegisterFightTypes() {
   registry.RegisterAsset<DamageTypes>("DamageTypes");
   registry.RegisterAsset<DeathTypes>("DeathTypes");
   registry.RegisterAsset<TeamSettings>("TeamSettings");
+  registry.RegisterComponent<Bravik::FightSystem::Character>("Character");
   registry.RegisterComponent<GenericHealth>("GenericHealth");
   registry.RegisterComponent<UnitHealth>("UnitHealth");
   registry.RegisterComponent<Damageable>("Damageable");

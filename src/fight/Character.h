@@ -1,0 +1,279 @@
+// The fighting actor: the hero, every enemy, boss and ally. Owns its run-time fight state
+// (health component, stats, team, hit-reaction state, move cooldowns) and decides what happens
+// when it attacks, is hit, dies, respawns or is revived. Driven by a controller through Attack
+// and Interact, and by the game manager's managed loop (most of it in the physics step).
+//
+// Not here yet, with the seam each waits on:
+//   - the move instance: the character keeps the running move and its time itself
+//     (RunningMove, MoveTime); nothing advances that time or applies frame data, so a move
+//     started by Attack runs until CancelMove. Replace the running-move fields by the move
+//     instance and delegate CancelMove / StartMove / MoveExecuting to it.
+//   - the kinematic movement step: `_grounded`, `_bodyVelocity` and `_extraForce` are the
+//     fields it writes; nothing moves the body yet (ApplyMovementStep is empty).
+//   - equipment, inventory, skills, projectiles, beams, loot drops, skins, shake, footsteps.
+#pragma once
+
+#include "core/IUpdateable.h"
+#include "core/Timer.h"
+#include "engine/assets/Fields.h"
+#include "engine/assets/References.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "fight/AnimationSetting.h"
+#include "fight/CharacterData.h"
+#include "fight/CharacterStats.h"
+#include "fight/DeathTypeReference.h"
+#include "fight/FightEnums.h"
+#include "fight/HitFrameData.h"
+#include "fight/IHealthOwner.h"
+#include "fight/TeamSettingsReference.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+class Animator;
+class CapsuleCollider;
+class ClipPlayer;
+class Collider;
+}  // namespace eng
+
+namespace Bravik::FightSystem {
+
+class Health;
+class Move;
+
+class Character final : public eng::Component, public IUpdateable, public IHealthOwner {
+ public:
+  // Values are fixed (stored as integers). Moves are tracked by the running move, not here.
+  enum class state : int32_t {
+    Idle = 0,
+    Walking = 1,
+    Jumping = 2,
+    Hurt = 3,
+    Knockback = 4,
+    Knockup = 5,
+    Down = 6,
+    Standing = 7,
+    Attacking = 8,
+    Pickingup = 9
+  };
+
+  struct BodyPart {
+    std::string _name;                  // bone name; found on the model when no transform is given
+    eng::ObjectRef<eng::Transform> _position;
+    ENG_FIELDS(_name, _position)
+  };
+
+  struct Cooldown {
+    float _totalTime = 0;
+    float Timer = 0;  // seconds left; counts down past 0
+  };
+
+  // Answers whether the game runs a tournament (the player cannot be hurt then). Set by the
+  // online layer; without it there is no tournament.
+  static inline std::function<bool()> TournamentQuery;
+
+  // --- queries
+  bool IsGrounded() const { return _grounded; }
+  const eng::Vec3& Velocity() const { return _velocity; }
+  eng::Transform* BodyCenter() const { return _bodyCenter.Get(); }
+  int32_t HitsLayer() const { return _hitsLayer; }
+  int32_t GroundLayer() const { return _groundLayer; }
+  int32_t CollisionLayer() const { return _collisionLayer; }
+  const CharacterData* Data() const { return _data.Get(); }
+  const CharacterStats& OverallStats() const { return _overallStats; }
+  const CharacterStats& ExtraStats() const { return _extraStats; }
+  eng::Transform* WeaponHolder() const { return _weaponHolder.Get(); }
+  eng::CapsuleCollider* CharacterCollider() const;
+  Character* Leader() const { return _leader.Get(); }
+  bool HaveLeader() const { return _haveLeader; }
+  bool DamageProtection() const { return _damageProtection; }
+  void SetDamageProtection(bool on) { _damageProtection = on; }
+  bool AutoTarget() const { return _autoTarget; }
+  void SetAutoTarget(bool on) { _autoTarget = on; }
+  // Creates the health component first when needed: unit health for unit data, else generic.
+  Health& GetHealth();
+  // Index of the team reference; -1 without one.
+  int32_t Team() const { return _team._index; }
+  state State() const { return _state; }
+  bool Stunned() const { return _state >= state::Hurt && _state <= state::Standing; }
+  bool Invincibility() const { return _invincibility.Running(); }
+  bool HaveArmor() const;
+  bool HaveInvulnerability() const;
+  bool DeadStatic() const { return _deadGroundTime >= _deathDeactivationDelay; }
+  bool Dead() const;
+  bool Sliced() const { return _sliced; }
+  const DeathTypeReference& FinalDeathType() const { return _finalDeathType; }
+  // The transform of the body-part entry at min(part, count - 1); null without entries.
+  eng::Transform* GetBodyPart(bodyPart part) const;
+  eng::ClipPlayer* GetClipPlayer() const;
+
+  // --- the running move (stands in for the move instance until it exists)
+  bool MoveExecuting() const { return _runningMove != nullptr; }
+  const Move* RunningMove() const { return _runningMove; }
+  float MoveTime() const { return _moveTime; }
+  void CancelMove();
+
+  // --- commands
+  void Attack(inputType input);
+  void HoldAttackInput(inputType hold) { _holdAttackInput = hold; }
+  void Damage(Character* origin, const HitData& hit, DeathTypeReference deathType, float sliceChance);
+  void Die(DeathTypeReference deathType, float sliceChance);
+  void Kill() { Die(DeathTypeReference(0), 0); }
+  void KillConfirm(Character* target);
+  void Respawn();
+  void Revive();
+  void SetTeam(const TeamSettingsReference& team);
+  void SetTeam(int32_t teamId) { SetTeam(TeamSettingsReference(teamId)); }
+  void SetLeader(Character* leader);
+  void SetStats(const CharacterStats& stats);
+  void AddStats(const CharacterStats& stats) { AddStats(stats, false); }
+  void AddStats(const CharacterStats& stats, bool heal);
+  void RemoveStats(const CharacterStats& stats);
+  void UpdateStats();
+  const Move* GetMove(inputType input) const;
+  int32_t GetAttackInput(const Move* move) const;
+  bool HaveMove(const Move* move) const;
+  const Cooldown* GetMoveCooldown(const Move* move) const;
+  bool MoveIsReady(const Move* move) const;
+  void AddAttackMove(const Move* move);
+  void SetAttackMove(const Move* move, int32_t id);
+  void SetAttackMoves(const Move* move1, const Move* move2, const Move* move3);
+  void ClearAttackMoves();
+  void Interact();
+  void SetPickState();
+  void ActivateShield(bool on);
+  void BreakShield() override;
+  void Deactivate();
+  // Extra force and vertical velocity become zero.
+  void ResetForces();
+  void ActivateGravity(bool on);
+  void ActivateDrag(bool on);
+  // Turns about the vertical axis to face `target` at once, whatever the state.
+  void FaceAt(const eng::Vec3& target);
+
+  // --- clips under their fixed names
+  void SetupGeneralAnimations();
+  void SetupAnimation(const AnimationSetting& setting, std::string_view name);
+  void SetupMoveAnimation(const Move* move);
+
+  // --- managed loop
+  void AddUpdateable() override;
+  void RemoveUpdateable() override;
+  void ManagedUpdate() override;
+  void ManagedFixedUpdate() override;
+  void ManagedLateUpdate() override {}
+
+  void Awake() override;
+  void Start() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  eng::Event<> OnSpawn;
+  eng::Event<const Move*> OnAttack;
+  eng::Event<Character*, const HitData&> OnDamage;
+  eng::Event<Character*> OnDie;
+  eng::Event<Character*> OnKillConfirm;
+  eng::Event<> OnStatsUpdated;
+  eng::Event<> OnSetStance;
+  eng::Event<const Move*> OnSetAttackMove;
+
+  // --- authored
+  bool IsPlayer = false;
+  eng::AssetRef<CharacterData> _data;
+  float _stunTime = 0;  // seconds of stun left
+  std::vector<BodyPart> _bodyParts;  // indexed by bodyPart
+  eng::ObjectRef<eng::Transform> _weaponHolder;
+  eng::ObjectRef<eng::SceneObject> _shieldObject;
+  Bravik::Tools::Timer _deathDespawnTimer{10};
+  Bravik::Tools::Timer _invincibility{0};  // duration from the data
+  Bravik::Tools::Timer _flasher{0.1f};     // blink period while invincible
+  float _shadowSize = 2;
+  float _bloodSize = 2;
+  bool _spawnBlood = true;
+  eng::Color _bloodColor{1, 0, 0, 1};
+  int32_t _groundLayer = 0;     // layer mask: terrain
+  int32_t _collisionLayer = 0;  // layer mask: obstacles
+  int32_t _hitsLayer = 0;       // layer mask: targets (from the team)
+  float _deathDeactivationDelay = 0.5f;  // seconds settled on the ground before the body is switched off
+  bool _autoTarget = false;
+  ENG_FIELDS(IsPlayer, _data, _stunTime, _bodyParts, _weaponHolder, _shieldObject, _deathDespawnTimer,
+             _invincibility, _flasher, _shadowSize, _bloodSize, _spawnBlood, _bloodColor, _groundLayer,
+             _collisionLayer, _hitsLayer, _deathDeactivationDelay, _autoTarget)
+
+  // --- run-time (public so that the movement step and tests can set contact state)
+  eng::Vec2 _moveInput{0};
+  eng::Vec3 _velocity{0};
+  eng::Vec3 _extraForce{0};
+  eng::Vec3 _bodyVelocity{0};
+  eng::Vec3 _extraBodyMovement{0};
+  bool _grounded = false;
+  bool _teleported = false;
+  float _deadGroundTime = 0;  // seconds dead and settled on the ground
+  float _deadTime = 0;        // seconds since a slicing death
+  float _downRecovery = 0;    // seconds left before getting up
+  bool _gravityEnabled = true;
+  bool _dragEnabled = true;
+  float _freezePhysics = 0;  // seconds
+
+ private:
+  // Cross-fades over the setting's transition, or plays at once when it is 0.
+  void PlayClip(std::string_view name, float transition);
+  bool ClipIs(std::string_view name) const;
+  // Clip position of the current clip (1 once its pass has ended); 0 without one.
+  float CurrentClipPosition() const;
+  void StartMove(const Move* move);
+  void RestartInvincibility();
+  void SpawnBlood();
+  void Register();
+  void Unregister();
+  void RestoreBody();
+  void TickStun(float step);
+  void TickDeath(float step);
+  void TickLeniency();
+  void LocomotionClips();
+  void AutoTargetFace();
+  void ApplyMovementStep(float) {}  // the kinematic controller's step goes here
+
+  eng::Ref<Health> _health;
+  eng::Ref<eng::ClipPlayer> _clipPlayer;
+  eng::Ref<eng::Animator> _animator;
+  eng::Ref<eng::CapsuleCollider> _characterCollider;
+  eng::Vec3 _animatorScale{1};
+  eng::Ref<eng::Transform> _bodyCenter;
+  eng::Ref<Character> _leader;
+  bool _haveLeader = false;
+  TeamSettingsReference _team;
+  bool _teamSet = false;
+  bool _sliced = false;
+  bool _sliceComplete = false;
+  DeathTypeReference _finalDeathType;
+  const Move* _runningMove = nullptr;
+  float _moveTime = 0;
+  inputType _holdAttackInput = inputType::None;
+  std::map<const Move*, Cooldown> _moveCooldowns;
+  inputType _leniencyInput = inputType::None;
+  bool _haveLeniency = false;
+  state _state = state::Idle;
+  bool _damageProtection = false;
+  const Move* _attack1 = nullptr;
+  const Move* _attack2 = nullptr;
+  const Move* _attack3 = nullptr;
+  const Move* _attack4 = nullptr;
+  CharacterStats _overallStats;
+  CharacterStats _extraStats;
+  std::array<eng::Collider*, 3> _overlapHits{};
+  std::array<eng::Collider*, 3> _aimTargets{};
+  bool _registered = false;
+  const eng::Collider* _registeredCollider = nullptr;
+  bool _inLoop = false;
+};
+
+}  // namespace Bravik::FightSystem
