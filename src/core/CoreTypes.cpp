@@ -1,5 +1,6 @@
 #include "core/CoreTypes.h"
 
+#include "audio/AudioData.h"
 #include "core/CoreUtilityTypes.h"
 #include "core/FpsSetter.h"
 #include "core/GameDatabase.h"
@@ -13,6 +14,8 @@
 #include "core/SandboxMarker.h"
 #include "core/SceneLoader.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixerAsset.h"
 #include "engine/pool/Pool.h"
 #include "progression/ProgressionTypes.h"
 

@@ -2,9 +2,9 @@
 // nested UI, pickable, equipment-level and audio settings. Authored in content/setup.json and
 // read-only while the game runs; reached through GameManager::Setup().
 //
-// Fields whose types belong to systems not in the game yet (audio entries, the ads icon) join
-// this record with those systems. The damage, death and team records are header-only fight
-// records, so holding them links nothing of the fight code.
+// Fields whose types belong to systems not in the game yet (the ads icon) join this record with
+// those systems. The damage, death and team records are header-only fight records, and sound
+// entries are held by reference, so the core links nothing of the fight or audio-manager code.
 #pragma once
 
 #include "core/SingleLayer.h"
@@ -23,7 +23,12 @@
 #include <string>
 #include <vector>
 
+class AudioDataAsset;
 class GameDatabase;
+namespace eng {
+class AudioClip;
+class AudioMixerAsset;
+}  // namespace eng
 
 class GameSetup final : public eng::Asset {
  public:
@@ -65,6 +70,37 @@ class GameSetup final : public eng::Asset {
     eng::Color _uiColor{1, 1, 1, 1};
     eng::TemplateRef _pickableParticles;
     ENG_FIELDS(_name, _uiColor, _pickableParticles)
+  };
+
+  // Sound entries are shared sound assets; the music entries are clips.
+  struct AudioSetting {
+    eng::AssetRef<eng::AudioMixerAsset> _audioMixer;
+    eng::AssetRef<AudioDataAsset> _footSteps;
+    eng::AssetRef<eng::AudioClip> _normalMusic;
+    eng::AssetRef<eng::AudioClip> _bossMusic;
+    eng::AssetRef<AudioDataAsset> _successUnlockSkillAudio;
+    eng::AssetRef<AudioDataAsset> _errorUnlockSkillAudio;
+    eng::AssetRef<AudioDataAsset> _rerollSkillsAudio;
+    eng::AssetRef<AudioDataAsset> _equipSkillAudio;
+    eng::AssetRef<AudioDataAsset> _cannotEquipSkillAudio;
+    eng::AssetRef<AudioDataAsset> _unequipSkillAudio;
+    eng::AssetRef<AudioDataAsset> _levelUpAudio;
+    eng::AssetRef<AudioDataAsset> _purchaseAudio;
+    const eng::AudioMixerAsset* AudioMixer() const { return _audioMixer.Get(); }
+    const AudioDataAsset* FootSteps() const { return _footSteps.Get(); }
+    const eng::AudioClip* NormalMusic() const { return _normalMusic.Get(); }
+    const eng::AudioClip* BossMusic() const { return _bossMusic.Get(); }
+    const AudioDataAsset* SuccessUnlockSkillAudio() const { return _successUnlockSkillAudio.Get(); }
+    const AudioDataAsset* ErrorUnlockSkillAudio() const { return _errorUnlockSkillAudio.Get(); }
+    const AudioDataAsset* RerollSkillsAudio() const { return _rerollSkillsAudio.Get(); }
+    const AudioDataAsset* EquipSkillAudio() const { return _equipSkillAudio.Get(); }
+    const AudioDataAsset* CannotEquipSkillAudio() const { return _cannotEquipSkillAudio.Get(); }
+    const AudioDataAsset* UnequipSkillAudio() const { return _unequipSkillAudio.Get(); }
+    const AudioDataAsset* LevelUpAudio() const { return _levelUpAudio.Get(); }
+    const AudioDataAsset* PurchaseAudio() const { return _purchaseAudio.Get(); }
+    ENG_FIELDS(_audioMixer, _footSteps, _normalMusic, _bossMusic, _successUnlockSkillAudio, _errorUnlockSkillAudio,
+               _rerollSkillsAudio, _equipSkillAudio, _cannotEquipSkillAudio, _unequipSkillAudio, _levelUpAudio,
+               _purchaseAudio)
   };
 
   struct EquipmentLevelSettings {
@@ -121,6 +157,7 @@ class GameSetup final : public eng::Asset {
   const EquipmentLevelSettings& EquipmentLevelSetting() const { return _equipmentLevelSettings; }
   int32_t SkillsPerRow() const { return _skillsPerRow; }
   int32_t SkillPointsByLevelUp() const { return _skillPointsByLevelUp; }
+  const AudioSetting& AudioSettings() const { return _audioSettings; }
   const GameDatabase* Database() const { return _database.Get(); }
 
   // The level at that index, or null outside the array.
@@ -166,13 +203,14 @@ class GameSetup final : public eng::Asset {
   EquipmentLevelSettings _equipmentLevelSettings;
   int32_t _skillsPerRow = 3;
   int32_t _skillPointsByLevelUp = 1;
+  AudioSetting _audioSettings;
   eng::AssetRef<GameDatabase> _database;
 
   ENG_FIELDS(_levelUpFreezeTime, _homeScene, _playerStartingGold, _gravityMultiplier, _maximumGravity, _globalDrag,
              _blobShadowOffset, _playerLevelProgress, _shieldBreak, _damageTypes, _deathTypes, _inputLeniency, _autoTargetShape, _autoTargetRadius, _autoTargetBoxSize,
              _autoTargetOffset, _interactableInteractiongRange, _interactableLayer, _terrainLayer, _defaultTerrainLayer,
              _obstacleLayer, _defaultObstacleLayer, _projectilesObstacle, _projectilesGroundObstacle, _playerTeam, _teams, _uiSettings,
-             _pickableSettings, _equipmentLevelSettings, _skillsPerRow, _skillPointsByLevelUp, _database)
+             _pickableSettings, _equipmentLevelSettings, _skillsPerRow, _skillPointsByLevelUp, _audioSettings, _database)
 
  private:
   template <class T>
