@@ -1,5 +1,7 @@
 #include "core/GameDatabase.h"
 
+#include "engine/core/Random.h"
+
 #include <algorithm>
 
 const GameDatabase::Upgrade::Step* GameDatabase::Upgrade::GetStep(int32_t id) const {
@@ -23,4 +25,23 @@ const GameDatabase::SelectableCharacter* GameDatabase::GetPlayableCharacter(int3
 const GameDatabase::Upgrade* GameDatabase::GetUpgrade(int32_t id) const {
   if (id < 0 || id >= static_cast<int32_t>(_upgrades.size())) return nullptr;
   return &_upgrades[static_cast<size_t>(id)];
+}
+
+int32_t GameDatabase::GetWeaponId(const WeaponItem* weapon) const {
+  if (!weapon) return -1;
+  for (size_t i = 0; i < _weapons.size(); ++i)
+    if (_weapons[i].Get() == weapon) return static_cast<int32_t>(i);
+  return -1;
+}
+
+const WeaponItem* GameDatabase::GetRandomItemByLevel(const EquipmentLevelReference& level) const {
+  return GetRandomItemByLevel(level.Index());
+}
+
+const WeaponItem* GameDatabase::GetRandomItemByLevel(int32_t level) const {
+  std::vector<const WeaponItem*> matches;
+  for (const auto& weapon : _weapons)
+    if (weapon && weapon->Level().Index() == level) matches.push_back(weapon.Get());
+  if (matches.empty()) return nullptr;
+  return matches[static_cast<size_t>(eng::Random::Range(0, static_cast<int32_t>(matches.size())))];
 }

@@ -1,10 +1,12 @@
-// The catalogue of playable characters and permanent upgrades, reached through
-// GameManager::Database(). Skills and weapons join it with the skill and inventory systems.
+// The catalogue of playable characters, permanent upgrades and weapons, reached through
+// GameManager::Database(). Skills join it with the skill system.
 #pragma once
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
+#include "progression/EquipmentLevelReference.h"
+#include "progression/WeaponItem.h"
 
 #include <cstdint>
 #include <string>
@@ -51,13 +53,20 @@ class GameDatabase final : public eng::Asset {
 
   const std::vector<SelectableCharacter>& PlayableCharacters() const { return _playableCharacters; }
   const std::vector<Upgrade>& Upgrades() const { return _upgrades; }
+  const std::vector<eng::AssetRef<WeaponItem>>& Weapons() const { return _weapons; }
 
   // Null for a negative id; an id past the end gives the last character.
   const SelectableCharacter* GetPlayableCharacter(int32_t id) const;
   // Null for a negative id or one past the end.
   const Upgrade* GetUpgrade(int32_t id) const;
+  // The first index of the weapon in the catalogue (its saved id), or -1.
+  int32_t GetWeaponId(const WeaponItem* weapon) const;
+  // A uniform pick among the weapons of that equipment level, or null when none has it.
+  const WeaponItem* GetRandomItemByLevel(const EquipmentLevelReference& level) const;
+  const WeaponItem* GetRandomItemByLevel(int32_t level) const;
 
   std::vector<SelectableCharacter> _playableCharacters;
   std::vector<Upgrade> _upgrades;
-  ENG_FIELDS(_playableCharacters, _upgrades)
+  std::vector<eng::AssetRef<WeaponItem>> _weapons;  // index = weapon id
+  ENG_FIELDS(_playableCharacters, _upgrades, _weapons)
 };
