@@ -1,0 +1,89 @@
+// Shared fixture of the UI tests: a fresh engine, a temporary data directory (the key-value store
+// is written by the play-scene coordinator and the HUD), a panel stack, and helpers that build
+// panels with a canvas, a raycaster and a container each, configured before they wake.
+#pragma once
+
+#include "core/GameManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "support/EngineFixture.h"
+#include "ui/UIPanel.h"
+#include "ui/UIPanelsManager.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui_test {
+
+using Bravik::UI::UIPanel;
+using Bravik::UI::UIPanelsManager;
+
+class UiTest : public eng::test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kf-ui-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    _dir = pattern;
+    ASSERT_TRUE(eng::DataDirectory::SetCurrent(_dir));
+    GameManager::ForgetPlayerData();
+    panels = &scene().CreateObject("Panels").AddComponent<UIPanelsManager>();
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    GameManager::ForgetPlayerData();
+    eng::KeyValueStore::Instance().Save();
+    std::error_code ignored;
+    std::filesystem::remove_all(_dir, ignored);
+  }
+
+  // A panel object with a canvas and raycaster and one container child; `configure` runs before
+  // the panel wakes. Not live yet when `live` is false (a parent makes it live).
+  UIPanel& MakePanel(const std::string& name, const std::function<void(UIPanel&)>& configure = {},
+                     eng::Transform* parent = nullptr, bool live = true) {
+    eng::SceneObject& object = scene().CreateObject(name, parent, false);
+    auto& canvas = object.AddComponent<eng::Canvas>();
+    object.AddComponent<eng::GraphicRaycaster>();
+    eng::SceneObject& container = scene().CreateObject(name + "Content", &object.GetTransform(), false);
+    UIPanel& panel = object.AddComponent<UIPanel>();
+    panel._canvases.emplace_back(&canvas);
+    panel._containers.emplace_back(&container);
+    panel.OnOpenPanel.Subscribe([this, name] { events.push_back(name + ".open"); });
+    panel.OnClosePanel.Subscribe([this, name] { events.push_back(name + ".close"); });
+    if (configure) configure(panel);
+    if (live) scene().MakeLive(object);
+    return panel;
+  }
+
+  // A play-scene coordinator over `setup` (may be null); it warns that no save manager exists.
+  GameManager& MakeGameManager(const GameSetup* setup = nullptr) {
+    eng::LogCapture quiet;
+    eng::SceneObject& object = scene().CreateObject("GameManager", nullptr, false);
+    GameManager& game = object.AddComponent<GameManager>();
+    game._setup = eng::AssetRef<GameSetup>(setup);
+    scene().MakeLive(object);
+    return game;
+  }
+
+  static bool Shown(const UIPanel& panel) {
+    return panel.Open() && panel._containers[0]->ActiveSelf() && panel._canvases[0]->Enabled();
+  }
+  static bool TakesInput(const UIPanel& panel) {
+    return panel._canvases[0]->GetComponent<eng::GraphicRaycaster>()->Enabled();
+  }
+
+  UIPanelsManager* panels = nullptr;
+  std::vector<std::string> events;
+  std::filesystem::path _dir;
+};
+
+}  // namespace ui_test
