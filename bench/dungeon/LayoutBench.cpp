@@ -11,6 +11,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +34,9 @@ LevelPrefabSticher& Generator() {
     // The generator logs a line per level; keep them off the results.
     eng::Log::SetSink([](eng::LogLevel, std::string_view) {});
     eng::Assets::SetRoot(KF_SOURCE_DIR "/content");
+    eng::RegisterPhysicsTypes();
+    eng::RegisterRenderTypes();
+    eng::RegisterNavigationTypes();
     LevelGeneration::RegisterDungeonTypes();
     const eng::Template* t = eng::Assets::LoadTemplate(LevelGeneration::kPlayGeneratorTemplate);
     if (!t) std::abort();

@@ -310,6 +310,7 @@ const RoomPrefab* LevelPrefabSticher::PickSpecialTemplate(size_t k) {
   const std::vector<const RoomPrefab*>& rooms = _special[k];
   if (rooms.empty()) return nullptr;
   if (!kind.minimizeRepeating) return rooms[eng::Random::Range(0, static_cast<int32_t>(rooms.size()))];
+  if (kind.repeatCounters.size() != rooms.size()) kind.repeatCounters.assign(rooms.size(), 0);
 
   // Each pick starts from the committed counts, so within one level only the last pick counts.
   kind.newRepeatCounters = kind.repeatCounters;
@@ -339,7 +340,9 @@ const RoomPrefab* LevelPrefabSticher::TakeSpecialRoom(const std::vector<size_t>&
 // One attempt
 
 int LevelPrefabSticher::GenerateLevelTree() {
-  if (!_prepared && !Prepare()) return kNoRoomAttached;
+  // Settings changed in code since the last Prepare are read again; unusable ones fail the attempt.
+  if ((!_prepared || _special.size() != specialRooms.size()) && !Prepare()) return kNoRoomAttached;
+  if (_starting.empty() || _normal.empty()) return kNoRoomAttached;
 
   // 1. The previous layout's scene objects go first.
   CleanSpawnedObjects();
@@ -404,6 +407,7 @@ int LevelPrefabSticher::GenerateLevelTree() {
         } else {
           pick = TakeSpecialRoom(_candidateKinds, total * eng::Random::Value(), charged);
         }
+        // A draw in no interval (a fraction of exactly 1 with no kind to take it) fails the try.
         if (!pick || pick == levelTree[current].roomPrefab) continue;
         if (ConnectRoom(pick, current)) added = static_cast<int>(levelTree.size()) - 1;
       }

@@ -6,6 +6,9 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/References.h"
 #include "engine/core/Engine.h"
+#include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
 #include "support/EngineFixture.h"
 #include "support/TempContent.h"
 
@@ -16,6 +19,14 @@
 #include <vector>
 
 namespace dungeon::test {
+
+// Room templates carry renderers, colliders and navigation surfaces besides their RoomPrefab.
+inline void RegisterRoomTypes() {
+  eng::RegisterPhysicsTypes();
+  eng::RegisterRenderTypes();
+  eng::RegisterNavigationTypes();
+  LevelGeneration::RegisterDungeonTypes();
+}
 
 using LevelGeneration::LevelPrefabSticher;
 using LevelGeneration::RoomPrefab;
@@ -54,7 +65,7 @@ inline std::string RoomJson(const std::string& name, float sx, float sz, const s
 class DungeonTest : public eng::test::EngineTest {
  protected:
   void SetUp() override {
-    LevelGeneration::RegisterDungeonTypes();
+    RegisterRoomTypes();
     EngineTest::SetUp();
   }
 
@@ -148,7 +159,7 @@ namespace dungeon::test {
 class ShippedDungeonTest : public eng::test::EngineTest {
  protected:
   void SetUp() override {
-    LevelGeneration::RegisterDungeonTypes();
+    RegisterRoomTypes();
     EngineTest::SetUp();
   }
   ShippedContent _shipped;
