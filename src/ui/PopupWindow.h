@@ -27,7 +27,11 @@ class PopupWindow final : public eng::Component {
   bool infinite = false;
   float lifetime = 0;  // seconds of real time left
   bool hiding = false;
-  ENG_FIELDS(type, textUI, closeButton, anim, exitEvent, active, infinite, lifetime, hiding)
+  // By hand: a component's "type" key names its class, so `type` is authored as "popupType".
+  template <class V>
+  void VisitFields(V& v) { Visit(*this, v); }
+  template <class V>
+  void VisitFields(V& v) const { Visit(*this, v); }
 
   void Show(const std::string& text, bool infinite, float lifetime);
   void Hide();
@@ -38,6 +42,18 @@ class PopupWindow final : public eng::Component {
   void OnDestroy() override;
 
  private:
+  template <class Self, class V>
+  static void Visit(Self& self, V& v) {
+    v("popupType", self.type);
+    v("textUI", self.textUI);
+    v("closeButton", self.closeButton);
+    v("anim", self.anim);
+    v("exitEvent", self.exitEvent);
+    v("active", self.active);
+    v("infinite", self.infinite);
+    v("lifetime", self.lifetime);
+    v("hiding", self.hiding);
+  }
   eng::UIAnimator* Animator();
   uint64_t _closeToken = 0;
 };
