@@ -16,6 +16,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "online/OnlineTypes.h"
+#include "ui/GameUiTypes.h"
 
 namespace keepfall {
 
@@ -38,6 +39,7 @@ void RegisterGameTypes() {
   RegisterControlTypes();
   LevelGeneration::RegisterDungeonTypes();
   RegisterOnlineTypes();
+  RegisterGameUiTypes();
 }
 
 }  // namespace keepfall

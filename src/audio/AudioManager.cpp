@@ -85,6 +85,7 @@ void AudioManager::Awake() {
     return;
   }
   _instance = this;
+  MusicPlayer::SetCurrent(this);
   if (!GetTransform().Parent()) eng::DontDestroyOnLoad(Owner());
   _globalChannel = AudioChannel(5, _globalChannelBase.Get());
   _voiceChannel = AudioChannel(3, _voiceChannelBase.Get());
@@ -99,6 +100,7 @@ void AudioManager::Awake() {
 void AudioManager::OnDestroy() {
   if (_instance != this) return;
   if (SaveManager* save = SaveManager::Instance()) save->OnSaveAttempt.Unsubscribe(this, &AudioManager::RefreshSettings);
+  if (MusicPlayer::Current() == this) MusicPlayer::SetCurrent(nullptr);
   _instance = nullptr;
 }
 

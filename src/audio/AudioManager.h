@@ -5,6 +5,7 @@
 #pragma once
 
 #include "audio/AudioData.h"
+#include "core/MusicPlayer.h"
 #include "core/Timer.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
@@ -16,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-class AudioManager final : public eng::Component {
+class AudioManager final : public eng::Component, public MusicPlayer {
  public:
   using channel = AudioChannelKind;
 
@@ -68,7 +69,7 @@ class AudioManager final : public eng::Component {
   // Voice plays on the voice channel, everything else on the global channel.
   void Play(const eng::AudioClip* audio, const eng::Vec3& point, channel channel, float pitch, float volume);
   // The same clip already on the music source is not restarted.
-  void PlayMusic(const eng::AudioClip* song);
+  void PlayMusic(const eng::AudioClip* song) override;
   void StopMusic();
   void AddBackgroundAudio(const eng::Transform* origin, const eng::AudioClip* audio, float volume, float pitch);
   void RemoveBackgroundAudio(const eng::Transform* origin);

@@ -1,5 +1,6 @@
 #include "core/GameManager.h"
 
+#include "core/MusicPlayer.h"
 #include "core/Utilitites.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -290,6 +291,29 @@ void GameManager::BloodSplat(const eng::Vec3& point, float size, const eng::Colo
   const int tile = random.Range(0, 4);
   _bloodSplatRenderer->Draw({point.x, hit.point.y + 0.1f, point.z}, size * scale, size * scale, tile, eng::ToColor32(color));
 }
+
+// --- dungeon events --------------------------------------------------------------------------------
+
+namespace {
+void PlaySong(const GameSetup* setup, bool boss) {
+  MusicPlayer* player = MusicPlayer::Current();
+  if (!player || !setup) return;
+  const GameSetup::AudioSetting& audio = setup->AudioSettings();
+  player->PlayMusic(boss ? audio.BossMusic() : audio.NormalMusic());
+}
+}  // namespace
+
+void GameManager::DungeonStarted() { PlaySong(_setup.Get(), false); }
+
+void GameManager::OnEnterRoom(std::string_view roomName, int32_t roomType) {
+  eng::Log::Info("Enter room: ", roomName);
+  if (roomType == 1 || roomType == 2)
+    PlaySong(_setup.Get(), true);
+  else if (roomType == 0)
+    PlaySong(_setup.Get(), false);
+}
+
+void GameManager::OnLevelGenerated() { PlaySong(_setup.Get(), false); }
 
 // --- game state ---------------------------------------------------------------------------------
 

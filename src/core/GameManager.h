@@ -94,6 +94,14 @@ class GameManager final : public eng::Component {
   // A splat of `color` on the floor at `point`, of `size` scaled by a random 0.9..1.9.
   void BloodSplat(const eng::Vec3& point, float size, const eng::Color& color);
 
+  // --- the dungeon's events (the generator forwards them; see DungeonStarted).
+  // The scene has a dungeon generator: the normal music plays.
+  void DungeonStarted();
+  // Logs "Enter room: <name>"; end and boss rooms (types 1 and 2) play the boss music, normal ones
+  // the normal music.
+  void OnEnterRoom(std::string_view roomName, int32_t roomType);
+  void OnLevelGenerated();
+
   // --- game state.
   void Pause();
   void Pause(bool pause);

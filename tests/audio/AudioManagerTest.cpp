@@ -191,3 +191,32 @@ TEST_F(ClickSounds, ToggleSoundsOnSwitchingOnOnlyAndDisabledWhenLocked) {
 }
 
 }  // namespace
+
+#include "core/GameManager.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+TEST_F(AudioManagerTest, TheGameManagerSwitchesMusicByRoomType) {
+  eng::LogCapture log;
+  GameSetup setup;
+  setup._audioSettings._normalMusic = eng::AssetRef<eng::AudioClip>(longClip.get());
+  setup._audioSettings._bossMusic = eng::AssetRef<eng::AudioClip>(shortClip.get());
+  eng::SceneObject& holder = scene().CreateObject("GameManager", nullptr, false);
+  GameManager& gm = holder.AddComponent<GameManager>();
+  gm._setup = eng::AssetRef<GameSetup>(&setup);
+  scene().MakeLive(holder);
+  gm.DungeonStarted();
+  EXPECT_EQ(manager->MusicSource()->Clip(), longClip.get());
+  gm.OnEnterRoom("Sealed Descent", 1);  // an end room plays the boss music
+  EXPECT_EQ(manager->MusicSource()->Clip(), shortClip.get());
+  EXPECT_TRUE(log.Contains("Enter room: Sealed Descent"));
+  gm.OnEnterRoom("Hall", 0);
+  EXPECT_EQ(manager->MusicSource()->Clip(), longClip.get());
+  gm.OnEnterRoom("Throne", 2);
+  EXPECT_EQ(manager->MusicSource()->Clip(), shortClip.get());
+  gm.OnLevelGenerated();
+  EXPECT_EQ(manager->MusicSource()->Clip(), longClip.get());
+}
+
+}  // namespace
