@@ -48,11 +48,7 @@ void Character::Awake() {
   _animator = GetComponentInChildren<eng::Animator>(true);
   _characterCollider = GetComponent<eng::CapsuleCollider>();
   if (_animator) _animatorScale = _animator->GetTransform().LocalScale();
-  // Bones that rigs build at run time cannot be bound by the template; find them by name.
-  for (BodyPart& part : _bodyParts)
-    if (!part._position && !part._name.empty()) part._position = GetTransform().Find(part._name);
-  if (!_weaponHolder) _weaponHolder = GetTransform().Find("WeaponHolder");
-  if (eng::Transform* center = GetTransform().Find("BodyCenter")) _bodyCenter = center;
+  FindModelParts();
   _finalDeathType = DeathTypeReference();
   GetHealth();
   if (_clipPlayer) _clipPlayer->SetWrapMode(eng::WrapMode::Default);
@@ -68,7 +64,17 @@ void Character::Awake() {
   _deathDespawnTimer.Reset();
 }
 
+// Bones that rigs build at run time cannot be bound by the template; find them by name. Runs
+// again at start in case the model's rig woke after the character.
+void Character::FindModelParts() {
+  for (BodyPart& part : _bodyParts)
+    if (!part._position && !part._name.empty()) part._position = GetTransform().Find(part._name);
+  if (!_weaponHolder) _weaponHolder = GetTransform().Find("WeaponHolder");
+  if (!_bodyCenter) _bodyCenter = GetTransform().Find("BodyCenter");
+}
+
 void Character::Start() {
+  FindModelParts();
   SetupGeneralAnimations();
   if (const GameSetup* setup = Setup()) {
     _groundLayer = setup->TerrainLayer();
@@ -620,7 +626,7 @@ void Character::SetupGeneralAnimations() {
       if (type) SetupAnimation(type->_animation, type->_name);
   SetupAnimation(data->_pickAnimation, Clips::Pickup);
   _clipPlayer->SetDefaultClip(Clips::Idle);
-  _clipPlayer->Play(Clips::Idle);
+  if (_clipPlayer->GetState(Clips::Idle)) _clipPlayer->Play(Clips::Idle);
 }
 
 void Character::LocomotionClips() {

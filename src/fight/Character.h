@@ -229,6 +229,7 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   bool ClipIs(std::string_view name) const;
   // Clip position of the current clip (1 once its pass has ended); 0 without one.
   float CurrentClipPosition() const;
+  void FindModelParts();
   void StartMove(const Move* move);
   void RestartInvincibility();
   void SpawnBlood();
