@@ -399,7 +399,7 @@ int LevelPrefabSticher::GenerateLevelTree() {
 
       int charged = -1;
       int added = -1;
-      for (int attempt = 0; attempt < kTriesPerPosition && added < 0; ++attempt) {
+      for (int tryIndex = 0; tryIndex < kTriesPerPosition && added < 0; ++tryIndex) {
         const RoomPrefab* pick = nullptr;
         charged = -1;
         if (ordinary > 0 && eng::Random::Value() < ordinary) {
