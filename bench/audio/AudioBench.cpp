@@ -15,27 +15,7 @@
 #include <filesystem>
 #include <new>
 
-namespace {
-
-// Every allocation in the process is counted, so that a benchmark can show it made none.
-size_t g_allocations = 0;
-
-}  // namespace
-
-// GCC pairs the new expressions it inlines with the free() below and warns; the pairing is right.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "../support/AllocationCounter.h"
 
 namespace {
 
@@ -62,7 +42,7 @@ void PlayOneShots(benchmark::State& state) {
     s.Play();  // warm up: each source gets its device voice, the clip its device buffer
   }
   size_t next = 0;
-  const size_t before = g_allocations;
+  const size_t before = bench::gAllocations;
   for (auto _ : state) {
     SoundSource& s = channel[next];
     next = next == 4 ? 0 : next + 1;
@@ -70,7 +50,7 @@ void PlayOneShots(benchmark::State& state) {
     s.SetVolume(0.8f);
     s.Play();
   }
-  state.counters["allocs_per_play"] = benchmark::Counter(static_cast<double>(g_allocations - before) / state.iterations());
+  state.counters["allocs_per_play"] = benchmark::Counter(static_cast<double>(bench::gAllocations - before) / state.iterations());
   Audio::Instance().StopAll();
 }
 
@@ -104,13 +84,13 @@ void BM_FrameUpdate_ElevenSources(benchmark::State& state) {
     sources[i].Play();
   }
   float x = 0;
-  const size_t before = g_allocations;
+  const size_t before = bench::gAllocations;
   for (auto _ : state) {
     x += 0.01f;
     sources[1].SetPosition({x, 0, 0});
     Audio::Instance().Update(1.0f / 60);
   }
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations - before) / state.iterations());
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bench::gAllocations - before) / state.iterations());
   Audio::Instance().StopAll();
 }
 BENCHMARK(BM_FrameUpdate_ElevenSources);

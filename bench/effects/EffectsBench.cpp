@@ -12,30 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
 
-namespace {
-std::atomic<int64_t> gAllocations{0};
-}
-
-// The replacements pair malloc with free; GCC cannot see that through the replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "../support/AllocationCounter.h"
 
 namespace {
 
@@ -78,10 +60,10 @@ struct World {
 void BM_AudioDataPlay(benchmark::State& state) {
   World w;
   for (int i = 0; i < 16; ++i) w.entry.Play({1, 0, 2});  // every source has played once
-  const int64_t before = gAllocations;
+  const size_t before = bench::Allocations();
   for (auto _ : state) w.entry.Play({1, 0, 2});
   state.counters["allocs/play"] =
-      benchmark::Counter(static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_AudioDataPlay);
 
@@ -89,13 +71,13 @@ void BM_PooledEffectSpawnDespawn(benchmark::State& state) {
   World w;
   eng::Transform* warm = w.gm->Spawn(w.spark, {0, 0, 0});  // the pool and its first copy exist
   w.gm->Despaw(warm);
-  const int64_t before = gAllocations;
+  const size_t before = bench::Allocations();
   for (auto _ : state) {
     eng::Transform* t = w.gm->Spawn(w.spark, {1, 0, 1}, eng::Quat(1, 0, 0, 0));
     w.gm->Despaw(t);
   }
   state.counters["allocs/cycle"] =
-      benchmark::Counter(static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PooledEffectSpawnDespawn);
 
