@@ -19,6 +19,7 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "dungeon/LayoutDump.h"
 #include "engine/ui/UISystem.h"
 #include "online/OnlineServices.h"
 #include "engine/storage/DataDirectory.h"
@@ -27,6 +28,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <random>
 
 namespace {
@@ -160,5 +162,11 @@ int main(int argc, char** argv) {
   eng::Assets::SetRoot(FindContent(options->content));
   keepfall::RegisterGameTypes();
   if (options->checkContent) return CheckContent();
+  if (options->dumpLayout) {
+    const uint32_t seed = options->seed ? *options->seed : std::random_device{}();
+    const int result = LevelGeneration::DumpLayout(std::cout, seed, options->level, options->iterations);
+    eng::Engine::Instance().Reset();
+    return result;
+  }
   return Run(*options);
 }

@@ -21,6 +21,9 @@ struct Options {
   std::string backend;
   bool offline = false;
   bool checkContent = false;
+  bool dumpLayout = false;
+  int level = 1;
+  int iterations = 500;
   bool stateHash = false;
   bool help = false;
 };

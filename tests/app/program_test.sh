@@ -35,6 +35,13 @@ grep -q 'setup.json: /_globalDrag: expected a number, got the string "fast"' "$w
 rc=$?
 [[ $rc -eq 1 ]] || fail "start-up with broken content exited $rc, expected 1"
 
+# The layout dump prints one JSON document, the same for the same seed.
+"$game" --dump-layout --seed 7 --level 5 --content "$content" >"$work/layout1" 2>/dev/null || fail "--dump-layout failed"
+"$game" --dump-layout --seed 7 --level 5 --content "$content" >"$work/layout2" 2>/dev/null
+python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert d["result"] == "generated" and d["nodes"], d' "$work/layout1" ||
+  fail "--dump-layout printed no generated layout"
+cmp -s "$work/layout1" "$work/layout2" || fail "--dump-layout differs between two runs of one seed"
+
 # Determinism: two seeded headless runs of every scene end in the same world. Offline, since
 # replies of a real backend arrive in real time.
 scenes=$(python3 -c 'import json,sys; print(" ".join(json.load(open(sys.argv[1]))["scenes"]))' "$content/scenes/index.json")
