@@ -174,6 +174,10 @@ void GameManager::AddCharacter(Character* character, const eng::Collider* collid
   _charactersCollision[collider] = character;
 }
 
+void GameManager::OnKill(Character* character) {
+  if (character && character != _player && OnCharacterDie.HasSubscribers()) OnCharacterDie.Invoke(character);
+}
+
 void GameManager::RemoveCharacter(Character*, const eng::Collider* collider) { _charactersCollision.erase(collider); }
 
 GameManager::Character* GameManager::GetCharacter(const eng::Collider* collider) const { return Lookup(_charactersCollision, collider); }

@@ -67,6 +67,9 @@ class GameManager final : public eng::Component {
   void AddCharacter(Character* character, const eng::Collider* collider);
   void RemoveCharacter(Character* character, const eng::Collider* collider);
   Character* GetCharacter(const eng::Collider* collider) const;
+  // A registered character died (it reports its own OnDie here): raises OnCharacterDie for any
+  // character but the hero.
+  void OnKill(Character* character);
   void AddDamageable(Damageable* damageable, const eng::Collider* collider);
   void RemoveDamageable(Damageable* damageable, const eng::Collider* collider);
   Damageable* GetDamageable(const eng::Collider* collider) const;

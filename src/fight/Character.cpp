@@ -484,6 +484,7 @@ void Character::Die(DeathTypeReference deathType, float sliceChance) {
   if (type && type->_slice && sliceChance >= eng::Random::Range(0.01f, 1.0f)) _sliced = true;
 
   if (GameManager* manager = GameManager::Instance(); manager && _registered) {
+    manager->OnKill(this);
     manager->RemoveCharacter(this, _registeredCollider);
     _registered = false;
   }

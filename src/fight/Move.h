@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-class Character;
-
 namespace Bravik::FightSystem {
+
+class Character;
 
 class Move final : public eng::Asset {
  public:

@@ -156,6 +156,17 @@ TEST_F(CharacterTest, RegistersUnderItsColliderAndLeavesOnDeathAndDisable) {
   EXPECT_EQ(_manager->GetCharacter(c.CharacterCollider()), nullptr);
 }
 
+TEST_F(CharacterTest, TheGameManagerHearsOfEveryRegisteredDeath) {
+  std::vector<Character*> died;
+  _manager->OnCharacterDie.Subscribe([&](Character* who) { died.push_back(who); });
+  Character& a = Make(data);
+  Character& b = Make(data);
+  a.Kill();
+  b.Kill();
+  a.Kill();  // already dead and unregistered: nothing more
+  EXPECT_EQ(died, (std::vector<Character*>{&a, &b}));
+}
+
 TEST_F(CharacterTest, TeamsPutTheObjectOnTheTeamLayerAndAimAtItsTargets) {
   Character& c = Make(data);
   EXPECT_EQ(c.Team(), 1) << "the data's default team";
