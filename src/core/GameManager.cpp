@@ -133,24 +133,36 @@ void GameManager::RefreshSettings() {
 void GameManager::AddUpdateable(IUpdateable* updateable) {
   if (!updateable || std::find(_updateables.begin(), _updateables.end(), updateable) != _updateables.end()) return;
   _updateables.push_back(updateable);
+  ++_updateablesVersion;
 }
 
 void GameManager::RemoveUpdateable(IUpdateable* updateable) {
   auto it = std::find(_updateables.begin(), _updateables.end(), updateable);
-  if (it != _updateables.end()) _updateables.erase(it);
+  if (it == _updateables.end()) return;
+  _updateables.erase(it);
+  ++_updateablesVersion;
 }
 
-void GameManager::ManagedUpdate() {
-  for (size_t i = 0; i < _updateables.size(); ++i) _updateables[i]->ManagedUpdate();
+// The list is read again only after a call changed it (its version moved): an object added
+// during the pass is updated in the same pass, one that removes itself shifts the rest down.
+template <void (IUpdateable::*Call)()>
+void GameManager::RunManaged() {
+  IUpdateable* const* items = _updateables.data();
+  size_t count = _updateables.size();
+  uint64_t version = _updateablesVersion;
+  for (size_t i = 0; i < count; ++i) {
+    (items[i]->*Call)();
+    if (version != _updateablesVersion) {
+      items = _updateables.data();
+      count = _updateables.size();
+      version = _updateablesVersion;
+    }
+  }
 }
 
-void GameManager::ManagedLateUpdate() {
-  for (size_t i = 0; i < _updateables.size(); ++i) _updateables[i]->ManagedLateUpdate();
-}
-
-void GameManager::ManagedFixedUpdate() {
-  for (size_t i = 0; i < _updateables.size(); ++i) _updateables[i]->ManagedFixedUpdate();
-}
+void GameManager::ManagedUpdate() { RunManaged<&IUpdateable::ManagedUpdate>(); }
+void GameManager::ManagedLateUpdate() { RunManaged<&IUpdateable::ManagedLateUpdate>(); }
+void GameManager::ManagedFixedUpdate() { RunManaged<&IUpdateable::ManagedFixedUpdate>(); }
 
 void GameManager::Update() {
   if (_gameFreeze.Running() && _gameFreeze.Tick(eng::Time::UnscaledDeltaTime())) eng::Time::SetTimeScale(1);

@@ -140,6 +140,7 @@ class GameManager final : public eng::Component {
   ENG_FIELDS(_setup, _blobShadowRenderer, _bloodSplatRenderer)
 
  private:
+  template <void (IUpdateable::*Call)()> void RunManaged();
   static inline GameManager* _instance = nullptr;
   static inline std::unique_ptr<PlayerStats> _playerData;
   // What PlayerData reads of this scene's settings and catalogue.
@@ -148,6 +149,7 @@ class GameManager final : public eng::Component {
   std::unordered_map<const eng::Collider*, Character*> _charactersCollision;
   std::unordered_map<const eng::Collider*, Damageable*> _damageables;
   std::vector<IUpdateable*> _updateables;
+  uint64_t _updateablesVersion = 0;  // moves on every add and remove
   Character* _player = nullptr;
   eng::Ref<eng::Transform> _playerTransform;
   eng::Ref<eng::Camera> _renderCamera;
