@@ -80,6 +80,7 @@ int Run(const keepfall::Options& options) {
   } else {
     std::string error;
     eng::Window::Options windowOptions;
+    windowOptions.title = "Keepfall";
     windowOptions.hidden = !options.screenshot.empty();
     window = eng::Window::Open(windowOptions, error);
     if (!window) {

@@ -1,4 +1,4 @@
-// The content check behind `keepfall --check-content`: loads every JSON file under the content
+// The content check (the game's --check-content): loads every JSON file under the content
 // root as what it is (scene, template, typed asset, or a file of a folder with its own format)
 // and reports every error with file and JSON path.
 #pragma once

@@ -12,7 +12,7 @@ namespace eng {
 class Window {
  public:
   struct Options {
-    std::string title = "Keepfall";
+    std::string title;
     int width = 540;   // a phone held upright
     int height = 960;
     bool vsync = true;
