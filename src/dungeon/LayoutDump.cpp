@@ -63,6 +63,7 @@ int DumpLayout(std::ostream& out, uint32_t seed, int level, int iterations, cons
   }
   generator->dungeonLevel = level;
   eng::Random::Seed(seed);
+  generator->layoutOnly = true;  // the dump reads the layout; nothing is placed
   generator->LevelGenWithIteration(iterations);
 
   Json j;

@@ -1,5 +1,6 @@
 #include "dungeon/LevelPrefabSticher.h"
 
+#include "core/GameManager.h"
 #include "dungeon/Utils.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Template.h"
@@ -7,6 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshSurface.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,6 +29,22 @@ bool IsBranchEnd(Placement p) { return p == Placement::branch_end_normal || p ==
 bool OnRhythm(int32_t level, int32_t n) { return n > 0 && level % n == 0; }
 
 constexpr float kTwoTo31 = 2147483648.0f;
+constexpr float kRebuildTimeScale = 0.05f;
+
+// Slot of an exit direction in the corridor table, or -1.
+int DirectionSlot(const eng::Vec2& d) {
+  if (d == eng::Vec2(1, 0)) return 0;
+  if (d == eng::Vec2(-1, 0)) return 1;
+  if (d == eng::Vec2(0, 1)) return 2;
+  if (d == eng::Vec2(0, -1)) return 3;
+  return -1;
+}
+
+// Out of the world now (colliders, surfaces), gone at the end of the frame.
+void Remove(eng::SceneObject& object) {
+  object.SetActive(false);
+  eng::Engine::Instance().Destroy(object);
+}
 
 }  // namespace
 
@@ -57,8 +77,35 @@ void LevelPrefabSticher::Awake() {
   ResetRepeatCounters(false);
 }
 
+void LevelPrefabSticher::Start() {
+  if (GameManager* manager = GameManager::Instance()) {
+    manager->DungeonStarted();
+    if (!_forwarding) {
+      OnEnterRoom.Subscribe(this, &LevelPrefabSticher::ForwardEnterRoom);
+      OnLevelGenerated.Subscribe(this, &LevelPrefabSticher::ForwardLevelGenerated);
+      _forwarding = true;
+    }
+  }
+  // The loading and entry popups and the minimap join here once they exist.
+  if (regenerateOnStart) GenerateReadyToPlayDungeon();
+}
+
 void LevelPrefabSticher::OnDestroy() {
+  if (_forwarding) {
+    OnEnterRoom.Unsubscribe(this, &LevelPrefabSticher::ForwardEnterRoom);
+    OnLevelGenerated.Unsubscribe(this, &LevelPrefabSticher::ForwardLevelGenerated);
+    _forwarding = false;
+  }
   if (_instance == this) _instance = nullptr;
+}
+
+void LevelPrefabSticher::ForwardEnterRoom(RoomPrefab& room) {
+  if (GameManager* manager = GameManager::Instance())
+    manager->OnEnterRoom(room.Owner().Name(), static_cast<int32_t>(room.roomType));
+}
+
+void LevelPrefabSticher::ForwardLevelGenerated() {
+  if (GameManager* manager = GameManager::Instance()) manager->OnLevelGenerated();
 }
 
 void LevelPrefabSticher::ResetRepeatCounters(bool keepCommitted) {
@@ -507,7 +554,10 @@ void LevelPrefabSticher::LevelGenWithIteration(int maxIterations) {
 }
 
 void LevelPrefabSticher::AnnounceLevel() {
-  BuildLevel();
+  if (layoutOnly)
+    CommitRepeatCounters();
+  else
+    BuildLevel();
   discardedTrees.clear();
   if (OnLevelGenerated.HasSubscribers()) OnLevelGenerated.Invoke();
 }
@@ -515,16 +565,158 @@ void LevelPrefabSticher::AnnounceLevel() {
 // ---------------------------------------------------------------------------------------------
 // Level building
 
+void LevelPrefabSticher::CleanSpawnedCorridors() {
+  for (CorridorPrefab& c : spawnedCorridors)
+    if (eng::SceneObject* o = c.instance.Get()) Remove(*o);
+  spawnedCorridors.clear();
+}
+
 void LevelPrefabSticher::CleanSpawnedObjects() {
+  CleanSpawnedCorridors();
   for (RoomTreeNode& node : levelTree) {
-    if (RoomPrefab* room = node.spawnedRoom.Get()) eng::Engine::Instance().Destroy(room->Owner());
+    if (RoomPrefab* room = node.spawnedRoom.Get()) Remove(room->Owner());
     node.spawnedRoom.Reset();
+    node.spawnedCorrdiors.clear();
   }
+  // Exit blockers and the generator's enemy characters are removed here once they exist.
+}
+
+void LevelPrefabSticher::CommitRepeatCounters() {
+  for (SpecialRoom& kind : specialRooms)
+    if (kind.minimizeRepeating) kind.repeatCounters = kind.newRepeatCounters;
 }
 
 void LevelPrefabSticher::BuildLevel() {
-  for (SpecialRoom& kind : specialRooms)
-    if (kind.minimizeRepeating) kind.repeatCounters = kind.newRepeatCounters;
+  SpawnLevel(true);
+  SpawnEnemies();
+}
+
+const eng::Template* LevelPrefabSticher::CorridorTemplateFor(const eng::Vec2& direction) const {
+  const int slot = DirectionSlot(direction);
+  return slot < 0 ? nullptr : _directionCorridorDict[static_cast<size_t>(slot)];
+}
+
+std::string LevelPrefabSticher::SpawnedRoomName(const eng::Template& t, const RoomTreeNode& node) {
+  return t.Name() + (node.mainBranch ? " - main  ;" : " - secondary  ;") + std::to_string(node.globalBranchLevel) +
+         " , " + std::to_string(node.localBranchLevel);
+}
+
+void LevelPrefabSticher::RemoveExitPieces(RoomPrefab& room, int exitIndex) {
+  if (exitIndex < 0 || exitIndex >= static_cast<int>(room.exits.size())) return;
+  for (const eng::ObjectRef<eng::SceneObject>& piece : room.exits[static_cast<size_t>(exitIndex)].objectsToDelete)
+    if (eng::SceneObject* o = piece.Get()) Remove(*o);
+}
+
+void LevelPrefabSticher::SpawnLevel(bool reinstantiateRooms) {
+  // 1. Committed counters of the special kinds follow the rooms actually placed.
+  if (reinstantiateRooms) CommitRepeatCounters();
+
+  // 2. Corridor template per direction (duplicates are reported by CheckSettings; the first wins).
+  _directionCorridorDict.fill(nullptr);
+  for (const CorridorPrefab& c : corridorPrefabs) {
+    const int slot = DirectionSlot(c.direction);
+    if (slot >= 0 && !_directionCorridorDict[static_cast<size_t>(slot)]) _directionCorridorDict[static_cast<size_t>(slot)] = c.prefab.Get();
+  }
+
+  // 3-4. Breakable prop copies and the exit blocker pool join here once they exist.
+
+  // 5. Rooms, each with the corridors to its children.
+  eng::Transform& root = GetTransform();
+  for (RoomTreeNode& node : levelTree) {
+    if (!node.roomPrefab || !node.roomPrefab->SourceTemplate()) continue;
+    const eng::Template& t = *node.roomPrefab->SourceTemplate();
+    RoomPrefab* room = node.spawnedRoom.Get();
+    if (reinstantiateRooms || !room) {
+      if (room) Remove(room->Owner());
+      eng::SceneObject& object = eng::Instantiate(t, &root);
+      room = object.GetComponent<RoomPrefab>();
+      if (!room) {
+        eng::Log::Error("LevelPrefabSticher: \"", t.Path(), "\" has no RoomPrefab on its root object");
+        Remove(object);
+        continue;
+      }
+      room->SetSourceTemplate(&t);
+    }
+    eng::SceneObject& object = room->Owner();
+    object.SetName(SpawnedRoomName(t, node));
+    object.GetTransform().SetLocalPosition({node.position.x, node.globalHeight, node.position.y});
+    object.GetTransform().SetLocalRotation(RoomPrefab::RoomExit::rotationsByQuarters[static_cast<size_t>(((node.rotation % 4) + 4) % 4)]);
+    node.spawnedRoom = room;
+    node.spawnedCorrdiors.clear();
+
+    for (const int32_t childIndex : node.childNodes) {
+      const RoomTreeNode& child = levelTree[static_cast<size_t>(childIndex)];
+      const eng::Vec2 direction = node.roomPrefab->exits[static_cast<size_t>(child.parentExitIndex)].RotatedDirection(node.rotation);
+      RemoveExitPieces(*room, child.parentExitIndex);
+      const eng::Template* corridorTemplate = CorridorTemplateFor(direction);
+      if (!corridorTemplate) {
+        eng::Log::Error("LevelPrefabSticher: no corridor template for the exit direction [", direction.x, ", ",
+                        direction.y, "]");
+        continue;
+      }
+      eng::SceneObject& corridor = eng::Instantiate(*corridorTemplate, &root);
+      corridor.SetName("Corridor");
+      const eng::Vec2 a = DoorwayPoint(node, child.parentExitIndex);
+      const eng::Vec2 b = DoorwayPoint(child, child.localExitIndex);
+      const float y = child.globalHeight + child.roomPrefab->exits[static_cast<size_t>(child.localExitIndex)].position.y;
+      corridor.GetTransform().SetLocalPosition({(a.x + b.x) / 2, y, (a.y + b.y) / 2});
+      CorridorPrefab record(direction, eng::TemplateRef());
+      record.instance = &corridor;
+      node.spawnedCorrdiors.push_back(record);
+      spawnedCorridors.push_back(record);
+    }
+
+    // The doorway that faces the parent opens too; exits without a corridor keep their walls.
+    if (node.localExitIndex >= 0) RemoveExitPieces(*room, node.localExitIndex);
+    // Material swaps per level range join here once level groups exist.
+  }
+
+  // 6. One bake over every surface: the rooms ask, corridors are gathered with them.
+  for (RoomTreeNode& node : levelTree)
+    if (RoomPrefab* room = node.spawnedRoom.Get())
+      if (eng::NavMeshSurface* surface = room->GetComponent<eng::NavMeshSurface>()) surface->BuildNavMesh();
+
+  // 7. Breakable props join here once they exist.
+}
+
+void LevelPrefabSticher::SpawnEnemies() {
+  // Enemy waves per room join here once enemy groups and waves exist; rooms keep what their
+  // templates author.
+}
+
+bool LevelPrefabSticher::PlacePlayer(eng::Transform* hero) {
+  if (!hero || levelTree.empty() || !levelTree[0].spawnedRoom) return false;
+  const RoomTreeNode& start = levelTree[0];
+  const eng::Vec3 centre = start.spawnedRoom->GetTransform().Position();
+  const float range = std::min(start.roomPrefab->size.x, start.roomPrefab->size.y);
+  eng::NavMeshHit hit;
+  if (eng::NavMesh::SamplePosition(centre, hit, range)) {
+    hero->SetPosition(hit.position);
+  } else {
+    // No walkable ground near the centre: the room's centre is still inside its walls.
+    eng::Log::Warning("LevelPrefabSticher: no navigation mesh near the starting room; the hero stands at its centre");
+    hero->SetPosition(centre);
+  }
+  hero->SetRotation(eng::Quat(1, 0, 0, 0));
+  return true;
+}
+
+void LevelPrefabSticher::GenerateReadyToPlayDungeon() {
+  const float oldTimeScale = eng::Time::TimeScale();
+  eng::Time::SetTimeScale(kRebuildTimeScale);
+  // Exit blockers return to their pool here once they exist.
+  LevelGenWithIteration(500);
+  if (!levelTree.empty() && levelTree[0].spawnedRoom) {
+    // Minimap reset joins here. Rooms wake when the hero enters them.
+    for (RoomTreeNode& node : levelTree)
+      if (RoomPrefab* room = node.spawnedRoom.Get()) room->SetEnabled(false);
+    GameManager* manager = GameManager::Instance();
+    PlacePlayer(manager ? manager->PlayerTransform() : nullptr);
+  } else if (!layoutOnly) {
+    eng::Log::Error("LevelPrefabSticher: no level was built; the hero stays where it is");
+  }
+  // The loading popup is hidden and the entry popup shown here once popups are wired.
+  eng::Time::SetTimeScale(oldTimeScale);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,10 @@
 // second component; heights (world y) are kept apart. Every draw comes from eng::Random's game
 // stream, in a fixed order, so one seed gives one layout.
 //
+// Building a level turns the accepted layout into scene objects under the generator's object:
+// one room instance per node, one corridor per connection, door plugs of used exits removed,
+// then one navigation bake over every surface. The hero is then put into the starting room.
+//
 // One per play scene, reached through Instance() (set when the component is created).
 #pragma once
 
@@ -50,13 +54,15 @@ class LevelPrefabSticher final : public eng::Component {
   static constexpr int kTooLarge = 10;          // room pivots spread wider than maxDimensions
   static constexpr int kTriesPerPosition = 50;
 
-  // The corridor template for one exit direction.
+  // The corridor template for one exit direction; as a record of a built level, also the
+  // corridor placed for a parent exit of that direction.
   class CorridorPrefab {
    public:
     CorridorPrefab() = default;
     CorridorPrefab(const eng::Vec2& direction, eng::TemplateRef prefab) : direction(direction), prefab(std::move(prefab)) {}
     eng::Vec2 direction{0};
     eng::TemplateRef prefab;
+    eng::Ref<eng::SceneObject> instance;  // run time: the placed corridor
     ENG_FIELDS(direction, prefab)
   };
 
@@ -112,6 +118,7 @@ class LevelPrefabSticher final : public eng::Component {
     float globalHeight = 0;                  // world height of the pivot
     bool cleared = false;                    // run time: the hero cleared it
     eng::Ref<RoomPrefab> spawnedRoom;        // the room's instance in the scene, once built
+    std::vector<CorridorPrefab> spawnedCorrdiors;  // corridors to this room's children, once built
 
     RoomState State() const { return state; }
     void SetState(RoomState s) { state = s; }
@@ -129,6 +136,9 @@ class LevelPrefabSticher final : public eng::Component {
 
   ~LevelPrefabSticher() override;
   void Awake() override;
+  // Tells the game manager the dungeon started, forwards the room events to it, and with
+  // regenerateOnStart builds the first level.
+  void Start() override;
   void OnDestroy() override;
 
   // --- authored settings
@@ -154,6 +164,10 @@ class LevelPrefabSticher final : public eng::Component {
   // --- run time
   LevelTree levelTree;                        // the current layout; [0] is the starting room
   std::vector<LevelTree> discardedTrees;      // complete layouts rejected only for their size
+  std::vector<CorridorPrefab> spawnedCorridors;  // every corridor of the built level
+  // Layout only: LevelGenWithIteration stops after the layout and places nothing (tools,
+  // benchmarks and layout tests that run thousands of levels without frames).
+  bool layoutOnly = false;
 
   eng::Event<> OnLevelGenerated;
   eng::Event<RoomPrefab&> OnEnterRoom;
@@ -195,14 +209,30 @@ class LevelPrefabSticher final : public eng::Component {
   // Maintenance: removes the spawned level and empties levelTree.
   void ClearLevelTree();
 
-  // --- level building: turns the accepted levelTree into scene objects. The layout side ends
-  // here; the level builder (rooms, corridors, blockers, enemies, navigation, minimap) extends
-  // these two steps.
-  // Removes the spawned level (for now: the spawned rooms of levelTree).
+  // --- level building: turns the accepted levelTree into scene objects.
+  // Removes the built level: corridors and rooms are switched off at once (so that a bake in
+  // the same frame no longer sees them) and destroyed at the end of the frame.
   void CleanSpawnedObjects();
-  // Builds the accepted layout (for now: commits the template counters of the layout, which
-  // the level builder does when it re-creates the rooms).
+  // Destroys the corridors of spawnedCorridors (switched off at once) and empties the lists.
+  void CleanSpawnedCorridors();
+  // Builds the accepted layout: commits the template counters, SpawnLevel(true), SpawnEnemies().
   void BuildLevel();
+  // Places rooms and corridors for levelTree, removes the door plugs of used exits and asks for
+  // the navigation bake. With reinstantiateRooms false, rooms already spawned are reused.
+  void SpawnLevel(bool reinstantiateRooms);
+  // Fills the rooms with enemy waves (not built yet: rooms keep their authored waves).
+  void SpawnEnemies();
+  // Full regeneration at a time scale of 0.05: layout, level, hero into the starting room.
+  void GenerateReadyToPlayDungeon();
+  // Moves the hero onto the navigation mesh near the starting room (within the smaller side of
+  // its footprint), facing forward; without mesh there, onto the room's centre. False (nothing
+  // moved) when there is no hero or no built starting room. GenerateReadyToPlayDungeon passes
+  // GameManager's player transform.
+  bool PlacePlayer(eng::Transform* hero);
+  // The corridor template for an exit direction (null when none is configured).
+  const eng::Template* CorridorTemplateFor(const eng::Vec2& direction) const;
+  // The level's name of a placed room: template name, branch and positions.
+  static std::string SpawnedRoomName(const eng::Template& t, const RoomTreeNode& node);
 
   // --- settings
   // Reads the room templates of every list and checks the settings; logs each problem and
@@ -226,7 +256,11 @@ class LevelPrefabSticher final : public eng::Component {
   };
 
   void ResetRepeatCounters(bool keepCommitted);
+  void CommitRepeatCounters();
   void AnnounceLevel();
+  void RemoveExitPieces(RoomPrefab& room, int exitIndex);
+  void ForwardEnterRoom(RoomPrefab& room);
+  void ForwardLevelGenerated();
   const RoomPrefab* PickSpecialTemplate(size_t kind);
   bool CandidateAt(const SpecialRoom& kind, bool onMainBranch, int k, int last) const;
   void ResolveList(const std::vector<eng::TemplateRef>& refs, std::vector<const RoomPrefab*>& out);
@@ -244,6 +278,10 @@ class LevelPrefabSticher final : public eng::Component {
   std::vector<size_t> _candidateKinds;
   std::vector<int32_t> _branchParents;
   std::vector<Rect> _corridorRects;
+
+  // Corridor template per exit direction, rebuilt at every spawn: +x, -x, +z, -z.
+  std::array<const eng::Template*, 4> _directionCorridorDict{};
+  bool _forwarding = false;
 
   GenerationOutcome _lastOutcome = GenerationOutcome::none;
   int _lastAttempts = 0;

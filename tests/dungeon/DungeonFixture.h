@@ -112,6 +112,7 @@ class DungeonTest : public eng::test::EngineTest {
     g.secondaryBranchesCountMinMax = {0, 1};
     g.secondaryBranchLengthMinMax = {1, 2};
     g.dungeonLevel = 1;
+    g.layoutOnly = true;  // these rooms have no corridor templates: layout tests place nothing
     return g;
   }
 

@@ -22,6 +22,7 @@ class ShippedLayouts : public ShippedDungeonTest {
     const eng::Template* t = eng::Assets::LoadTemplate(LevelGeneration::kPlayGeneratorTemplate);
     ASSERT_NE(t, nullptr);
     _g = eng::Instantiate(*t).GetComponent<LevelPrefabSticher>();
+    if (_g) _g->layoutOnly = true;  // thousands of layouts without frames: nothing is placed
     ASSERT_NE(_g, nullptr);
     ASSERT_TRUE(_g->Prepare());
     for (size_t k = 0; k < _g->specialRooms.size(); ++k)
