@@ -1,5 +1,6 @@
 #include "dungeon/DungeonTypes.h"
 
+#include "dungeon/LayoutPreview.h"
 #include "dungeon/LevelPrefabSticher.h"
 #include "dungeon/RoomPrefab.h"
 #include "engine/assets/Asset.h"
@@ -75,6 +76,7 @@ void RegisterDungeonTypes() {
   auto& registry = eng::TypeRegistry::Instance();
   registry.RegisterComponent<RoomPrefab>("RoomPrefab");
   registry.RegisterComponent<LevelPrefabSticher>("LevelPrefabSticher");
+  registry.RegisterComponent<LayoutPreview>("LayoutPreview");
   eng::ContentCheck::AddFormat("rooms/", CheckRoomFile);
   eng::ContentCheck::AddFormat("dungeon/", CheckGeneratorFile);
 }
