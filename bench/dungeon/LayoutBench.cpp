@@ -1,8 +1,8 @@
 // Dungeon layout generation with the shipped catalogue and play settings: one attempt, one
 // accepted level (as many attempts as it takes), medians and tails over 2000 seeds, and the
 // worst cases of a full 500-attempt run: ending in the fallback (maxDimensions too small for any
-// layout) and ending with no level (a quota that cannot be met). Generation runs inside one
-// frame, so a full run must stay under 16 ms.
+// layout) and ending with no level (a quota that cannot be met); and a level built with its
+// navigation bake. Generation runs inside one frame, so a full run must stay under 16 ms.
 #include "dungeon/DungeonTypes.h"
 #include "dungeon/LayoutDump.h"
 #include "dungeon/LevelPrefabSticher.h"
@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -41,7 +42,9 @@ LevelPrefabSticher& Generator() {
     const eng::Template* t = eng::Assets::LoadTemplate(LevelGeneration::kPlayGeneratorTemplate);
     if (!t) std::abort();
     auto* generator = eng::Instantiate(*t).GetComponent<LevelPrefabSticher>();
-    if (!generator || !generator->Prepare()) std::abort();
+    if (!generator) std::abort();
+    generator->layoutOnly = true;  // the layout alone is measured here; nothing is placed
+    if (!generator->Prepare()) std::abort();
     return generator;
   }();
   return *g;
@@ -176,6 +179,30 @@ void BM_FullRunWithNoLevel(benchmark::State& state) {
   state.counters["slowest_run_ms"] = slowest;
 }
 BENCHMARK(BM_FullRunWithNoLevel)->Unit(benchmark::kMillisecond);
+
+// A whole level as the play scene builds it: layout, rooms and corridors placed, the one
+// navigation bake; the old level is removed at the end of each frame.
+void BM_BuiltLevelWithNavigation(benchmark::State& state) {
+  LevelPrefabSticher& g = Generator();
+  g.layoutOnly = false;
+  uint32_t seed = 1;
+  double bakeMs = 0;
+  for (auto _ : state) {
+    g.dungeonLevel = 1 + static_cast<int>(seed % 10);
+    eng::Random::Seed(seed++);
+    g.LevelGenWithIteration(500);
+    if (g.LastOutcome() == LevelPrefabSticher::GenerationOutcome::failed) std::abort();
+    if (eng::NavMesh::RunPendingBake() != eng::NavMeshBakeStatus::Success) std::abort();
+    bakeMs += eng::NavMesh::LastBakeMilliseconds();
+    state.PauseTiming();
+    g.CleanSpawnedObjects();
+    eng::Engine::Instance().RunFrame();
+    state.ResumeTiming();
+  }
+  g.layoutOnly = true;
+  state.counters["bake_ms"] = bakeMs / std::max<double>(1, static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_BuiltLevelWithNavigation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -620,6 +620,9 @@ void LevelPrefabSticher::SpawnLevel(bool reinstantiateRooms) {
 
   // 3-4. Breakable prop copies and the exit blocker pool join here once they exist.
 
+  // Corridors are always made anew; a second spawn must not leave the first one's behind.
+  CleanSpawnedCorridors();
+
   // 5. Rooms, each with the corridors to its children.
   eng::Transform& root = GetTransform();
   for (RoomTreeNode& node : levelTree) {
