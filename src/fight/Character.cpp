@@ -47,6 +47,7 @@ void Character::Awake() {
   _clipPlayer = GetComponentInChildren<eng::ClipPlayer>(true);
   _animator = GetComponentInChildren<eng::Animator>(true);
   _characterCollider = GetComponent<eng::CapsuleCollider>();
+  _movement.Setup(*this);
   if (_animator) _animatorScale = _animator->GetTransform().LocalScale();
   FindModelParts();
   _finalDeathType = DeathTypeReference();
@@ -202,7 +203,7 @@ void Character::SetLeader(Character* leader) {
 
 // --- moves ---------------------------------------------------------------------------------------
 
-const Move* Character::GetMove(inputType input) const {
+const FightSystem::Move* Character::GetMove(inputType input) const {
   switch (input) {
     case inputType::AttackA: return _attack1;
     case inputType::AttackB: return _attack2;
@@ -214,7 +215,7 @@ const Move* Character::GetMove(inputType input) const {
   return nullptr;
 }
 
-int32_t Character::GetAttackInput(const Move* move) const {
+int32_t Character::GetAttackInput(const FightSystem::Move* move) const {
   if (!move) return 0;
   if (move == _attack1) return 1;
   if (move == _attack2) return 2;
@@ -224,22 +225,22 @@ int32_t Character::GetAttackInput(const Move* move) const {
   return 0;
 }
 
-bool Character::HaveMove(const Move* move) const {
+bool Character::HaveMove(const FightSystem::Move* move) const {
   return move && (move == _attack1 || move == _attack2 || move == _attack3 || move == _attack4);
 }
 
-const Character::Cooldown* Character::GetMoveCooldown(const Move* move) const {
+const Character::Cooldown* Character::GetMoveCooldown(const FightSystem::Move* move) const {
   auto it = _moveCooldowns.find(move);
   return it == _moveCooldowns.end() ? nullptr : &it->second;
 }
 
-bool Character::MoveIsReady(const Move* move) const {
+bool Character::MoveIsReady(const FightSystem::Move* move) const {
   const Cooldown* cooldown = GetMoveCooldown(move);
   return !cooldown || cooldown->Timer <= 0;
 }
 
-void Character::AddAttackMove(const Move* move) {
-  for (const Move** slot : {&_attack2, &_attack3, &_attack4}) {
+void Character::AddAttackMove(const FightSystem::Move* move) {
+  for (const FightSystem::Move** slot : {&_attack2, &_attack3, &_attack4}) {
     if (!*slot) {
       *slot = move;
       return;
@@ -247,25 +248,26 @@ void Character::AddAttackMove(const Move* move) {
   }
 }
 
-void Character::SetAttackMove(const Move* move, int32_t id) {
+void Character::SetAttackMove(const FightSystem::Move* move, int32_t id) {
   if (!move) return;
-  const Move** slots[] = {&_attack2, &_attack3, &_attack4};
+  const FightSystem::Move** slots[] = {&_attack2, &_attack3, &_attack4};
   if (id < 0 || id > 2) return;
   *slots[id] = move;
   SetupMoveAnimation(move);
   Raise(OnSetAttackMove, move);
 }
 
-void Character::SetAttackMoves(const Move* move1, const Move* move2, const Move* move3) {
+void Character::SetAttackMoves(const FightSystem::Move* move1, const FightSystem::Move* move2,
+                               const FightSystem::Move* move3) {
   _attack2 = move1;
   _attack3 = move2;
   _attack4 = move3;
-  for (const Move* move : {move1, move2, move3}) SetupMoveAnimation(move);
+  for (const FightSystem::Move* move : {move1, move2, move3}) SetupMoveAnimation(move);
 }
 
 void Character::ClearAttackMoves() { _attack2 = _attack3 = _attack4 = nullptr; }
 
-void Character::StartMove(const Move* move) {
+void Character::StartMove(const FightSystem::Move* move) {
   _runningMove = move;
   _moveTime = 0;
   if (_clipPlayer && move) {
@@ -283,8 +285,8 @@ void Character::CancelMove() {
 
 void Character::Attack(inputType input) {
   if (Stunned() || Dead()) return;
-  const Move* defaultMove = GetMove(input);
-  const Move* move = nullptr;
+  const FightSystem::Move* defaultMove = GetMove(input);
+  const FightSystem::Move* move = nullptr;
   bool combo = _runningMove && _runningMove->TryGetCombo(input, _moveTime, move, defaultMove, _holdAttackInput);
   if (!combo) move = defaultMove;
   // A move never restarts itself.
@@ -574,6 +576,11 @@ void Character::FaceAt(const eng::Vec3& target) {
   GetTransform().SetRotation(eng::Math::LookRotation(glm::normalize(direction)));
 }
 
+void Character::LookAt(const eng::Vec3& target) {
+  const FightSystem::Move* move = _runningMove;
+  LookAt(target, move ? move->_rotation._instant : false, move ? move->_rotation._speed : 1, false);
+}
+
 // --- clips ---------------------------------------------------------------------------------------
 
 void Character::PlayClip(std::string_view name, float transition) {
@@ -599,7 +606,7 @@ void Character::SetupAnimation(const AnimationSetting& setting, std::string_view
     _clipPlayer->AddClip(setting._animation.Get(), name, setting._speed, setting._wrapMode);
 }
 
-void Character::SetupMoveAnimation(const Move* move) {
+void Character::SetupMoveAnimation(const FightSystem::Move* move) {
   if (!_clipPlayer || !move || !move->_animation || _clipPlayer->GetState(move->_id)) return;
   _clipPlayer->AddClip(move->_animation.Get(), move->_id);
   for (const ChainMove& link : move->_chainMoves) SetupMoveAnimation(link._move.Get());
@@ -611,8 +618,8 @@ void Character::SetupGeneralAnimations() {
   _clipPlayer->RemoveAllClips();
   SetupAnimation(data->_idleAnimation, Clips::Idle);
   SetupAnimation(data->_walkAnimation, Clips::Walk);
-  for (const Move* move : {data->_attack1.Get(), data->_attack2.Get(), data->_attack3.Get(), data->_attack4.Get(),
-                           data->_attack5.Get()})
+  for (const FightSystem::Move* move : {data->_attack1.Get(), data->_attack2.Get(), data->_attack3.Get(),
+                                        data->_attack4.Get(), data->_attack5.Get()})
     SetupMoveAnimation(move);
   SetupAnimation(data->_hurtAnimation, Clips::Hurt);
   SetupAnimation(data->_knockbackAnimation, Clips::Knockback);
@@ -752,7 +759,8 @@ void Character::ManagedFixedUpdate() {
   }
   for (auto& [move, cooldown] : _moveCooldowns) cooldown.Timer -= step;
   if (_freezePhysics > 0) return;
-  ApplyMovementStep(step);
+  _movement.ApplyDrag(*this, step);
+  _movement.Step(*this, step);
   TickStun(step);
   TickDeath(step);
   // The move instance's Tick goes here.

@@ -8,8 +8,6 @@
 //     (RunningMove, MoveTime); nothing advances that time or applies frame data, so a move
 //     started by Attack runs until CancelMove. Replace the running-move fields by the move
 //     instance and delegate CancelMove / StartMove / MoveExecuting to it.
-//   - the kinematic movement step: `_grounded`, `_bodyVelocity` and `_extraForce` are the
-//     fields it writes; nothing moves the body yet (ApplyMovementStep is empty).
 //   - equipment, inventory, skills, projectiles, beams, loot drops, skins, shake, footsteps.
 #pragma once
 
@@ -22,7 +20,9 @@
 #include "engine/core/Math.h"
 #include "fight/AnimationSetting.h"
 #include "fight/CharacterData.h"
+#include "fight/CharacterMovement.h"
 #include "fight/CharacterStats.h"
+#include "fight/CollisionSettings.h"
 #include "fight/DeathTypeReference.h"
 #include "fight/FightEnums.h"
 #include "fight/HitFrameData.h"
@@ -49,6 +49,7 @@ namespace Bravik::FightSystem {
 class Health;
 class Move;
 
+// Move (the steering command) hides the Move asset inside the class: name it FightSystem::Move.
 class Character final : public eng::Component, public IUpdateable, public IHealthOwner {
  public:
   // Values are fixed (stored as integers). Moves are tracked by the running move, not here.
@@ -117,7 +118,7 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
 
   // --- the running move (stands in for the move instance until it exists)
   bool MoveExecuting() const { return _runningMove != nullptr; }
-  const Move* RunningMove() const { return _runningMove; }
+  const FightSystem::Move* RunningMove() const { return _runningMove; }
   float MoveTime() const { return _moveTime; }
   void CancelMove();
 
@@ -138,14 +139,14 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   void AddStats(const CharacterStats& stats, bool heal);
   void RemoveStats(const CharacterStats& stats);
   void UpdateStats();
-  const Move* GetMove(inputType input) const;
-  int32_t GetAttackInput(const Move* move) const;
-  bool HaveMove(const Move* move) const;
-  const Cooldown* GetMoveCooldown(const Move* move) const;
-  bool MoveIsReady(const Move* move) const;
-  void AddAttackMove(const Move* move);
-  void SetAttackMove(const Move* move, int32_t id);
-  void SetAttackMoves(const Move* move1, const Move* move2, const Move* move3);
+  const FightSystem::Move* GetMove(inputType input) const;
+  int32_t GetAttackInput(const FightSystem::Move* move) const;
+  bool HaveMove(const FightSystem::Move* move) const;
+  const Cooldown* GetMoveCooldown(const FightSystem::Move* move) const;
+  bool MoveIsReady(const FightSystem::Move* move) const;
+  void AddAttackMove(const FightSystem::Move* move);
+  void SetAttackMove(const FightSystem::Move* move, int32_t id);
+  void SetAttackMoves(const FightSystem::Move* move1, const FightSystem::Move* move2, const FightSystem::Move* move3);
   void ClearAttackMoves();
   void Interact();
   void SetPickState();
@@ -159,10 +160,29 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   // Turns about the vertical axis to face `target` at once, whatever the state.
   void FaceAt(const eng::Vec3& target);
 
+  // --- movement (the kinematic controller runs it; see CharacterMovement)
+  // Steer and turn; the controller calls it every frame.
+  void Move(const eng::Vec2& direction) { _movement.Move(*this, direction); }
+  // Zero when stunned or dead; else the horizontal unit direction (x, z) towards `point`.
+  eng::Vec2 GetMoveInput(const eng::Vec3& point) const { return _movement.GetMoveInput(*this, point); }
+  void SetRotation(const eng::Quat& rotation, bool instant, float speedMultiplier, bool forced) {
+    _movement.SetRotation(*this, rotation, instant, speedMultiplier, forced);
+  }
+  // Turns with the running move's rotation rules (slowly at speed 1 without a move), never forced.
+  void LookAt(const eng::Vec3& target);
+  void LookAt(const eng::Vec3& target, bool instant, bool forced) { LookAt(target, instant, 1, forced); }
+  void LookAt(const eng::Vec3& target, bool instant, float speed, bool forced) {
+    _movement.LookAt(*this, target, instant, speed, forced);
+  }
+  // Places the character at `point` at once; the next movement step is skipped.
+  void TeleportBody(const eng::Vec3& point) { _movement.Teleport(*this, point); }
+  eng::Transform* BodyBottom() const { return _movement.BodyBottom(); }
+  const CharacterMovement& Movement() const { return _movement; }
+
   // --- clips under their fixed names
   void SetupGeneralAnimations();
   void SetupAnimation(const AnimationSetting& setting, std::string_view name);
-  void SetupMoveAnimation(const Move* move);
+  void SetupMoveAnimation(const FightSystem::Move* move);
 
   // --- managed loop
   void AddUpdateable() override;
@@ -177,13 +197,13 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   void OnDestroy() override;
 
   eng::Event<> OnSpawn;
-  eng::Event<const Move*> OnAttack;
+  eng::Event<const FightSystem::Move*> OnAttack;
   eng::Event<Character*, const HitData&> OnDamage;
   eng::Event<Character*> OnDie;
   eng::Event<Character*> OnKillConfirm;
   eng::Event<> OnStatsUpdated;
   eng::Event<> OnSetStance;
-  eng::Event<const Move*> OnSetAttackMove;
+  eng::Event<const FightSystem::Move*> OnSetAttackMove;
 
   // --- authored
   bool IsPlayer = false;
@@ -193,6 +213,7 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   eng::ObjectRef<eng::Transform> _weaponHolder;
   eng::ObjectRef<eng::SceneObject> _shieldObject;
   Bravik::Tools::Timer _deathDespawnTimer{10};
+  CollisionSettings _collisionSettings;
   Bravik::Tools::Timer _invincibility{0};  // duration from the data
   Bravik::Tools::Timer _flasher{0.1f};     // blink period while invincible
   float _shadowSize = 2;
@@ -205,8 +226,8 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   float _deathDeactivationDelay = 0.5f;  // seconds settled on the ground before the body is switched off
   bool _autoTarget = false;
   ENG_FIELDS(IsPlayer, _data, _stunTime, _bodyParts, _weaponHolder, _shieldObject, _deathDespawnTimer,
-             _invincibility, _flasher, _shadowSize, _bloodSize, _spawnBlood, _bloodColor, _groundLayer,
-             _collisionLayer, _hitsLayer, _deathDeactivationDelay, _autoTarget)
+             _collisionSettings, _invincibility, _flasher, _shadowSize, _bloodSize, _spawnBlood, _bloodColor,
+             _groundLayer, _collisionLayer, _hitsLayer, _deathDeactivationDelay, _autoTarget)
 
   // --- run-time (public so that the movement step and tests can set contact state)
   eng::Vec2 _moveInput{0};
@@ -230,7 +251,7 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   // Clip position of the current clip (1 once its pass has ended); 0 without one.
   float CurrentClipPosition() const;
   void FindModelParts();
-  void StartMove(const Move* move);
+  void StartMove(const FightSystem::Move* move);
   void RestartInvincibility();
   void SpawnBlood();
   void Register();
@@ -241,8 +262,8 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   void TickLeniency();
   void LocomotionClips();
   void AutoTargetFace();
-  void ApplyMovementStep(float) {}  // the kinematic controller's step goes here
 
+  CharacterMovement _movement;
   eng::Ref<Health> _health;
   eng::Ref<eng::ClipPlayer> _clipPlayer;
   eng::Ref<eng::Animator> _animator;
@@ -256,18 +277,18 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   bool _sliced = false;
   bool _sliceComplete = false;
   DeathTypeReference _finalDeathType;
-  const Move* _runningMove = nullptr;
+  const FightSystem::Move* _runningMove = nullptr;
   float _moveTime = 0;
   inputType _holdAttackInput = inputType::None;
-  std::map<const Move*, Cooldown> _moveCooldowns;
+  std::map<const FightSystem::Move*, Cooldown> _moveCooldowns;
   inputType _leniencyInput = inputType::None;
   bool _haveLeniency = false;
   state _state = state::Idle;
   bool _damageProtection = false;
-  const Move* _attack1 = nullptr;
-  const Move* _attack2 = nullptr;
-  const Move* _attack3 = nullptr;
-  const Move* _attack4 = nullptr;
+  const FightSystem::Move* _attack1 = nullptr;
+  const FightSystem::Move* _attack2 = nullptr;
+  const FightSystem::Move* _attack3 = nullptr;
+  const FightSystem::Move* _attack4 = nullptr;
   CharacterStats _overallStats;
   CharacterStats _extraStats;
   std::array<eng::Collider*, 3> _overlapHits{};
