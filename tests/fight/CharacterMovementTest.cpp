@@ -293,6 +293,25 @@ TEST_F(CharacterMovementTest, ALowStepIsFollowedAndAHighLedgeIsFallenFrom) {
   }
 }
 
+TEST_F(CharacterMovementTest, AnUpwardPushRisesThenFallsBackToTheFloor) {
+  Floor();
+  Character& c = Make({0, 0, 0});
+  for (int i = 0; i < 5; ++i) Step(c);
+  c._extraForce = {0, 0.5f, 0};
+  Step(c);
+  EXPECT_FALSE(c.IsGrounded());
+  EXPECT_GT(c._bodyVelocity.y, 0);
+  bool cameDown = false;
+  int steps = 0;
+  for (; steps < 200 && !c.IsGrounded(); ++steps) {
+    Step(c);
+    cameDown |= c._bodyVelocity.y < 0;
+  }
+  EXPECT_TRUE(cameDown) << "the body velocity turns negative on the way down";
+  EXPECT_TRUE(c.IsGrounded());
+  EXPECT_NEAR(At(c).y, 0, 0.005);
+}
+
 TEST_F(CharacterMovementTest, ATeleportIsNotOverwrittenByTheNextStep) {
   Floor();
   Character& c = Make({0, 0, 0});
