@@ -48,15 +48,7 @@ TEST_F(DungeonTest, ConfigurationErrorsAreReportedWithFileAndField) {
       "rooms/bad_direction.json: /components/0/exits/0/direction: [1, 1] is not one of",
       "rooms/off_border.json: /components/0/exits/0/position: (0, 2) is not on the border",
   };
-  const auto& errors = eng::Assets::Errors();
-  for (const std::string& e : expected) {
-    bool found = false;
-    for (const std::string& line : errors) found |= line.rfind(e, 0) == 0;
-    EXPECT_TRUE(found) << "missing: " << e;
-  }
-  EXPECT_EQ(errors.size(), expected.size());
-  if (errors.size() != expected.size())
-    for (const std::string& line : errors) ADD_FAILURE() << line;
+  eng::test::ExpectExactlyTheseErrors(expected);
 }
 
 TEST_F(DungeonTest, ShippedRoomsAndSettingsPassTheContentCheck) {

@@ -137,15 +137,7 @@ TEST_F(FightContent, OutOfRangeIndexesAreErrorsAndUnsortedTimelinesWarn) {
       "characters/lost.json: /_defaultTeam/_index: team 3 is outside the catalogue",
       "characters/lost.json: /_deathTypes/_deathTypes/1/_deathType: entry 1 names death type 0",
   };
-  const auto& errors = eng::Assets::Errors();
-  for (const std::string& e : expected) {
-    bool found = false;
-    for (const std::string& line : errors) found |= line.rfind(e, 0) == 0;
-    EXPECT_TRUE(found) << "missing: " << e;
-  }
-  EXPECT_EQ(errors.size(), expected.size());
-  if (errors.size() != expected.size())
-    for (const std::string& line : errors) ADD_FAILURE() << line;
+  eng::test::ExpectExactlyTheseErrors(expected);
 
   EXPECT_EQ(log.CountAt(eng::LogLevel::Warning), 2);
   EXPECT_TRUE(log.Contains("moves/jumbled.json: move \"jumbled\": _speedChanges is not sorted"));

@@ -3,9 +3,12 @@
 
 #include "engine/assets/Asset.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace eng::test {
@@ -37,5 +40,18 @@ class TempContent {
   std::filesystem::path _root;
   std::string _previous;
 };
+
+// Every error line so far starts with one of `prefixes`, and there are no others.
+inline void ExpectExactlyTheseErrors(const std::vector<std::string>& prefixes) {
+  const auto& errors = Assets::Errors();
+  for (const std::string& e : prefixes) {
+    bool found = false;
+    for (const std::string& line : errors) found |= line.rfind(e, 0) == 0;
+    EXPECT_TRUE(found) << "missing: " << e;
+  }
+  EXPECT_EQ(errors.size(), prefixes.size());
+  if (errors.size() != prefixes.size())
+    for (const std::string& line : errors) ADD_FAILURE() << line;
+}
 
 }  // namespace eng::test
