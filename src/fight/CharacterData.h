@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audio/AudioData.h"
+#include "core/RandomChanceItem.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
@@ -53,6 +54,7 @@ class CharacterData final : public eng::Asset {
   CharacterStats _stats;
   float _invincibilityTime = 0;  // seconds after a hit
   int32_t _experience = 0;       // the player's gain when this character dies
+  eng::AssetRef<Bravik::Tools::RandomChanceItem> _loot;  // what may drop at death
   healthType _healthType = healthType::Generic;
   shieldType _shieldType = shieldType::Block;
   TeamSettingsReference _defaultTeam;
@@ -81,7 +83,7 @@ class CharacterData final : public eng::Asset {
   eng::AssetRef<Move> _attack3;
   eng::AssetRef<Move> _attack4;
   eng::AssetRef<Move> _attack5;
-  ENG_FIELDS(_stats, _invincibilityTime, _experience, _healthType, _shieldType, _defaultTeam, _knockedupResistant,
+  ENG_FIELDS(_stats, _invincibilityTime, _experience, _loot, _healthType, _shieldType, _defaultTeam, _knockedupResistant,
              _stunResistant, _prefab, _idleAnimation, _walkAnimation, _hurtAnimation, _shieldAnimation,
              _knockbackAnimation, _knockupAnimation, _juggleAnimation, _fallAnimation, _downAnimation, _standAnimation,
              _pickAnimation, _footStepsFrames, _battleCryShout, _hurtShout, _attackShout, _deathShout, _deathTypes,

@@ -38,7 +38,7 @@ class FightContent : public eng::test::EngineTest {
   }
   void CopyShipped() {
     const fs::path shipped = fs::path(KF_SOURCE_DIR) / "content";
-    for (const char* folder : {"fight", "moves", "characters", "clips", "sounds", "progression", "items"})
+    for (const char* folder : {"fight", "moves", "characters", "clips", "sounds", "progression", "items", "loot"})
       fs::copy(shipped / folder, content.Root() / folder, fs::copy_options::recursive);
     for (const char* file : {"setup.json", "database.json"}) fs::copy(shipped / file, content.Root() / file);
   }
