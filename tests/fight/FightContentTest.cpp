@@ -13,6 +13,8 @@
 #include "fight/CharacterData.h"
 #include "fight/FightTypes.h"
 #include "fight/Move.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "support/EngineFixture.h"
 #include "support/TempContent.h"
 
@@ -35,11 +37,15 @@ class FightContent : public eng::test::EngineTest {
     RegisterCoreTypes();
     RegisterGameAudioTypes();
     RegisterFightTypes();
+    eng::RegisterPhysicsTypes();
+    eng::RegisterAnimationTypes();
   }
   void CopyShipped() {
     const fs::path shipped = fs::path(KF_SOURCE_DIR) / "content";
-    for (const char* folder : {"fight", "moves", "characters", "clips", "sounds", "progression", "items", "loot"})
+    for (const char* folder : {"fight", "moves", "characters", "clips", "sounds", "progression", "items", "loot", "rigs"})
       fs::copy(shipped / folder, content.Root() / folder, fs::copy_options::recursive);
+    fs::create_directories(content.Root() / "templates");
+    fs::copy(shipped / "templates" / "characters", content.Root() / "templates" / "characters", fs::copy_options::recursive);
     for (const char* file : {"setup.json", "database.json"}) fs::copy(shipped / file, content.Root() / file);
   }
   static std::vector<std::string> Files(const std::string& folder) {
