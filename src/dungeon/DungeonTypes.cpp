@@ -1,5 +1,6 @@
 #include "dungeon/DungeonTypes.h"
 
+#include "dungeon/AchievementsGameListener.h"
 #include "dungeon/LayoutPreview.h"
 #include "dungeon/LevelPrefabSticher.h"
 #include "dungeon/RoomPrefab.h"
@@ -77,6 +78,7 @@ void RegisterDungeonTypes() {
   registry.RegisterComponent<RoomPrefab>("RoomPrefab");
   registry.RegisterComponent<LevelPrefabSticher>("LevelPrefabSticher");
   registry.RegisterComponent<LayoutPreview>("LayoutPreview");
+  registry.RegisterComponent<Bravik::Achievements::AchievementsGameListener>("AchievementsGameListener");
   eng::ContentCheck::AddFormat("rooms/", CheckRoomFile);
   eng::ContentCheck::AddFormat("dungeon/", CheckGeneratorFile);
 }
