@@ -7,6 +7,8 @@
 #include "online/NameManager.h"
 #include "online/OnlineConfig.h"
 #include "online/PlayfabGameController.h"
+#include "online/TimeCashOutMnager.h"
+#include "online/TimeManger.h"
 
 void RegisterOnlineTypes() {
   auto& registry = eng::TypeRegistry::Instance();
@@ -16,4 +18,9 @@ void RegisterOnlineTypes() {
   registry.RegisterComponent<ForgetPwdApi>("ForgetPwdApi");
   registry.RegisterComponent<NameManager>("NameManager");
   registry.RegisterComponent<EmailActive>("EmailActive");
+  registry.RegisterComponent<TimeManger>("TimeManger");
+  registry.RegisterComponent<TimeCashOutMnager>("TimeCashOutMnager");
+  registry.RegisterMethod<TimeCashOutMnager>("TimeCashOutMnager", "rewardClicked", &TimeCashOutMnager::rewardClicked);
+  registry.RegisterMethod<TimeCashOutMnager>("TimeCashOutMnager", "CheckTime", &TimeCashOutMnager::CheckTime);
+  registry.RegisterMethod<TimeCashOutMnager>("TimeCashOutMnager", "claimReward", &TimeCashOutMnager::claimReward);
 }
