@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "online/CheckforLogin.h"
+#include "online/DayChecker.h"
 #include "online/EmailActive.h"
 #include "online/ForgetPwdApi.h"
 #include "online/NameManager.h"
@@ -23,4 +24,8 @@ void RegisterOnlineTypes() {
   registry.RegisterMethod<TimeCashOutMnager>("TimeCashOutMnager", "rewardClicked", &TimeCashOutMnager::rewardClicked);
   registry.RegisterMethod<TimeCashOutMnager>("TimeCashOutMnager", "CheckTime", &TimeCashOutMnager::CheckTime);
   registry.RegisterMethod<TimeCashOutMnager>("TimeCashOutMnager", "claimReward", &TimeCashOutMnager::claimReward);
+  registry.RegisterComponent<DayChecker>("DayChecker");
+  registry.RegisterMethod<DayChecker>("DayChecker", "SetTime", &DayChecker::SetTime);
+  registry.RegisterMethod<DayChecker>("DayChecker", "CheckAgain", &DayChecker::CheckAgain);
+  registry.RegisterMethod<DayChecker>("DayChecker", "ClearRemainingTimeText", &DayChecker::ClearRemainingTimeText);
 }

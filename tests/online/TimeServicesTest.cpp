@@ -3,6 +3,7 @@
 #include "OnlineTestSupport.h"
 
 #include "engine/ui/Image.h"
+#include "online/DayChecker.h"
 #include "online/TimeCashOutMnager.h"
 #include "online/TimeManger.h"
 
@@ -24,6 +25,7 @@ class TimeServicesTest : public OnlineTest {
     SetDeviceZone("UTC0");
   }
   void TearDown() override {
+    DayChecker::deviceClock = nullptr;
     OnlineTest::TearDown();
     if (savedTz) ::setenv("TZ", savedTz->c_str(), 1);
     else ::unsetenv("TZ");
@@ -301,6 +303,75 @@ TEST_F(TimeServicesTest, RemainingTimeTextShowsDaysOnceThereIsAWholeDay) {
   eng::LogCapture log;
   c.manager->claimReward(3);
   EXPECT_TRUE(log.Contains("YOU EARN 3 REWARDS"));
+}
+
+// The day countdown runs on a device clock of its own, hours behind the world's.
+class DayCheckerTest : public TimeServicesTest {
+ protected:
+  void SetUp() override {
+    TimeServicesTest::SetUp();
+    DayChecker::deviceClock = [this] { return deviceMs; };
+  }
+  DayChecker& MakeDayChecker() {
+    text = &scene().CreateObject("RemainingTime").AddComponent<eng::Text>();
+    eng::SceneObject& o = scene().CreateObject("DayChecker");
+    o.SetActive(false);
+    auto& d = o.AddComponent<DayChecker>();
+    d.remainingTimeText = text;
+    o.SetActive(true);
+    return d;
+  }
+  int64_t deviceMs = kMarch5At10Utc - 2 * 3600 * 1000;  // the device says 08:00
+  eng::Text* text = nullptr;
+};
+
+TEST_F(DayCheckerTest, ADayCountdownRunsOnTheWorldClockAndEndsOnce) {
+  Start();
+  DayChecker& d = MakeDayChecker();
+  engine().RunFrame();
+  ASSERT_TRUE(PumpUntil([&] { return !d.Checking(); }));
+  EXPECT_EQ(text->GetText(), "*You can Cash Out once in a day.");
+  EXPECT_EQ(d.timeOffsetMs, 2 * 3600 * 1000);
+  EXPECT_FALSE(d.StartNow);
+
+  d.SetTime();
+  auto& store = eng::KeyValueStore::Instance();
+  EXPECT_EQ(store.GetString("TargetDate"), "03/06/2025 10:00:00");
+  EXPECT_EQ(store.GetInt("TimeStartNow"), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !d.Checking(); }));
+  EXPECT_TRUE(d.StartNow);
+  deviceMs += 1000;
+  engine().RunFrame();
+  EXPECT_EQ(text->GetText(), "Next day in: 23:59:59");
+
+  deviceMs += (23 * 3600 + 59 * 60 + 58) * 1000;
+  engine().RunFrame();
+  EXPECT_EQ(text->GetText(), "Next day in: 00:00:01");
+  eng::LogCapture log;
+  deviceMs += 1000;
+  Frames(3);
+  int overLines = 0;
+  for (const auto& line : log.Lines()) overLines += line.text == "The day is over!" ? 1 : 0;
+  EXPECT_EQ(overLines, 1);
+  EXPECT_EQ(store.GetInt("TimeStartNow", -1), 0);
+  EXPECT_EQ(text->GetText(), "Next day in: 00:00:01");  // the text keeps its last value
+  d.ClearRemainingTimeText();
+  EXPECT_EQ(text->GetText(), "");
+}
+
+TEST_F(DayCheckerTest, ARestartResumesTheStoredCountdownOnTheDeviceClockWhenTheWorldIsUnreachable) {
+  auto& store = eng::KeyValueStore::Instance();
+  store.SetString("TargetDate", "03/05/2025 12:00:00");
+  store.SetInt("TimeStartNow", 1);
+  Start(0, /*offline=*/true);
+  eng::LogCapture log;
+  DayChecker& d = MakeDayChecker();
+  engine().RunFrame();
+  ASSERT_TRUE(PumpUntil([&] { return d.StartNow; }));
+  EXPECT_TRUE(log.Contains("Failed to synchronize time with the server"));
+  EXPECT_EQ(d.timeOffsetMs, 0);
+  engine().RunFrame();
+  EXPECT_EQ(text->GetText(), "Next day in: 04:00:00");
 }
 
 }  // namespace
