@@ -2,6 +2,9 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "ui/ChangeCanvasState.h"
+#include "ui/DynamicFillBar.h"
+#include "ui/DynamicUnitsBar.h"
+#include "ui/FloatingHealthbar.h"
 #include "ui/HideHeader.h"
 #include "ui/MessagesManager.h"
 #include "ui/PopupHideBehaviour.h"
@@ -23,6 +26,9 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<PopupHideBehaviour>("PopupHideBehaviour");
   registry.RegisterComponent<HideHeader>("HideHeader");
   registry.RegisterComponent<ChangeCanvasState>("ChangeCanvasState");
+  registry.RegisterComponent<DynamicFillBar>("DynamicFillBar");
+  registry.RegisterComponent<DynamicUnitsBar>("DynamicUnitsBar");
+  registry.RegisterComponent<FloatingHealthbar>("FloatingHealthbar");
 
   registry.RegisterMethod<UIPanel>("UIPanel", "TryOpen", &UIPanel::TryOpen);
   registry.RegisterMethod<UIPanel>("UIPanel", "TrySwitch", &UIPanel::TrySwitch);
@@ -38,4 +44,8 @@ void RegisterGameUiTypes() {
   registry.RegisterMethod<MessagesManager>("MessagesManager", "Alternate", &MessagesManager::Alternate);
   registry.RegisterMethod<MessagesManager>("MessagesManager", "Close", &MessagesManager::Close);
   registry.RegisterMethod<PopupWindow>("PopupWindow", "Hide", &PopupWindow::Hide);
+  registry.RegisterMethod<DynamicFillBar>("DynamicFillBar", "Empty", &DynamicFillBar::Empty);
+  registry.RegisterMethod<DynamicFillBar>("DynamicFillBar", "Fill", &DynamicFillBar::Fill);
+  registry.RegisterMethod<DynamicUnitsBar>("DynamicUnitsBar", "Empty", &DynamicUnitsBar::Empty);
+  registry.RegisterMethod<DynamicUnitsBar>("DynamicUnitsBar", "Fill", &DynamicUnitsBar::Fill);
 }
