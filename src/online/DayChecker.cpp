@@ -12,11 +12,6 @@
 
 using namespace std::chrono;
 
-int64_t DayChecker::DeviceNowMs() {
-  if (deviceClock) return deviceClock();
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 bool DayChecker::ParseGeneral(const std::string& text, DateTime& out) {
   unsigned mo = 0, d = 0;
   int y = 0, h = -1, mi = -1, s = -1;
@@ -28,7 +23,7 @@ bool DayChecker::ParseGeneral(const std::string& text, DateTime& out) {
   return true;
 }
 
-DayChecker::DateTime DayChecker::GetSynchronizedTime() const { return TimeManger::ToDeviceTime(DeviceNowMs() + timeOffsetMs); }
+DayChecker::DateTime DayChecker::GetSynchronizedTime() const { return TimeManger::ToDeviceTime(TimeManger::DeviceNowMs() + timeOffsetMs); }
 
 void DayChecker::Start() {
   _check = StartRoutine(Check(true));
@@ -56,7 +51,7 @@ eng::Routine DayChecker::Check(bool atSceneStart) {
   _checking = false;
   const eng::WorldTime& t = **reply;
   if (t.ok) {
-    timeOffsetMs = t.unixMs - DeviceNowMs();
+    timeOffsetMs = t.unixMs - TimeManger::DeviceNowMs();
   } else {
     // The device clock alone, until a read succeeds.
     eng::Log::Warning("Failed to synchronize time with the server");

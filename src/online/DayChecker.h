@@ -12,7 +12,6 @@
 #include "online/TimeManger.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class DayChecker final : public eng::Component {
@@ -20,9 +19,6 @@ class DayChecker final : public eng::Component {
   using DateTime = TimeManger::DateTime;
   static constexpr const char* kTargetDateKey = "TargetDate";
   static constexpr const char* kStartNowKey = "TimeStartNow";
-
-  // The device clock as Unix milliseconds; tests replace it. Empty = the system clock.
-  static inline std::function<int64_t()> deviceClock;
 
   float dayDurationInSeconds = 86400;
   eng::ObjectRef<eng::Text> remainingTimeText;
@@ -54,7 +50,6 @@ class DayChecker final : public eng::Component {
 
  private:
   eng::Routine Check(bool atSceneStart);
-  static int64_t DeviceNowMs();
 
   bool _checking = false;
   uint64_t _check = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "online/CheckforLogin.h"
+#include "online/DatetimeEvent.h"
 #include "online/DayChecker.h"
 #include "online/EmailActive.h"
 #include "online/ForgetPwdApi.h"
@@ -28,4 +29,6 @@ void RegisterOnlineTypes() {
   registry.RegisterMethod<DayChecker>("DayChecker", "SetTime", &DayChecker::SetTime);
   registry.RegisterMethod<DayChecker>("DayChecker", "CheckAgain", &DayChecker::CheckAgain);
   registry.RegisterMethod<DayChecker>("DayChecker", "ClearRemainingTimeText", &DayChecker::ClearRemainingTimeText);
+  registry.RegisterComponent<DatetimeEvent>("DatetimeEvent");
+  registry.RegisterMethod<DatetimeEvent>("DatetimeEvent", "Restart", &DatetimeEvent::Restart);
 }

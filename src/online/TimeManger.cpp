@@ -49,6 +49,11 @@ eng::Routine Fetch(eng::Ref<TimeManger> self) {
 
 TimeManger::DateTime TimeManger::ZeroDateTime() { return DateTime{local_days{year{1} / January / 1}.time_since_epoch()}; }
 
+int64_t TimeManger::DeviceNowMs() {
+  if (deviceClock) return deviceClock();
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 TimeManger::DateTime TimeManger::ToDeviceTime(int64_t unixMs) {
   const time_t seconds = static_cast<time_t>(unixMs / 1000 - (unixMs % 1000 < 0 ? 1 : 0));
   struct tm local {};

@@ -3,6 +3,7 @@
 #include "OnlineTestSupport.h"
 
 #include "engine/ui/Image.h"
+#include "online/DatetimeEvent.h"
 #include "online/DayChecker.h"
 #include "online/TimeCashOutMnager.h"
 #include "online/TimeManger.h"
@@ -25,7 +26,7 @@ class TimeServicesTest : public OnlineTest {
     SetDeviceZone("UTC0");
   }
   void TearDown() override {
-    DayChecker::deviceClock = nullptr;
+    TimeManger::deviceClock = nullptr;
     OnlineTest::TearDown();
     if (savedTz) ::setenv("TZ", savedTz->c_str(), 1);
     else ::unsetenv("TZ");
@@ -310,7 +311,7 @@ class DayCheckerTest : public TimeServicesTest {
  protected:
   void SetUp() override {
     TimeServicesTest::SetUp();
-    DayChecker::deviceClock = [this] { return deviceMs; };
+    TimeManger::deviceClock = [this] { return deviceMs; };
   }
   DayChecker& MakeDayChecker() {
     text = &scene().CreateObject("RemainingTime").AddComponent<eng::Text>();
@@ -372,6 +373,42 @@ TEST_F(DayCheckerTest, ARestartResumesTheStoredCountdownOnTheDeviceClockWhenTheW
   EXPECT_EQ(d.timeOffsetMs, 0);
   engine().RunFrame();
   EXPECT_EQ(text->GetText(), "Next day in: 04:00:00");
+}
+
+TEST_F(DayCheckerTest, ASavedCooldownTellsWhetherItsTimeHasComeFiveTimesASecond) {
+  // No online services: this cooldown runs on the device clock alone.
+  SaveableAssetLong saved;
+  saved._path = "GiftTime";
+  const TimeManger::DateTime before = TimeManger::ToDeviceTime(deviceMs - 30'000);  // started 30 s ago
+  saved.Saveable().Value = DatetimeEvent::ToTicks(before);
+  eng::Text& label = scene().CreateObject("CooldownText").AddComponent<eng::Text>();
+  eng::SceneObject& o = scene().CreateObject("Gift");
+  o.SetActive(false);
+  auto& e = o.AddComponent<DatetimeEvent>();
+  e._cooldown = 90;
+  e._timeText = &label;
+  e._saveAsset = eng::AssetRef<SaveableAssetLong>(&saved);
+  int notTime = 0, reached = 0;
+  e.OnNotTime.Subscribe([&] { ++notTime; });
+  e.OnTimeReached.Subscribe([&] { ++reached; });
+  o.SetActive(true);
+  engine().RunFrame();
+  EXPECT_EQ(label.GetText(), "01:00");
+  EXPECT_EQ(notTime, 1);
+
+  // Ticks come every 0.2 s of frames: a bit over half a second of frames gives two.
+  deviceMs += 61'000;
+  Frames(33);
+  EXPECT_EQ(reached, 2);
+  EXPECT_EQ(label.GetText(), "00:01");  // past due, shown without a sign
+  EXPECT_EQ(notTime, 1);
+
+  e.Restart();
+  EXPECT_EQ(saved.Value(), DatetimeEvent::ToTicks(TimeManger::ToDeviceTime(deviceMs)));
+  Frames(12);
+  EXPECT_EQ(label.GetText(), "01:30");
+  EXPECT_GE(notTime, 2);
+  EXPECT_EQ(DatetimeEvent::FromTicks(DatetimeEvent::ToTicks(before)), before);
 }
 
 }  // namespace
