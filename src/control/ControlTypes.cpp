@@ -1,6 +1,7 @@
 #include "control/ControlTypes.h"
 
 #include "control/CameraParent.h"
+#include "control/PlayerController.h"
 #include "control/ScreenShake.h"
 #include "control/TopDownCamera.h"
 #include "engine/assets/TypeRegistry.h"
@@ -10,6 +11,7 @@ void RegisterControlTypes() {
   registry.RegisterComponent<TopDownCamera>("TopDownCamera");
   registry.RegisterComponent<CameraParent>("CameraParent");
   registry.RegisterComponent<ScreenShake>("ScreenShake");
+  registry.RegisterComponent<PlayerController>("PlayerController");
   registry.RegisterMethod<TopDownCamera>("TopDownCamera", "ShakeScreen", &TopDownCamera::ShakeScreen);
   registry.RegisterMethod<TopDownCamera>("TopDownCamera", "Clip", &TopDownCamera::Clip);
 }

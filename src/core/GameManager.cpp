@@ -366,4 +366,10 @@ void GameManager::GoHome() {
 
 void GameManager::LoadScene(const std::string& scene) { eng::Engine::Instance().LoadScene(scene); }
 
+void GameManager::SetPlayer(Character* character, eng::Transform* transform, eng::Component* controller) {
+  _player = character;
+  _playerTransform = transform;
+  _playerController = controller;
+}
+
 eng::Camera* GameManager::RenderCamera() const { return _renderCamera.Get(); }

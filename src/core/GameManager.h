@@ -52,6 +52,11 @@ class GameManager final : public eng::Component {
   eng::Camera* RenderCamera() const;
   // The hero's transform (null in scenes without a hero).
   eng::Transform* PlayerTransform() const { return _playerTransform.Get(); }
+  // The hero's controller registers the hero when it wakes (the controller sits above this layer,
+  // so it cannot be looked up from here); all null clears it. The controller also gives the hero
+  // the player's team.
+  void SetPlayer(Character* character, eng::Transform* transform, eng::Component* controller);
+  eng::Component* PlayerControl() const { return _playerController.Get(); }
   // The player's progression for the whole application run (null before the first play scene).
   static PlayerStats* PlayerData() { return _playerData.get(); }
 
@@ -152,6 +157,7 @@ class GameManager final : public eng::Component {
   uint64_t _updateablesVersion = 0;  // moves on every add and remove
   Character* _player = nullptr;
   eng::Ref<eng::Transform> _playerTransform;
+  eng::Ref<eng::Component> _playerController;
   eng::Ref<eng::Camera> _renderCamera;
   eng::Ref<eng::TouchInputRig> _inputRig;
   bool _gamePaused = false;
