@@ -1,5 +1,6 @@
 #include "control/ControlTypes.h"
 
+#include "control/AttackButton.h"
 #include "control/CameraParent.h"
 #include "control/PlayerController.h"
 #include "control/ScreenShake.h"
@@ -12,6 +13,7 @@ void RegisterControlTypes() {
   registry.RegisterComponent<CameraParent>("CameraParent");
   registry.RegisterComponent<ScreenShake>("ScreenShake");
   registry.RegisterComponent<PlayerController>("PlayerController");
+  registry.RegisterComponent<AttackButton>("AttackButton");
   registry.RegisterMethod<TopDownCamera>("TopDownCamera", "ShakeScreen", &TopDownCamera::ShakeScreen);
   registry.RegisterMethod<TopDownCamera>("TopDownCamera", "Clip", &TopDownCamera::Clip);
 }

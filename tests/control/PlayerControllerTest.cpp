@@ -1,3 +1,4 @@
+#include "control/AttackButton.h"
 #include "control/PlayerController.h"
 #include "core/GameDatabase.h"
 #include "core/GameManager.h"
@@ -298,16 +299,23 @@ TEST_F(PlayerControllerTest, TheHerosDeathEndsTheGame) {
   EXPECT_EQ(gameOvers, 1);
 }
 
-TEST_F(PlayerControllerTest, FireOneOpensANearbyChestUnlessAMoveRuns) {
+TEST_F(PlayerControllerTest, FireOneOpensANearbyChestUnlessAMoveRunsAndItsIconSaysSo) {
   eng::SceneObject& chestObject = scene().CreateObject("Chest");
   chestObject.SetLayer(kInteractable);
   chestObject.GetTransform().SetPosition({1, 0.5f, 0});
   chestObject.AddComponent<eng::SphereCollider>();
   Chest& chest = chestObject.AddComponent<Chest>();
+  eng::SceneObject& buttonObject = scene().CreateObject("Attack Button");
+  eng::Image& icon = buttonObject.AddComponent<eng::Image>();
+  AttackButton& button = buttonObject.AddComponent<AttackButton>();
+  button._icon = &icon;
+  button._attackIcon._texture = "ui/sword.png";
+  button._interactIcon._texture = "ui/hand.png";
   MakeHero();
   Frames(10);  // a sensor scan or two
   ASSERT_TRUE(controller->CanInteract());
   EXPECT_GT(chest.shown, 0);
+  EXPECT_EQ(icon.GetSprite()._texture, "ui/hand.png");
   Tap({"Fire1"});
   EXPECT_EQ(chest.opened, 1);
   EXPECT_TRUE(attacks.empty());
@@ -318,6 +326,7 @@ TEST_F(PlayerControllerTest, FireOneOpensANearbyChestUnlessAMoveRuns) {
   chestObject.GetTransform().SetPosition({10, 0.5f, 0});
   Frames(10);
   EXPECT_FALSE(controller->CanInteract());
+  EXPECT_EQ(icon.GetSprite()._texture, "ui/sword.png");
 }
 
 }  // namespace
