@@ -1,6 +1,7 @@
 #include "control/ControlTypes.h"
 
 #include "control/AttackButton.h"
+#include "control/AttackSkillButton.h"
 #include "control/CameraParent.h"
 #include "control/PlayerController.h"
 #include "control/ScreenShake.h"
@@ -14,6 +15,7 @@ void RegisterControlTypes() {
   registry.RegisterComponent<ScreenShake>("ScreenShake");
   registry.RegisterComponent<PlayerController>("PlayerController");
   registry.RegisterComponent<AttackButton>("AttackButton");
+  registry.RegisterComponent<AttackSkillButton>("AttackSkillButton");
   registry.RegisterMethod<TopDownCamera>("TopDownCamera", "ShakeScreen", &TopDownCamera::ShakeScreen);
   registry.RegisterMethod<TopDownCamera>("TopDownCamera", "Clip", &TopDownCamera::Clip);
 }

@@ -1,4 +1,5 @@
 #include "control/AttackButton.h"
+#include "control/AttackSkillButton.h"
 #include "control/PlayerController.h"
 #include "core/GameDatabase.h"
 #include "core/GameManager.h"
@@ -195,6 +196,40 @@ TEST_F(PlayerControllerTest, PermanentUpgradesAddTheirAccumulatedAmountAtTheBoug
   EXPECT_FLOAT_EQ(hero->ExtraStats()._health, 25);
   EXPECT_FLOAT_EQ(hero->ExtraStats()._damage, 0);
   EXPECT_FLOAT_EQ(hero->ExtraStats()._shield, 5);
+}
+
+TEST_F(PlayerControllerTest, ASkillButtonCountsItsMovesCooldownDownInWholeSecondsRoundedUp) {
+  kick._cooldown = 1.5f;
+  eng::SceneObject& buttonObject = scene().CreateObject("Skill Button");
+  AttackSkillButton& button = buttonObject.AddComponent<AttackSkillButton>();
+  eng::Image& fill = scene().CreateObject("Fill", &buttonObject.GetTransform()).AddComponent<eng::Image>();
+  eng::Text& text = scene().CreateObject("Seconds", &buttonObject.GetTransform()).AddComponent<eng::Text>();
+  button._type = Bravik::FightSystem::inputType::AttackB;
+  button._cooldownImage = &fill;
+  button._cooldownText = &text;
+  MakeHero();
+  EXPECT_FALSE(text.Enabled()) << "no cooldown yet";
+  Tap({"Fire2"});
+  hero->CancelMove();
+  const Character::Cooldown* cooldown = hero->GetMoveCooldown(&kick);
+  ASSERT_NE(cooldown, nullptr);
+  struct Stop {
+    float below;
+    const char* shown;
+  };
+  for (const Stop& stop : {Stop{1.2f, "2"}, Stop{0.3f, "1"}}) {
+    SCOPED_TRACE(stop.shown);
+    for (int i = 0; i < 200 && cooldown->Timer > stop.below; ++i) Frames(1);
+    ASSERT_GT(cooldown->Timer, 0);
+    button.RefreshUI();
+    EXPECT_TRUE(text.Enabled());
+    EXPECT_EQ(text.GetText(), stop.shown);
+    EXPECT_NEAR(fill.FillAmount(), cooldown->Timer / 1.5f, 1e-5);
+  }
+  for (int i = 0; i < 200 && cooldown->Timer > 0; ++i) Frames(1);
+  button.RefreshUI();
+  EXPECT_FALSE(text.Enabled()) << "ready again";
+  EXPECT_EQ(fill.FillAmount(), 0);
 }
 
 TEST_F(PlayerControllerTest, TheCameraIsFoundAndAGoneHeroIsForgotten) {
