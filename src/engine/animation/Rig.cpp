@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -11,6 +12,15 @@
 namespace eng {
 
 namespace {
+
+MeshRenderer::Primitive MeshPrimitiveOf(RigPart::Shape shape) {
+  switch (shape) {
+    case RigPart::Shape::Sphere: return MeshRenderer::Sphere;
+    case RigPart::Shape::Capsule: return MeshRenderer::Capsule;
+    case RigPart::Shape::Cylinder: return MeshRenderer::Cylinder;
+    default: return MeshRenderer::Box;
+  }
+}
 
 std::optional<RigPart::Shape> ShapeNamed(std::string_view name) {
   if (name == "box") return RigPart::Shape::Box;
@@ -246,6 +256,14 @@ Transform& Rig::Build(Transform& root) const {
       part._offset = b.offset;
       part._rotation = b.partRotation;
       part._color = b.color;
+      // The part's visible shape rides on a child, so that its offset and turn stay off the bone.
+      Transform& mesh = scene.CreateObject(b.name + " Mesh", &t).GetTransform();
+      mesh.SetLocalPosition(b.offset);
+      mesh.SetLocalRotation(Math::Euler(b.partRotation));
+      MeshRenderer& renderer = mesh.Owner().AddComponent<MeshRenderer>();
+      renderer._mesh = MeshPrimitiveOf(b.shape);
+      renderer._size = b.size;
+      renderer._color = b.color;
     }
     made.push_back(&t);
   }

@@ -1,6 +1,7 @@
 // The rigid mesh part carried by one bone of a model: a primitive shape, its size, where it sits
-// on the bone and its colour. Rig::Build puts one on every bone that has a part; the renderer
-// attaches a mesh from it. The part moves with its bone; it never animates on its own.
+// on the bone and its colour. Rig::Build puts one on every bone that has a part, with a child
+// "<bone> Mesh" carrying the MeshRenderer that draws it. The part moves with its bone; it never
+// animates on its own.
 #pragma once
 
 #include "engine/assets/Fields.h"
