@@ -128,13 +128,12 @@ int Run(const keepfall::Options& options) {
   const std::string first = options.scene.empty() ? scenes.Names().front() : options.scene;
   if (!engine.LoadSceneNow(first) || !eng::Assets::Errors().empty()) return 1;
 
-  const std::optional<int64_t> frames =
-      options.frames ? options.frames : (options.screenshot.empty() ? std::nullopt : std::optional<int64_t>(60));
+  // -1: no frame limit. A screenshot without --frames is taken after 60 frames.
+  const int64_t frames = options.frames.value_or(options.screenshot.empty() ? -1 : 60);
   while (!engine.QuitRequested()) {
-    if (frames && eng::Time::FrameCount() >= *frames) break;
+    if (frames >= 0 && eng::Time::FrameCount() >= frames) break;
     if (options.seconds && eng::Time::UnscaledElapsed() >= *options.seconds) break;
-    if (!options.screenshot.empty() && frames && eng::Time::FrameCount() + 1 == *frames)
-      render.RequestScreenshot(options.screenshot);
+    if (!options.screenshot.empty() && eng::Time::FrameCount() + 1 == frames) render.RequestScreenshot(options.screenshot);
     engine.RunFrame();
   }
   if (!options.screenshot.empty() && !render.LastScreenshotOk()) {
