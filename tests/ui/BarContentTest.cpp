@@ -17,29 +17,7 @@ using Bravik::UI::DynamicUnitsBar;
 using Bravik::UI::FloatingHealthbar;
 
 // The shipped bar templates build and wire their pictures.
-class BarContentTest : public UiTest {
- protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    eng::RegisterUiTypes();
-    RegisterGameUiTypes();
-    _previous = eng::Assets::Root();
-    eng::Assets::Clear();
-    eng::Assets::SetRoot(KF_SOURCE_DIR "/content");
-  }
-  void TearDown() override {
-    UiTest::TearDown();
-    eng::Assets::Clear();
-    eng::Assets::SetRoot(_previous);
-  }
-  eng::SceneObject& Build(const char* path) {
-    const eng::Template* t = eng::Assets::LoadTemplate(path);
-    EXPECT_NE(t, nullptr) << path;
-    EXPECT_TRUE(eng::Assets::Errors().empty()) << eng::Assets::Errors().front();
-    return eng::Instantiate(*t);
-  }
-  std::string _previous;
-};
+using BarContentTest = ShippedUiTest;
 
 TEST_F(BarContentTest, TheFloatingHealthbarStartsHiddenWithBothFills) {
   eng::SceneObject& root = Build("ui/floating_healthbar.json");

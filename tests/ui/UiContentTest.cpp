@@ -16,29 +16,7 @@ using Bravik::UI::MessagesManager;
 using Bravik::UI::PopupWindow;
 
 // The shipped UI templates build, wire their references and work through their own buttons.
-class UiContentTest : public UiTest {
- protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    eng::RegisterUiTypes();
-    RegisterGameUiTypes();
-    _previous = eng::Assets::Root();
-    eng::Assets::Clear();
-    eng::Assets::SetRoot(KF_SOURCE_DIR "/content");
-  }
-  void TearDown() override {
-    UiTest::TearDown();
-    eng::Assets::Clear();
-    eng::Assets::SetRoot(_previous);
-  }
-  eng::SceneObject& Build(const char* path) {
-    const eng::Template* t = eng::Assets::LoadTemplate(path);
-    EXPECT_NE(t, nullptr) << path;
-    EXPECT_TRUE(eng::Assets::Errors().empty()) << eng::Assets::Errors().front();
-    return eng::Instantiate(*t);
-  }
-  std::string _previous;
-};
+using UiContentTest = ShippedUiTest;
 
 TEST_F(UiContentTest, TheMessagePopupConfirmsThroughItsButton) {
   eng::SceneObject& root = Build("ui/messages.json");

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/GameManager.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -11,7 +13,9 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/UiTypes.h"
 #include "support/EngineFixture.h"
+#include "ui/GameUiTypes.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelsManager.h"
 
@@ -84,6 +88,31 @@ class UiTest : public eng::test::EngineTest {
   UIPanelsManager* panels = nullptr;
   std::vector<std::string> events;
   std::filesystem::path _dir;
+};
+
+// Builds templates from the shipped content folder, with every widget and game UI type registered.
+class ShippedUiTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    eng::RegisterUiTypes();
+    RegisterGameUiTypes();
+    _previous = eng::Assets::Root();
+    eng::Assets::Clear();
+    eng::Assets::SetRoot(KF_SOURCE_DIR "/content");
+  }
+  void TearDown() override {
+    UiTest::TearDown();
+    eng::Assets::Clear();
+    eng::Assets::SetRoot(_previous);
+  }
+  eng::SceneObject& Build(const char* path) {
+    const eng::Template* t = eng::Assets::LoadTemplate(path);
+    EXPECT_NE(t, nullptr) << path;
+    EXPECT_TRUE(eng::Assets::Errors().empty()) << eng::Assets::Errors().front();
+    return eng::Instantiate(*t);
+  }
+  std::string _previous;
 };
 
 }  // namespace ui_test
