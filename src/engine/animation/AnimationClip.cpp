@@ -114,20 +114,11 @@ const AnimationClip* AnimationClip::Load(std::string_view path) {
 std::unique_ptr<AnimationClip> AnimationClip::Parse(std::string_view json, std::string_view file) {
   BindContext ctx;
   ctx.file = std::string(file);
-  Json j;
-  try {
-    j = Json::parse(json.begin(), json.end());
-  } catch (const Json::parse_error& e) {
-    ctx.Error(std::string("malformed JSON: ") + e.what());
-    return nullptr;
-  }
-  if (!j.is_object()) {
-    ctx.Error("expected an object, got " + bind::Describe(j));
-    return nullptr;
-  }
+  std::optional<Json> j = ParseJsonObject(json, ctx);
+  if (!j) return nullptr;
   auto clip = std::make_unique<AnimationClip>();
   clip->SetFile(std::string(file));
-  bind::ReadRecord(j, *clip, ctx, {"type"});
+  bind::ReadRecord(*j, *clip, ctx, {"type"});
   clip->Prepare();
   return clip;
 }

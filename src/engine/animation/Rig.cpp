@@ -47,6 +47,11 @@ RigCache& Cache() {
 
 }  // namespace
 
+// Reads a parsed rig document (kept here so that the header stays free of JSON).
+struct RigReader {
+  static std::unique_ptr<Rig> FromJson(const Json& j, std::string_view file);
+};
+
 const Rig* Rig::Load(std::string_view path) {
   RigCache& cache = Cache();
   const std::string key(path);
@@ -58,7 +63,7 @@ const Rig* Rig::Load(std::string_view path) {
   std::unique_ptr<Rig> rig;
   if (std::optional<Json> j = ReadContentJson(path)) {
     cache.loading.push_back(key);
-    rig = Parse(j->dump(), key);
+    rig = RigReader::FromJson(*j, key);
     cache.loading.pop_back();
   }
   return cache.rigs.emplace(key, std::move(rig)).first->second.get();
@@ -69,23 +74,19 @@ void Rig::ClearCache() { Cache().rigs.clear(); }
 std::unique_ptr<Rig> Rig::Parse(std::string_view json, std::string_view file) {
   BindContext ctx;
   ctx.file = std::string(file);
-  Json j;
-  try {
-    j = Json::parse(json.begin(), json.end());
-  } catch (const Json::parse_error& e) {
-    ctx.Error(std::string("malformed JSON: ") + e.what());
-    return nullptr;
-  }
-  if (!j.is_object()) {
-    ctx.Error("expected an object, got " + bind::Describe(j));
-    return nullptr;
-  }
+  std::optional<Json> j = ParseJsonObject(json, ctx);
+  return j ? RigReader::FromJson(*j, file) : nullptr;
+}
+
+std::unique_ptr<Rig> RigReader::FromJson(const Json& j, std::string_view file) {
+  BindContext ctx;
+  ctx.file = std::string(file);
   auto rig = std::make_unique<Rig>();
   rig->_file = std::string(file);
   bind::ReadRecord(j, *rig, ctx);
   const Rig* baseRig = nullptr;
   if (!rig->base.empty()) {
-    baseRig = Load(rig->base);
+    baseRig = Rig::Load(rig->base);
     if (!baseRig) {
       ctx.pointer = "/base";
       ctx.Error("cannot load the base rig \"" + rig->base + "\"");

@@ -121,6 +121,7 @@ class Rig {
   ENG_FIELDS(base, modelScale, palette, bones, changes)
 
  private:
+  friend struct RigReader;
   void Resolve(const Rig* baseRig);
 
   // As read from the file.

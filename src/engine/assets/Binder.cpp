@@ -9,6 +9,21 @@ void BindContext::Error(const std::string& problem) {
   Assets::ReportError(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + problem);
 }
 
+std::optional<Json> ParseJsonObject(std::string_view text, BindContext& ctx) {
+  Json j;
+  try {
+    j = Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    ctx.Error(std::string("malformed JSON: ") + e.what());
+    return std::nullopt;
+  }
+  if (!j.is_object()) {
+    ctx.Error("expected an object, got " + bind::Describe(j));
+    return std::nullopt;
+  }
+  return j;
+}
+
 namespace bind {
 
 std::string Describe(const Json& j) {

@@ -28,6 +28,11 @@ using Json = nlohmann::json;
 // Reads and parses a content file (path under the content root); reports and returns none on failure.
 std::optional<Json> ReadContentJson(std::string_view path);
 
+struct BindContext;
+// Parses text that must be one JSON object; reports "malformed JSON" or "expected an object"
+// through `ctx` and returns none otherwise.
+std::optional<Json> ParseJsonObject(std::string_view text, BindContext& ctx);
+
 struct BindContext {
   std::string file;
   std::string pointer;                 // JSON pointer of the value being read
