@@ -16,10 +16,23 @@ if(KF_SANITIZE)
   target_link_options(kf_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The .cpp files under the calling folder, leaving out sub-folders that build their own target
+# (a sub-folder with a CMakeLists.txt), which are added here as well.
+function(kf_folder_sources out)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${lists})
+    get_filename_component(dir ${list} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/")
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+  kf_add_subfolders()
+endfunction()
+
 # kf_library(<target> DEPS <targets...>): a static library from every .cpp under the calling folder.
 function(kf_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  kf_folder_sources(sources)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_link_libraries(${target} PUBLIC kf_options ${ARG_DEPS})
@@ -32,7 +45,7 @@ endfunction()
 # kf_test(<target> DEPS <targets...>): one GoogleTest program from every .cpp under the calling folder.
 function(kf_test target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  kf_folder_sources(sources)
   if(NOT sources)
     # A folder being written: keep the target so its CMakeLists.txt stays valid, register no test.
     message(STATUS "${target}: no test sources yet")
