@@ -221,6 +221,13 @@ IInteractable* GameManager::GetInteractable(const eng::Transform* transform) con
 
 // --- spawning ----------------------------------------------------------------------------------
 
+void GameManager::AddPickable(PickableItem* pickable, const eng::Transform* transform) {
+  if (!pickable || !transform || HasValue(_pickablePools, pickable)) return;
+  _pickablePools[transform] = pickable;
+}
+
+PickableItem* GameManager::GetPickable(const eng::Transform* transform) const { return Lookup(_pickablePools, transform); }
+
 eng::Transform* GameManager::Spawn(const eng::Template* prefab) {
   return prefab ? Spawn(prefab, prefab->Position(), prefab->Rotation(), 0) : nullptr;
 }

@@ -34,6 +34,7 @@ namespace Bravik::FightSystem {
 class Character;
 class Damageable;
 }  // namespace Bravik::FightSystem
+class PickableItem;
 
 class GameManager final : public eng::Component {
  public:
@@ -81,6 +82,10 @@ class GameManager final : public eng::Component {
   void AddInteractable(IInteractable* interactable);
   void RemoveInteractable(IInteractable* interactable);
   IInteractable* GetInteractable(const eng::Transform* transform) const;
+  // Keyed by the pickable's own transform (the pickable lives above this layer, so it passes it).
+  // No removal: pooled pickables keep their entry and reuse it when spawned again.
+  void AddPickable(PickableItem* pickable, const eng::Transform* transform);
+  PickableItem* GetPickable(const eng::Transform* transform) const;
 
   // --- spawning through the object pools; each returns the spawned instance's transform.
   eng::Transform* Spawn(const eng::Template* prefab);
@@ -165,4 +170,5 @@ class GameManager final : public eng::Component {
   bool _gameOver = false;
   std::unordered_map<const eng::Transform*, eng::Pool*> _objectPools;
   std::unordered_map<const eng::Transform*, IInteractable*> _interactablePools;
+  std::unordered_map<const eng::Transform*, PickableItem*> _pickablePools;
 };
