@@ -598,10 +598,11 @@ void GLRenderer::DrawOverlay(const DrawList2D& overlay, FrameStats& stats) {
       OverlayVertex ov{{x, y}, {u, t}, {c[0], c[1], c[2], c[3]}};
       vertices.push_back(ov);
     };
-    v(q.x0, q.y0, q.u0, q.v0);
-    v(q.x0, q.y1, q.u0, q.v1);
-    v(q.x1, q.y1, q.u1, q.v1);
-    v(q.x1, q.y0, q.u1, q.v0);
+    for (int k = 0; k < 4; ++k) {
+      float x, y, u, t;
+      q.Corner(k, x, y, u, t);
+      v(x, y, u, t);
+    }
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
   const int width = Width(), height = Height();

@@ -19,8 +19,6 @@ namespace eng {
 namespace {
 
 UISystem* g_current = nullptr;
-constexpr float kStripPixels = 2;  // strip width when a shape is not an axis-aligned rectangle
-constexpr int kMaxStrips = 128;
 
 UIRect Intersect(const UIRect& a, const UIRect& b) {
   return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
@@ -38,31 +36,6 @@ bool InsideConvex(const Vec2* p, int n, const Vec2& q) {
     neg = neg || c < -1e-4f;
   }
   return !(pos && neg);
-}
-
-// Screen x,y -> uv for an affine-mapped polygon, from three of its vertices.
-struct Affine {
-  float a, b, c, d, e, f;  // u = a x + b y + c, v = d x + e y + f
-  bool ok = false;
-  Vec2 operator()(float x, float y) const { return {a * x + b * y + c, d * x + e * y + f}; }
-};
-
-Affine Fit(const Vec2* s, const Vec2* uv, int n) {
-  Affine m{};
-  for (int k = 2; k < n && !m.ok; ++k) {
-    const Vec2 p0 = s[0], p1 = s[1], p2 = s[k];
-    const float det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
-    if (std::abs(det) < 1e-6f) continue;
-    auto solve = [&](float w0, float w1, float w2, float& ca, float& cb, float& cc) {
-      ca = ((w1 - w0) * (p2.y - p0.y) - (w2 - w0) * (p1.y - p0.y)) / det;
-      cb = ((p1.x - p0.x) * (w2 - w0) - (p2.x - p0.x) * (w1 - w0)) / det;
-      cc = w0 - ca * p0.x - cb * p0.y;
-    };
-    solve(uv[0].x, uv[1].x, uv[k].x, m.a, m.b, m.c);
-    solve(uv[0].y, uv[1].y, uv[k].y, m.d, m.e, m.f);
-    m.ok = true;
-  }
-  return m;
 }
 
 void PushQuad(DrawList2D& out, float x0, float y0, float x1, float y1, Vec4 uv, Color32 c, TextureId tex,
@@ -91,33 +64,40 @@ void PushQuad(DrawList2D& out, float x0, float y0, float x1, float y1, Vec4 uv, 
   out.quads.push_back(q);
 }
 
-// A convex polygon on screen as thin vertical strips: the 2D list only holds axis-aligned quads.
-void Rasterize(const std::vector<Vec2>& s, const std::vector<Vec2>& uv, Color32 c, TextureId tex, const UIRect* clip,
-               DrawList2D& out) {
-  const int n = int(s.size());
-  float minX = s[0].x, maxX = s[0].x;
-  for (const Vec2& p : s) {
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-  }
-  if (maxX - minX < 1e-3f) return;
-  const Affine map = Fit(s.data(), uv.data(), n);
-  if (!map.ok) return;
-  const int strips = std::clamp(int(std::ceil((maxX - minX) / kStripPixels)), 1, kMaxStrips);
-  const float w = (maxX - minX) / float(strips);
-  for (int i = 0; i < strips; ++i) {
-    const float xa = minX + w * float(i), xb = xa + w, xc = (xa + xb) * 0.5f;
-    float lo = 1e30f, hi = -1e30f;
-    for (int k = 0; k < n; ++k) {
-      const Vec2 a = s[size_t(k)], b = s[size_t((k + 1) % n)];
-      if ((xc < std::min(a.x, b.x)) || (xc > std::max(a.x, b.x)) || Near(a.x, b.x)) continue;
-      const float y = a.y + (b.y - a.y) * (xc - a.x) / (b.x - a.x);
-      lo = std::min(lo, y);
-      hi = std::max(hi, y);
+// A convex polygon on screen as a fan of four-corner quads around its first point: (0, 1, 2, 3),
+// (0, 3, 4, 5), ...; an odd one out repeats its last point (a triangle).
+void PushPolygon(const std::vector<Vec2>& s, const std::vector<Vec2>& uv, Color32 c, TextureId tex,
+                 const UIRect* clip, DrawList2D& out) {
+  const size_t n = s.size();
+  if (n < 3) return;
+  for (size_t k = 1; k + 1 < n; k += 2) {
+    const size_t i[4] = {0, k, k + 1, std::min(k + 2, n - 1)};
+    Quad2D q;
+    float x[4], y[4], u[4], v[4];
+    for (int m = 0; m < 4; ++m) {
+      x[m] = s[i[m]].x;
+      y[m] = s[i[m]].y;
+      u[m] = uv[i[m]].x;
+      v[m] = uv[i[m]].y;
     }
-    if (hi - lo < 1e-3f) continue;
-    const float ym = (lo + hi) * 0.5f;
-    PushQuad(out, xa, lo, xb, hi, {map(xa, ym).x, map(xc, lo).y, map(xb, ym).x, map(xc, hi).y}, c, tex, clip);
+    q.SetCorners(x, y, u, v);
+    // Nothing to draw when the points lie on one line.
+    const float twiceArea = std::abs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) +
+                            std::abs((x[2] - x[0]) * (y[3] - y[0]) - (x[3] - x[0]) * (y[2] - y[0]));
+    if (twiceArea < 1e-4f) continue;
+    q.r = c.r;
+    q.g = c.g;
+    q.b = c.b;
+    q.a = c.a;
+    q.texture = tex;
+    if (clip) {
+      if (q.x1 <= clip->min.x || q.x0 >= clip->max.x || q.y1 <= clip->min.y || q.y0 >= clip->max.y) continue;
+      q.clipX0 = clip->min.x;
+      q.clipY0 = clip->min.y;
+      q.clipX1 = clip->max.x;
+      q.clipY1 = clip->max.y;
+    }
+    out.quads.push_back(q);
   }
 }
 
@@ -329,7 +309,7 @@ void UISystem::Emit(const Item& item, UIMesh& mesh, DrawList2D& out) const {
         continue;
       }
     }
-    Rasterize(s, uv, p.color, p.texture, clip, out);
+    PushPolygon(s, uv, p.color, p.texture, clip, out);
   }
 }
 

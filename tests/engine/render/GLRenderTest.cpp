@@ -155,6 +155,35 @@ TEST_F(GLRenderTest, LitFloorShadowAndOverlayShowInTheScreenshot) {
   EXPECT_EQ(renderer->LastFrameStats().shadowDrawCalls, 0);
 }
 
+TEST_F(GLRenderTest, AFourCornerOverlayQuadFillsItsTurnedShapeOnly) {
+  Start();
+  // A diamond around (200, 120) and a triangle (a quad with a repeated last point) to its left.
+  renderer->OnBuildOverlay.Subscribe([](DrawList2D& list) {
+    Quad2D diamond;
+    diamond.SetCorners({200, 160, 200, 240}, {80, 120, 160, 120}, {0.5f, 0, 0.5f, 1}, {0, 0.5f, 1, 0.5f});
+    diamond.r = 255;
+    diamond.g = diamond.b = 0;
+    list.quads.push_back(diamond);
+    Quad2D triangle;
+    triangle.SetCorners({40, 40, 120, 120}, {40, 120, 40, 40}, {0, 0, 1, 1}, {0, 1, 0, 0});
+    triangle.g = 255;
+    triangle.r = triangle.b = 0;
+    list.quads.push_back(triangle);
+  });
+  Frames(2);
+  const auto pixels = renderer->ReadPixels();
+  const Rgb centre = PixelAt(pixels, 200, 120), nearTip = PixelAt(pixels, 200, 85);
+  EXPECT_EQ(centre.r, 255);
+  EXPECT_EQ(nearTip.r, 255);
+  // Inside the diamond's bounding box but outside the diamond: untouched.
+  for (const auto& [x, y] : {std::pair{165, 85}, std::pair{235, 155}, std::pair{235, 85}}) {
+    SCOPED_TRACE(testing::Message() << x << ", " << y);
+    EXPECT_NE(PixelAt(pixels, x, y).r, 255);
+  }
+  EXPECT_EQ(PixelAt(pixels, 50, 60).g, 255);   // inside the triangle, near its right angle
+  EXPECT_NE(PixelAt(pixels, 110, 110).g, 255);  // above its long side
+}
+
 TEST_F(GLRenderTest, ABrokenShaderIsNamedAndFallsBackToPlainColours) {
   GLRenderer::Options options;
   options.fragmentOverrides["lit"] = "#version 330 core\nthis is not a shader";

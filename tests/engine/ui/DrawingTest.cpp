@@ -5,6 +5,9 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderQueue.h"
 
+#include <cmath>
+#include <utility>
+
 namespace eng::test {
 namespace {
 
@@ -15,9 +18,16 @@ class DrawTest : public UiTest {
     ui.BuildDrawList(list);
     return list.quads;
   }
+  // Area on screen, whichever form the quads have (shoelace over the four points).
   static float Area(const std::vector<Quad2D>& quads) {
     float a = 0;
-    for (const Quad2D& q : quads) a += (q.x1 - q.x0) * (q.y1 - q.y0);
+    for (const Quad2D& q : quads) {
+      float x[4], y[4], u, v;
+      for (int i = 0; i < 4; ++i) q.Corner(i, x[i], y[i], u, v);
+      float twice = 0;
+      for (int i = 0; i < 4; ++i) twice += x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i];
+      a += std::abs(twice) * 0.5f;
+    }
     return a;
   }
   DrawList2D list;
@@ -109,17 +119,26 @@ TEST_F(DrawTest, RadialFillCoversItsShareOfTheSquareOnTheRightSide) {
   image->_type = Image::Type::Filled;
   image->_fillMethod = Image::FillMethod::Radial360;
   image->_fillOrigin = 2;  // top
-  for (float amount : {0.125f, 0.25f, 0.6f, 0.9f}) {
+  // The sweep is an angle, so past the octant lines the area is the square cut by the last ray:
+  // 216 degrees ends 36 degrees past the bottom, 324 degrees 9 degrees past the top-left corner.
+  const float pi = 3.14159265f;
+  const std::pair<float, float> cases[] = {{0.125f, 1250},
+                                           {0.25f, 2500},
+                                           {0.6f, 5000 + 1250 * std::tan(36 * pi / 180)},
+                                           {0.9f, 8750 + 1250 * (1 - 1 / std::tan(54 * pi / 180))}};
+  for (const auto& [amount, area] : cases) {
     SCOPED_TRACE(amount);
     image->_fillAmount = amount;
     const auto& q = Draw();
-    EXPECT_NEAR(Area(q), 10000 * amount, 10000 * 0.02f);
+    EXPECT_NEAR(Area(q), area, 1);
     // Clockwise from the top: a quarter or less lies wholly in the upper-right quadrant.
     if (amount <= 0.25f)
       for (const Quad2D& s : q) {
         EXPECT_GE(s.x0, 400 - 1e-3);
         EXPECT_GE(s.y0, 300 - 1e-3);
       }
+    // A wedge is a handful of four-corner pieces, not hundreds of slivers.
+    EXPECT_LE(q.size(), 8u);
   }
   image->_fillAmount = 0;
   EXPECT_TRUE(Draw().empty());
@@ -127,13 +146,39 @@ TEST_F(DrawTest, RadialFillCoversItsShareOfTheSquareOnTheRightSide) {
   EXPECT_EQ(Draw().size(), 1u);
 }
 
-TEST_F(DrawTest, RotatedImagesAreDrawnAsStripsCoveringTheirArea) {
+TEST_F(DrawTest, ARotatedImageIsOneQuadOnItsTurnedCornersWithItsTexture) {
   SceneObject& canvas = MakeCanvas();
   SceneObject& piece = MakeBox("Piece", canvas, {0, 0}, {100, 50});
-  piece.GetTransform().SetLocalEulerAngles({0, 0, 45});
+  piece.GetTransform().SetLocalEulerAngles({0, 0, 90});
   const auto& q = Draw();
-  EXPECT_GT(q.size(), 10u);
-  EXPECT_NEAR(Area(q), 5000, 5000 * 0.03f);
+  ASSERT_EQ(q.size(), 1u);
+  ASSERT_TRUE(q[0].corners);
+  // A quarter turn about the centre (400, 300): the 100-wide piece stands 100 high.
+  struct Expected {
+    float x, y, u, v;
+  };
+  const Expected corners[4] = {{425, 250, 0, 0}, {375, 250, 0, 1}, {375, 350, 1, 1}, {425, 350, 1, 0}};
+  std::vector<bool> seen(4, false);
+  for (int i = 0; i < 4; ++i) {
+    float x, y, u, v;
+    q[0].Corner(i, x, y, u, v);
+    bool matched = false;
+    for (int k = 0; k < 4; ++k)
+      if (std::abs(x - corners[k].x) < 1e-2f && std::abs(y - corners[k].y) < 1e-2f) {
+        matched = true;
+        seen[size_t(k)] = true;
+        EXPECT_NEAR(u, corners[k].u, 1e-4) << "corner " << k;
+        EXPECT_NEAR(v, corners[k].v, 1e-4) << "corner " << k;
+      }
+    EXPECT_TRUE(matched) << "point " << i << " at " << x << ", " << y;
+  }
+  EXPECT_EQ(seen, std::vector<bool>(4, true));
+  EXPECT_NEAR(q[0].x0, 375, 1e-2);
+  EXPECT_NEAR(q[0].y1, 350, 1e-2);
+
+  piece.GetTransform().SetLocalEulerAngles({0, 0, 30});
+  EXPECT_EQ(Draw().size(), 1u);
+  EXPECT_NEAR(Area(Draw()), 5000, 1);
 }
 
 TEST_F(DrawTest, MasksClipTheirChildren) {
