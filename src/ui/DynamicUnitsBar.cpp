@@ -71,7 +71,7 @@ eng::SceneObject* DynamicUnitsBar::CopyPicture(eng::SceneObject& picture, size_t
     r._anchorMin = rect->_anchorMin;
     r._anchorMax = rect->_anchorMax;
     r._pivot = rect->_pivot;
-    r._sizeDelta = rect->_sizeDelta;
+    r._sizeDelta = rect->SizeDelta();
     r._anchoredPosition = rect->_anchoredPosition + _unitStep * static_cast<float>(index);
   }
   if (const auto* image = picture.GetComponent<eng::Image>()) {

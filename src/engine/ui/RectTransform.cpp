@@ -3,7 +3,16 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
+#include <cmath>
+
 namespace eng {
+
+Vec2 RectTransform::ResolvedSizeDelta() const {
+  Vec2 size = _sizeDelta;
+  for (int axis = 0; axis < 2; ++axis)
+    if (std::isnan(size[axis])) size[axis] = _anchorMin[axis] == _anchorMax[axis] ? 100.f : 0.f;
+  return size;
+}
 
 RectTransform* RectTransform::ParentRect() const {
   const Transform* parent = Owner().GetTransform().Parent();
@@ -18,6 +27,7 @@ Vec2 RectTransform::AnchorReference(RectTransform* parent) {
 }
 
 void RectTransform::Sync() {
+  ResolveSizeDelta();
   if (Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->Enabled()) canvas->DriveRoot(*this);
   RectTransform* parent = ParentRect();
   if (parent) parent->Sync();
@@ -35,7 +45,7 @@ UIRect RectTransform::Rect() {
   RectTransform* parent = ParentRect();
   if (Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->Enabled()) canvas->DriveRoot(*this);
   const Vec2 parentSize = parent ? parent->Rect().Size() : Vec2{0};
-  const Vec2 size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
+  const Vec2 size = parentSize * (_anchorMax - _anchorMin) + ResolvedSizeDelta();
   return {-_pivot * size, (Vec2{1} - _pivot) * size};
 }
 

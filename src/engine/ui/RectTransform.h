@@ -6,6 +6,9 @@
 //
 // Units are canvas units: screen pixels divided by the canvas's scale factor. Under a screen
 // overlay canvas, world positions are screen pixels (origin bottom-left).
+//
+// A size delta left out of a file depends on the anchors: 100 units along an axis whose anchors
+// meet, 0 along an axis they stretch over, so that a stretched child fills its anchors' span.
 #pragma once
 
 #include "engine/assets/Fields.h"
@@ -13,21 +16,25 @@
 #include "engine/core/Math.h"
 #include "engine/ui/UIScreen.h"
 
+#include <limits>
+
 namespace eng {
 
 class RectTransform final : public Component {
  public:
+  static constexpr float kUnsetSize = std::numeric_limits<float>::quiet_NaN();
+
   Vec2 _anchorMin{0.5f};
   Vec2 _anchorMax{0.5f};
   Vec2 _anchoredPosition{0};  // pivot relative to the anchors' reference point
-  Vec2 _sizeDelta{100};       // size beyond the anchors' span
+  Vec2 _sizeDelta{kUnsetSize};  // size beyond the anchors' span (unset: see above)
   Vec2 _pivot{0.5f};
   ENG_FIELDS(_anchorMin, _anchorMax, _anchoredPosition, _sizeDelta, _pivot)
 
   Vec2 AnchorMin() const { return _anchorMin; }
   Vec2 AnchorMax() const { return _anchorMax; }
   Vec2 Pivot() const { return _pivot; }
-  Vec2 SizeDelta() const { return _sizeDelta; }
+  Vec2 SizeDelta() const { return ResolvedSizeDelta(); }
   Vec2 AnchoredPosition();
   void SetAnchorMin(const Vec2& v);
   void SetAnchorMax(const Vec2& v);
@@ -61,6 +68,10 @@ class RectTransform final : public Component {
 
  private:
   Vec2 AnchorReference(RectTransform* parent);
+  // The size delta with an unset axis taken from the anchors.
+  Vec2 ResolvedSizeDelta() const;
+  // Fixes an unset size delta once, so that later anchor changes keep the size it had.
+  void ResolveSizeDelta() { _sizeDelta = ResolvedSizeDelta(); }
 
   Vec2 _lastWritten{0};
   bool _written = false;

@@ -1,6 +1,9 @@
 #include "UiFixture.h"
 
+#include "engine/assets/Template.h"
 #include "engine/ui/SafeArea.h"
+#include "engine/ui/UiTypes.h"
+#include "support/TempContent.h"
 
 #include <cmath>
 
@@ -142,6 +145,67 @@ TEST_F(UiTest, SafeAreaSetsTheUpperAnchorAndOptionallyTheLower) {
   rt->GetWorldCorners(w);
   EXPECT_NEAR(w[0].y, 30, 1e-3);
   EXPECT_NEAR(w[2].x, 760, 1e-3);
+}
+
+}  // namespace
+}  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// A name field as authored in a scene: a panel sized by its size delta on a canvas scaled to a
+// portrait reference resolution, a field stretched over part of it and a placeholder stretched
+// over the field, the stretched ones with no size delta written.
+TEST_F(UiTest, StretchedChildrenWithoutAuthoredSizeFillTheirAnchorsSpanInAScaledCanvas) {
+  RegisterUiTypes();
+  TempContent content;
+  content.Write("field.json", R"({"name": "Root", "components": [{"type": "RectTransform"},
+      {"type": "Canvas", "_scaleMode": 1, "_referenceResolution": [1080, 1920]}],
+    "children": [{"name": "Panel", "active": false,
+      "components": [{"type": "RectTransform", "_sizeDelta": [900, 600]}, {"type": "Image"}],
+      "children": [
+        {"name": "Field", "components": [{"type": "RectTransform", "_anchorMin": [0.1, 0.45], "_anchorMax": [0.9, 0.65]}],
+         "children": [{"name": "Placeholder", "components": [
+           {"type": "RectTransform", "_anchorMin": [0.03, 0], "_anchorMax": [0.97, 1]}, {"type": "Text", "_text": "name"}]}]},
+        {"name": "Badge", "components": [{"type": "RectTransform", "_anchorMin": [0, 1], "_anchorMax": [0, 1]}]},
+        {"name": "Banner", "components": [{"type": "RectTransform", "_anchorMin": [0, 0.9], "_anchorMax": [1, 0.9],
+                                            "_sizeDelta": [-20, 40]}]}]}]})");
+  const Template* t = Assets::LoadTemplate("field.json");
+  ASSERT_NE(t, nullptr);
+  SceneObject& root = Instantiate(*t);
+  Frames(1);
+  root.GetTransform().Find("Panel")->Owner().SetActive(true);  // opened later, as such panels are
+  Frames(1);
+  auto corners = [&](const char* name) {
+    Vec3 w[4];
+    root.GetTransform().Find(name)->Owner().GetComponent<RectTransform>()->GetWorldCorners(w);
+    return std::pair{Vec2(w[0]), Vec2(w[2])};
+  };
+  // 800 wide against 1080: 0.7407 pixels per unit; the panel is 666.7 x 444.4 pixels, centred.
+  const float k = 800.f / 1080.f;
+  const Vec2 panelMin = Vec2{400, 300} - Vec2{450, 300} * k;
+  const struct {
+    const char* name;
+    Vec2 min, max;  // canvas units from the panel's lower-left corner
+  } cases[] = {
+      {"Field", {90, 270}, {810, 390}},
+      {"Placeholder", {90 + 0.03f * 720, 270}, {90 + 0.97f * 720, 390}},
+      {"Badge", {-50, 550}, {50, 650}},     // anchors that meet keep the 100-unit default
+      {"Banner", {10, 520}, {890, 560}},   // an authored size delta is kept
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [lo, hi] = corners(c.name);
+    EXPECT_NEAR(lo.x, panelMin.x + c.min.x * k, 0.01f);
+    EXPECT_NEAR(lo.y, panelMin.y + c.min.y * k, 0.01f);
+    EXPECT_NEAR(hi.x, panelMin.x + c.max.x * k, 0.01f);
+    EXPECT_NEAR(hi.y, panelMin.y + c.max.y * k, 0.01f);
+  }
+  // The size it took stays when the anchors change later.
+  auto* field = root.GetTransform().Find("Field")->Owner().GetComponent<RectTransform>();
+  EXPECT_EQ(field->SizeDelta(), Vec2(0));
+  field->SetAnchors(Vec2{0.5f}, Vec2{0.5f});
+  EXPECT_EQ(field->SizeDelta(), Vec2(0));
 }
 
 }  // namespace
