@@ -11,6 +11,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/SpellIndicator.h"
+#include "fight/DamageTypes.h"
 #include "engine/storage/KeyValueStore.h"
 #include "progression/SaveManager.h"
 
@@ -302,6 +304,32 @@ void GameManager::BlobShadow(const eng::Vec3& point, float size) {
   const float shadow = size / std::max(hit.distance, 1.f);
   const float offset = _setup ? _setup->BlobShadowOffset() : 0.05f;
   _blobShadowRenderer->Draw({point.x, hit.point.y + offset, point.z}, shadow, shadow, 0, eng::Color32{0, 0, 0, 255});
+}
+
+void GameManager::HitEffect(const Bravik::FightSystem::DamageTypes* damageType, const eng::Transform* origin,
+                            const eng::Vec3& direction, const eng::Vec3& targetCenter, bool targetBlocks) {
+  if (!damageType) return;
+  if (damageType->_hitEffect) {
+    eng::Quat rotation = origin ? origin->Rotation() : eng::Quat(1, 0, 0, 0);
+    if (glm::dot(direction, direction) > 0) rotation = eng::Math::LookRotation(glm::normalize(direction));
+    const eng::Template* effect = targetBlocks && damageType->_shieldEffect ? damageType->_shieldEffect.Get()
+                                                                            : damageType->_hitEffect.Get();
+    if (eng::Transform* instance = Spawn(effect, targetCenter, rotation))
+      instance->SetRotation(instance->Rotation() * eng::Math::Euler(damageType->_rotationOffset));
+  }
+  if (damageType->ShakesCamera() && ScreenShaker)
+    ScreenShaker(damageType->_cameraShakeIntensity, damageType->_cameraShakeDecay);
+}
+
+eng::SpellIndicator* GameManager::SpawnSplat(const eng::Template* prefab, const eng::Vec3& position,
+                                             const eng::Quat& rotation) {
+  eng::Transform* instance = Spawn(prefab, position, rotation);
+  if (!instance) return nullptr;
+  auto it = _splatPools.find(instance);
+  if (it != _splatPools.end()) return it->second;
+  eng::SpellIndicator* indicator = instance->Owner().GetComponentInChildren<eng::SpellIndicator>(true);
+  _splatPools.emplace(instance, indicator);
+  return indicator;
 }
 
 void GameManager::BloodSplat(const eng::Vec3& point, float size, const eng::Color& color) {

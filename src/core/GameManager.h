@@ -19,6 +19,7 @@
 #include "progression/PlayerCatalogue.h"
 #include "progression/PlayerStats.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -28,11 +29,13 @@ class Camera;
 class Collider;
 class DecalRenderer;
 class Pool;
+class SpellIndicator;
 class TouchInputRig;
 }  // namespace eng
 namespace Bravik::FightSystem {
 class Character;
 class Damageable;
+class DamageTypes;
 }  // namespace Bravik::FightSystem
 class PickableItem;
 
@@ -99,8 +102,20 @@ class GameManager final : public eng::Component {
   bool Despaw(eng::Transform* transform);
   bool Despaw(eng::SceneObject* object);
   bool IsSpawned(const eng::Transform* transform) const;
+  // Spawns a ground spell-indicator template and returns its indicator (null when the template
+  // has none); the lookup is cached per spawned instance.
+  eng::SpellIndicator* SpawnSplat(const eng::Template* prefab, const eng::Vec3& position, const eng::Quat& rotation);
 
   // --- effects.
+  // The look and feel of a landed hit: the damage type's hit effect (its shield effect when the
+  // target blocks with a raised shield) at the target's body centre facing `direction` (the
+  // origin's rotation when it is zero), turned by the type's offset, and the camera shake. The
+  // hit sound is the fight code's (sound sits above this layer).
+  void HitEffect(const Bravik::FightSystem::DamageTypes* damageType, const eng::Transform* origin,
+                 const eng::Vec3& direction, const eng::Vec3& targetCenter, bool targetBlocks);
+  // The camera's screen shake (intensity, per-frame decay). The camera installs it (it sits above
+  // this layer); without one hits do not shake.
+  static inline std::function<void(float, float)> ScreenShaker;
   // A soft dark spot on the floor below `point` (nothing while real shadows are on, nothing over a
   // drop of more than 5 units); smaller the higher the point is above the floor.
   void BlobShadow(const eng::Vec3& point, float size);
@@ -170,5 +185,6 @@ class GameManager final : public eng::Component {
   bool _gameOver = false;
   std::unordered_map<const eng::Transform*, eng::Pool*> _objectPools;
   std::unordered_map<const eng::Transform*, IInteractable*> _interactablePools;
+  std::unordered_map<const eng::Transform*, eng::SpellIndicator*> _splatPools;
   std::unordered_map<const eng::Transform*, PickableItem*> _pickablePools;
 };
