@@ -4,7 +4,9 @@
 #include "core/GameSetup.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/ClipPlayer.h"
+#include "engine/animation/AnimationState.h"
 #include "engine/assets/Template.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -12,10 +14,13 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/storage/KeyValueStore.h"
+#include "fight/BeamInstance.h"
 #include "fight/DeathTypes.h"
 #include "fight/GenericHealth.h"
 #include "fight/Health.h"
 #include "fight/Move.h"
+#include "fight/ProjectileInstance.h"
+#include "fight/ProjectilePool.h"
 #include "fight/TeamSettings.h"
 #include "fight/UnitHealth.h"
 
@@ -43,6 +48,10 @@ float Length(const AnimationSetting& setting) { return setting._animation ? sett
 
 // --- creation and lifecycle ----------------------------------------------------------------------
 
+Character::Character() : _inventory(std::make_unique<::Inventory>(this)) {}
+
+Character::~Character() = default;
+
 void Character::Awake() {
   _clipPlayer = GetComponentInChildren<eng::ClipPlayer>(true);
   _animator = GetComponentInChildren<eng::Animator>(true);
@@ -60,6 +69,7 @@ void Character::Awake() {
     _attack2 = data->_attack2.Get();
     _attack3 = data->_attack3.Get();
     _attack4 = data->_attack4.Get();
+    _footStepFrames = data->_footStepsFrames;
     _invincibility.SetTime(data->_invincibilityTime, false);
   }
   _deathDespawnTimer.Reset();
@@ -86,9 +96,22 @@ void Character::Start() {
   Respawn();
 }
 
-void Character::OnDisable() { Unregister(); }
+void Character::OnDisable() {
+  DiscardProjectiles();
+  Unregister();
+}
 
-void Character::OnDestroy() { Unregister(); }
+void Character::OnDestroy() {
+  DiscardProjectiles();
+  Unregister();
+}
+
+// Projectiles and beams hold their owner: they end with it.
+void Character::DiscardProjectiles() {
+  while (!_projectiles.empty()) _projectiles.back()->Discard();
+  for (auto& beam : _beams) beam->End();
+  _beams.clear();
+}
 
 Health& Character::GetHealth() {
   if (_health) return *_health;
@@ -138,10 +161,14 @@ void Character::RemoveUpdateable() {
 
 // --- queries -------------------------------------------------------------------------------------
 
-bool Character::HaveArmor() const { return _damageProtection || (_runningMove && _runningMove->_armor); }
+bool Character::HaveArmor() const {
+  const FightSystem::Move* move = RunningMove();
+  return _damageProtection || (move && move->_armor);
+}
 
 bool Character::HaveInvulnerability() const {
-  return _damageProtection || (_runningMove && _runningMove->_invulnerable && _runningMove->_armor);
+  const FightSystem::Move* move = RunningMove();
+  return _damageProtection || (move && move->_invulnerable && move->_armor);
 }
 
 eng::CapsuleCollider* Character::CharacterCollider() const { return _characterCollider.Get(); }
@@ -161,7 +188,7 @@ eng::Transform* Character::GetBodyPart(bodyPart part) const {
 void Character::UpdateStats() {
   _overallStats.ResetStats();
   if (const CharacterData* data = Data()) _overallStats + data->_stats;
-  // Equipment boosts join here once items exist.
+  _inventory->AddEquipmentStats(_overallStats);
   _overallStats + _extraStats;
   GetHealth().SetStats(_overallStats, false);
   Raise(OnStatsUpdated);
@@ -267,39 +294,22 @@ void Character::SetAttackMoves(const FightSystem::Move* move1, const FightSystem
 
 void Character::ClearAttackMoves() { _attack2 = _attack3 = _attack4 = nullptr; }
 
-void Character::StartMove(const FightSystem::Move* move) {
-  _runningMove = move;
-  _moveTime = 0;
-  if (_clipPlayer && move) {
-    _clipPlayer->Rewind(move->_id);
-    _clipPlayer->CrossFade(move->_id, 0.1f);
-  }
-}
-
-void Character::CancelMove() {
-  ActivateGravity(true);
-  ActivateDrag(true);
-  _runningMove = nullptr;
-  _moveTime = 0;
-}
-
 void Character::Attack(inputType input) {
   if (Stunned() || Dead()) return;
   const FightSystem::Move* defaultMove = GetMove(input);
   const FightSystem::Move* move = nullptr;
-  bool combo = _runningMove && _runningMove->TryGetCombo(input, _moveTime, move, defaultMove, _holdAttackInput);
+  bool combo = _moveInstance.TryDoCombo(input, move, defaultMove, _holdAttackInput);
   if (!combo) move = defaultMove;
+  const FightSystem::Move* running = RunningMove();
   // A move never restarts itself.
-  if (_runningMove && move == _runningMove) {
+  if (running && move == running) {
     move = nullptr;
     combo = false;
   }
-  if (input != inputType::None && _runningMove && !combo) {
+  if (input != inputType::None && running && !combo) {
     if (_haveLeniency) return;
     const GameSetup* setup = Setup();
-    const float length = _runningMove->Length();
-    const float completion = length > 0 ? _moveTime / length : 0;
-    if (setup && setup->InputLeniency() >= 1 - completion) {
+    if (setup && setup->InputLeniency() >= 1 - _moveInstance.Completion()) {
       _haveLeniency = true;
       _leniencyInput = input;
     }
@@ -311,7 +321,7 @@ void Character::Attack(inputType input) {
     _moveCooldowns.erase(it);
   }
   _haveLeniency = false;
-  StartMove(move);
+  _moveInstance.SetMove(move);
   if (move->_cooldown > 0) _moveCooldowns[move] = Cooldown{move->_cooldown, move->_cooldown};
   if (_autoTarget && move->_autoTarget && _moveInput == eng::Vec2(0)) AutoTargetFace();
   _moveInput = eng::Vec2(0);
@@ -343,7 +353,7 @@ void Character::AutoTargetFace() {
 
 void Character::TickLeniency() {
   if (!_haveLeniency) return;
-  if (_runningMove && !_runningMove->CanDoCombo(_moveTime, _leniencyInput)) return;
+  if (MoveExecuting() && !_moveInstance.CanDoCombo(_leniencyInput)) return;
   _haveLeniency = false;
   Attack(_leniencyInput);
 }
@@ -480,7 +490,7 @@ void Character::Die(DeathTypeReference deathType, float sliceChance) {
 
   const CharacterData* data = Data();
   if (data) data->_deathShout.Shout(GetTransform().Position());
-  // Loot drops join here once loot tables exist.
+  DropLoot();
   Raise(OnDie, this);
 
   if (type && type->_slice && sliceChance >= eng::Random::Range(0.01f, 1.0f)) _sliced = true;
@@ -490,6 +500,25 @@ void Character::Die(DeathTypeReference deathType, float sliceChance) {
     manager->RemoveCharacter(this, _registeredCollider);
     _registered = false;
   }
+}
+
+void Character::DropLoot() {
+  const CharacterData* data = Data();
+  const Bravik::Tools::RandomChanceItem* loot = data ? data->_loot.Get() : nullptr;
+  if (!loot) return;
+  if (const InventoryItem* item = loot->GetRandomItem()) item->Drop(this, eng::Random::InsideUnitSphere() * 3.0f);
+}
+
+eng::Vec3 Character::DropPosition() const { return GetTransform().Position(); }
+
+void Character::EquipDefaultSet() {
+  _inventory->Clear();
+  if (const WeaponItem* weapon = _defaultEquipment._weapon.Get())
+    _inventory->EquipWeapon(weapon);
+  else if (_weaponHolderItemInstance)
+    SetEquipmentVisual(nullptr, equipmentType::Weapon, eng::Vec3(0), eng::Quat(1, 0, 0, 0), 1, 0);
+  for (const auto* armor : {&_defaultEquipment._shoulder, &_defaultEquipment._gauntlet, &_defaultEquipment._leg})
+    if (armor->Get()) _inventory->EquipArmor(armor->Get());
 }
 
 void Character::RestoreBody() {
@@ -507,6 +536,7 @@ void Character::RestoreBody() {
   _deadGroundTime = 0;
   _deadTime = 0;
   if (_animator) _animator->GetTransform().SetLocalScale(_animatorScale);
+  SetSkinVisible(true);
   ResetForces();
   ActivateGravity(true);
   ActivateDrag(true);
@@ -514,7 +544,7 @@ void Character::RestoreBody() {
 
 void Character::Respawn() {
   Register();
-  // Inventory and default equipment join here once items exist.
+  EquipDefaultSet();
   RestoreBody();
   _deathDespawnTimer.Reset();
   if (!_teamSet && Data()) SetTeam(Data()->_defaultTeam);
@@ -534,7 +564,7 @@ void Character::Deactivate() {
 // --- interaction ---------------------------------------------------------------------------------
 
 void Character::Interact() {
-  if (_runningMove || _state == state::Pickingup) return;
+  if (MoveExecuting() || _state == state::Pickingup) return;
   const GameSetup* setup = Setup();
   GameManager* manager = GameManager::Instance();
   if (!setup || !manager) return;
@@ -549,7 +579,7 @@ void Character::Interact() {
 }
 
 void Character::SetPickState() {
-  if (Stunned() || _runningMove) return;
+  if (Stunned() || MoveExecuting()) return;
   _state = state::Pickingup;
   if (_clipPlayer) _clipPlayer->Rewind(Clips::Pickup);
   PlayClip(Clips::Pickup, 0.1f);
@@ -577,7 +607,7 @@ void Character::FaceAt(const eng::Vec3& target) {
 }
 
 void Character::LookAt(const eng::Vec3& target) {
-  const FightSystem::Move* move = _runningMove;
+  const FightSystem::Move* move = RunningMove();
   LookAt(target, move ? move->_rotation._instant : false, move ? move->_rotation._speed : 1, false);
 }
 
@@ -671,12 +701,24 @@ void Character::ManagedUpdate() {
   GameManager* manager = GameManager::Instance();
   if (manager && manager->GamePaused()) return;
   if (manager && !DeadStatic()) manager->BlobShadow(GetTransform().Position(), _shadowSize);
-  if (_invincibility.Running()) _invincibility.Tick();
-  if (!_runningMove) LocomotionClips();
+  if (!Dead()) _moveInstance.TickUpdate();
+  TickBlink();
+  UpdateProjectiles();
+  if (!MoveExecuting()) LocomotionClips();
 }
 
-void Character::TickStun(float step) {
-  const CharacterData* data = Data();
+void Character::TickBlink() {
+  if (!_invincibility.Running()) return;
+  if (_invincibility.Tick()) {
+    SetSkinVisible(true);
+    return;
+  }
+  if (_flasher.Tick(true)) SetSkinVisible(!_skin.Visible());
+}
+
+void Character::SetSkinVisible(bool visible) { _skin.SetVisible(ModelTransform(), visible); }
+
+void Character::TickStun(float step) {  const CharacterData* data = Data();
   const float groundRecovery = _overallStats._groundRecoveryTime;
   if (_stunTime > 0) {
     _stunTime -= step;
@@ -755,16 +797,287 @@ void Character::ManagedFixedUpdate() {
   const float step = eng::Time::FixedDeltaTime();
   if (_freezePhysics > 0) {
     _freezePhysics -= step;
-    if (_freezePhysics <= 0 && _clipPlayer) _clipPlayer->SetSpeed(1);
+    if (_freezePhysics <= 0) RestoreAnimationSpeed();
   }
+  TickProjectiles();
   for (auto& [move, cooldown] : _moveCooldowns) cooldown.Timer -= step;
+  TickFootSteps();
   if (_freezePhysics > 0) return;
   _movement.ApplyDrag(*this, step);
   _movement.Step(*this, step);
   TickStun(step);
   TickDeath(step);
-  // The move instance's Tick goes here.
+  _moveInstance.Tick();
   TickLeniency();
+}
+
+void Character::ManagedLateUpdate() {
+  if (!_shakeIsRunning) return;
+  eng::Transform* model = ModelTransform();
+  const float dt = eng::Time::UnscaledDeltaTime();
+  if (shakeDuration > 0) {
+    // Each frame drifts towards a point drawn with the amount of the frame before.
+    const float previous = shakeAmount;
+    shakePercentage = shakeStartDuration > 0 ? shakeDuration / shakeStartDuration : 0;
+    shakeAmount = shakePercentage * shakeStartAmount;
+    shakeDuration -= dt;
+    if (model) {
+      const eng::Vec3 goal = eng::Random::Cosmetic().InsideUnitSphere() * previous;
+      model->SetLocalPosition(glm::mix(model->LocalPosition(), goal, eng::Math::Clamp01(dt * 0.1f)));
+    }
+    return;
+  }
+  if (model) model->SetLocalPosition(eng::Vec3(0));
+  _shakeIsRunning = false;
+}
+
+// --- projectiles and beams -----------------------------------------------------------------------
+
+// Owners may lose projectiles while they tick (a projectile removes itself when it ends).
+void Character::TickProjectiles() {
+  for (size_t i = 0; i < _projectiles.size();) {
+    ProjectileInstance* projectile = _projectiles[i];
+    projectile->Tick();
+    if (i < _projectiles.size() && _projectiles[i] == projectile) ++i;
+  }
+  for (size_t i = 0; i < _beams.size();) {
+    if (_beams[i]->Tick())
+      ++i;
+    else
+      _beams.erase(_beams.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void Character::UpdateProjectiles() {
+  for (ProjectileInstance* projectile : _projectiles) projectile->TickUpdate();
+  for (auto& beam : _beams) beam->TickUpdate();
+}
+
+Character* Character::ProjectileTarget(const ProjectileFrameData& projectile, const eng::Vec3& from) {
+  GameManager* manager = GameManager::Instance();
+  if (!manager) return nullptr;
+  const eng::Transform& t = GetTransform();
+  const ProjectileData& data = projectile._projectile;
+  const int count = eng::Physics::BoxCast(from, eng::Vec3(3, 5, 3), t.Forward(), _collisionHits, t.Rotation(),
+                                          data._speed * data._lifeTime, static_cast<eng::LayerMask>(_hitsLayer));
+  for (int i = 0; i < count; ++i) {
+    Character* target = manager->GetCharacter(_collisionHits[static_cast<size_t>(i)].collider);
+    if (target && target != this) return target;
+  }
+  return nullptr;
+}
+
+void Character::AimProjectile(const ProjectileFrameData& projectile, eng::Vec3& position, eng::Vec3& direction,
+                              const eng::Vec3& castFrom) {
+  if (!projectile._lookAtTarget && !projectile._spawnAtTarget) return;
+  Character* target = ProjectileTarget(projectile, castFrom);
+  if (!target) return;
+  if (projectile._spawnAtTarget) position = target->GetTransform().TransformPoint(projectile._offset);
+  if (projectile._lookAtTarget) {
+    const eng::Transform* center = target->BodyCenter();
+    eng::Vec3 to = (center ? center->Position() : target->GetTransform().Position()) - position;
+    if (glm::dot(to, to) > 0) direction = glm::normalize(to);
+  }
+}
+
+void Character::FireProjectile(const ProjectileFrameData& projectile, DeathTypeReference deathType, float sliceChance) {
+  const eng::Transform& t = GetTransform();
+  eng::Vec3 position = t.TransformPoint(projectile._offset);
+  eng::Vec3 direction = t.Forward();
+  AimProjectile(projectile, position, direction, t.Position());
+  AddProjectile(&ProjectilePool::ProjectilesPool().GetProjectile(projectile, position, direction, *this, _overlapHits,
+                                                                 deathType, sliceChance));
+}
+
+void Character::FireProjectile(const ProjectileFrameData& projectile, DeathTypeReference deathType, float sliceChance,
+                               const eng::Vec3& spawnPoint) {
+  const eng::Transform& t = GetTransform();
+  eng::Vec3 position = spawnPoint + projectile._offset;
+  eng::Vec3 direction = t.Forward();
+  AimProjectile(projectile, position, direction, t.Position());
+  ProjectileInstance& instance = ProjectilePool::ProjectilesPool().CreateProjectile();
+  instance.Setup(projectile, position, direction, *this, _overlapHits, deathType, sliceChance);
+  AddProjectile(&instance);
+}
+
+void Character::AddProjectile(ProjectileInstance* projectile) {
+  if (projectile && std::find(_projectiles.begin(), _projectiles.end(), projectile) == _projectiles.end())
+    _projectiles.push_back(projectile);
+}
+
+void Character::RemoveProjectile(ProjectileInstance* projectile) {
+  auto it = std::find(_projectiles.begin(), _projectiles.end(), projectile);
+  if (it != _projectiles.end()) _projectiles.erase(it);
+}
+
+void Character::AddBeam(std::unique_ptr<BeamInstance> beam) {
+  if (beam) _beams.push_back(std::move(beam));
+}
+
+void Character::RemoveBeam(BeamInstance* beam) {
+  auto it = std::find_if(_beams.begin(), _beams.end(), [beam](const auto& b) { return b.get() == beam; });
+  if (it == _beams.end()) return;
+  (*it)->End();
+  _beams.erase(it);
+}
+
+// --- equipment and looks -------------------------------------------------------------------------
+
+eng::Transform* Character::ModelTransform() const { return _clipPlayer ? &_clipPlayer->GetTransform() : nullptr; }
+
+namespace {
+bool IsRolledHand(std::string_view name) { return name == "Hand_Right_jnt" || name == "Hand_Left_jnt"; }
+
+void PlaceWeapon(eng::Transform& weapon, const eng::Transform& holder, const eng::Vec3& positionOffset) {
+  const float scale = holder.LossyScale().x;
+  weapon.SetLocalPosition(positionOffset * 0.01f / (scale != 0 ? scale : 1.0f));
+}
+}  // namespace
+
+void Character::SetEquipmentVisual(eng::SceneObject* instance, equipmentType type, const eng::Vec3& positionOffset,
+                                   const eng::Quat& rotationOffset, float scale, int32_t stance) {
+  if (eng::Transform* held = _weaponHolderItemInstance.Get()) eng::Destroy(held->Owner());
+  _weaponHolderItemInstance = nullptr;
+  eng::Transform* holder = WeaponHolder();
+  if (type == equipmentType::Weapon && instance) {
+    if (holder) {
+      eng::Transform& model = instance->GetTransform();
+      model.SetLocalScale(eng::Vec3(scale));
+      model.SetParent(holder, false);
+      PlaceWeapon(model, *holder, positionOffset);
+      model.SetLocalRotation(rotationOffset);
+      if (IsRolledHand(holder->Owner().Name())) model.Rotate(eng::Vec3(0, 0, 180));
+      _weaponHolderItemInstance = &model;
+    } else {
+      // Nowhere to hold it: the model would float at the origin.
+      eng::Destroy(*instance);
+    }
+  }
+
+  const CharacterData* data = Data();
+  if (data && stance > 0 && !data->_overrideStances.empty()) {
+    const size_t index = std::min(static_cast<size_t>(stance - 1), data->_overrideStances.size() - 1);
+    const CharacterData::OverrideStance& entry = data->_overrideStances[index];
+    if (entry._idleAnimation._animation) SetupAnimation(entry._idleAnimation, Clips::Idle);
+    if (entry._walkAnimation._animation) SetupAnimation(entry._walkAnimation, Clips::Walk);
+    SetupMoveAnimation(entry._attack1.Get());
+    _attack1 = entry._attack1.Get();
+    _footStepFrames = entry._footStepsFrames.empty() ? data->_footStepsFrames : entry._footStepsFrames;
+  } else if (data) {
+    SetupAnimation(data->_idleAnimation, Clips::Idle);
+    SetupAnimation(data->_walkAnimation, Clips::Walk);
+    SetupMoveAnimation(data->_attack1.Get());
+    _attack1 = data->_attack1.Get();
+    _footStepFrames = data->_footStepsFrames;
+  }
+  Raise(OnSetStance);
+}
+
+void Character::SetSkin(const eng::Template& skin) {
+  if (!_clipPlayer) _clipPlayer = GetComponentInChildren<eng::ClipPlayer>(true);
+  if (!_animator) _animator = GetComponentInChildren<eng::Animator>(true);
+  eng::Transform* model = ModelTransform();
+  if (!model) return;
+
+  const std::string holderName = _weaponHolder ? _weaponHolder->Owner().Name() : std::string();
+  std::vector<std::string> partNames;
+  partNames.reserve(_bodyParts.size());
+  for (const BodyPart& part : _bodyParts)
+    partNames.push_back(part._position ? part._position->Owner().Name() : part._name);
+  // The held weapon outlives the old model.
+  eng::Transform* weapon = _weaponHolderItemInstance.Get();
+  if (weapon) weapon->SetParent(&GetTransform(), true);
+  while (model->ChildCount() > 0) eng::Engine::Instance().DestroyImmediate(model->GetChild(model->ChildCount() - 1)->Owner());
+
+  eng::SceneObject& instance = eng::Instantiate(skin, model->Position(), model->Rotation(), &GetTransform());
+  eng::Transform& root = instance.GetTransform();
+
+  bool fallbackHand = false;
+  eng::Transform* holder = holderName.empty() ? nullptr : root.Find(holderName);
+  if (!holder) {
+    for (const char* hand : {"Hand_R", "Hand_Right_jnt", "Hand_L", "Hand_Left_jnt"}) {
+      if ((holder = root.Find(hand))) {
+        fallbackHand = true;
+        break;
+      }
+    }
+  }
+  _weaponHolder = holder;
+  for (size_t i = 0; i < _bodyParts.size(); ++i) _bodyParts[i]._position = root.Find(partNames[i]);
+
+  if (weapon) {
+    if (holder) {
+      weapon->SetParent(holder, false);
+      const WeaponItem* equipped = _inventory->Weapon();
+      PlaceWeapon(*weapon, *holder, equipped ? equipped->_positionOffset : eng::Vec3(0));
+      if (fallbackHand) weapon->Rotate(eng::Vec3(0, 0, 180));
+    } else {
+      eng::Destroy(weapon->Owner());
+      _weaponHolderItemInstance = nullptr;
+    }
+  }
+
+  // The skin's pieces join the model; its own (emptied) root goes.
+  while (root.ChildCount() > 0) root.GetChild(0)->SetParent(model, false);
+  eng::Engine::Instance().DestroyImmediate(instance);
+  _skin.Forget();
+  SetupGeneralAnimations();
+  RefreshAnimator();
+}
+
+void Character::RefreshAnimator() {
+  if (_animator) _animator->Rebind();
+  if (_clipPlayer && _clipPlayer->GetState(Clips::Idle)) _clipPlayer->Play(Clips::Idle);
+}
+
+void Character::Shake(float amount, float duration) {
+  shakeAmount = shakeStartAmount = amount;
+  shakeDuration = shakeStartDuration = duration;
+  _shakeIsRunning = true;
+  if (eng::Transform* model = ModelTransform()) model->SetLocalPosition(eng::Vec3(0));
+}
+
+void Character::FreezePhysics(float time) {
+  _freezePhysics = time;
+  if (time > 0) SetAnimationSpeed(0);
+}
+
+void Character::CrossFadeMoveAnimation(const FightSystem::Move* move) {
+  if (!_clipPlayer || !move) return;
+  _clipPlayer->Rewind(move->_id);
+  _clipPlayer->CrossFade(move->_id, 0.1f);
+}
+
+float Character::AnimationSpeed() const { return _clipPlayer ? _clipPlayer->Speed() : 1; }
+
+void Character::SetAnimationSpeed(float speed) {
+  if (_clipPlayer) _clipPlayer->SetSpeed(speed);
+}
+
+void Character::RestoreAnimationSpeed() {
+  if (!_clipPlayer) return;
+  _clipPlayer->SetSpeed(1);
+  if (eng::AnimationState* current = _clipPlayer->CurrentState()) current->RestoreSpeed();
+}
+
+eng::Vec3 Character::RootMotionDelta() const { return _animator ? _animator->DeltaPosition() : eng::Vec3(0); }
+
+void Character::TickFootSteps() {
+  if (!Data() || _footStepFrames.empty() || Stunned() || Dead()) return;
+  const eng::AnimationState* current = _clipPlayer ? _clipPlayer->CurrentState() : nullptr;
+  const bool moving = glm::length(_moveInput) > 0.01f;
+  if (moving && current) {
+    const float time = current->Time();
+    for (size_t i = static_cast<size_t>(_lastFootStep + 1); i < _footStepFrames.size(); ++i) {
+      if (_footStepFrames[i] > time) continue;
+      const GameSetup* setup = Setup();
+      if (const AudioDataAsset* sound = setup ? setup->AudioSettings().FootSteps() : nullptr)
+        sound->AudioData().Play(GetTransform().Position());
+      _lastFootStep = static_cast<int32_t>(i);
+      break;
+    }
+  }
+  if (!moving || !current || current->Time() >= current->Length()) _lastFootStep = -1;
 }
 
 }  // namespace Bravik::FightSystem

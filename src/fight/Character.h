@@ -1,14 +1,11 @@
 // The fighting actor: the hero, every enemy, boss and ally. Owns its run-time fight state
-// (health component, stats, team, hit-reaction state, move cooldowns) and decides what happens
-// when it attacks, is hit, dies, respawns or is revived. Driven by a controller through Attack
-// and Interact, and by the game manager's managed loop (most of it in the physics step).
+// (health component, move instance, stats, team, hit-reaction state, move cooldowns, inventory,
+// live projectiles and beams) and decides what happens when it attacks, is hit, dies, respawns or
+// is revived. Driven by a controller through Move, Attack and Interact, and by the game manager's
+// managed loop (most of it in the physics step). Also its looks: clips under fixed names, the
+// held weapon and its stance, skin swaps, footsteps, model shake and physics freeze.
 //
-// Not here yet, with the seam each waits on:
-//   - the move instance: the character keeps the running move and its time itself
-//     (RunningMove, MoveTime); nothing advances that time or applies frame data, so a move
-//     started by Attack runs until CancelMove. Replace the running-move fields by the move
-//     instance and delegate CancelMove / StartMove / MoveExecuting to it.
-//   - equipment, inventory, skills, projectiles, beams, loot drops, skins, shake, footsteps.
+// Not here: temporary skills (AddSkill and the skill records of moves wait on the skill system).
 #pragma once
 
 #include "core/IUpdateable.h"
@@ -27,12 +24,19 @@
 #include "fight/FightEnums.h"
 #include "fight/HitFrameData.h"
 #include "fight/IHealthOwner.h"
+#include "fight/ModelSkin.h"
+#include "fight/MoveInstance.h"
 #include "fight/TeamSettingsReference.h"
+#include "progression/ArmorItem.h"
+#include "progression/Inventory.h"
+#include "progression/InventoryOwner.h"
+#include "progression/WeaponItem.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,16 +46,32 @@ class Animator;
 class CapsuleCollider;
 class ClipPlayer;
 class Collider;
+class Template;
 }  // namespace eng
 
 namespace Bravik::FightSystem {
 
+class BeamInstance;
 class Health;
 class Move;
+class ProjectileInstance;
+struct ProjectileFrameData;
 
 // Move (the steering command) hides the Move asset inside the class: name it FightSystem::Move.
-class Character final : public eng::Component, public IUpdateable, public IHealthOwner {
+class Character final : public eng::Component, public IUpdateable, public IHealthOwner, public InventoryOwner {
  public:
+  // The only kind of equipment with a model.
+  enum class equipmentType : int32_t { Weapon = 0 };
+
+  // Equipped on every respawn.
+  struct EquipmentSet {
+    eng::AssetRef<WeaponItem> _weapon;
+    eng::AssetRef<ArmorItem> _shoulder;
+    eng::AssetRef<ArmorItem> _gauntlet;
+    eng::AssetRef<ArmorItem> _leg;
+    ENG_FIELDS(_weapon, _shoulder, _gauntlet, _leg)
+  };
+
   // Values are fixed (stored as integers). Moves are tracked by the running move, not here.
   enum class state : int32_t {
     Idle = 0,
@@ -116,11 +136,60 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   eng::Transform* GetBodyPart(bodyPart part) const;
   eng::ClipPlayer* GetClipPlayer() const;
 
-  // --- the running move (stands in for the move instance until it exists)
-  bool MoveExecuting() const { return _runningMove != nullptr; }
-  const FightSystem::Move* RunningMove() const { return _runningMove; }
-  float MoveTime() const { return _moveTime; }
-  void CancelMove();
+  // --- the running move
+  FightSystem::MoveInstance& MoveInstance() { return _moveInstance; }
+  const FightSystem::MoveInstance& MoveInstance() const { return _moveInstance; }
+  bool MoveExecuting() const { return _moveInstance.Executing(); }
+  const FightSystem::Move* RunningMove() const { return _moveInstance.Executing() ? _moveInstance.CurrentMove() : nullptr; }
+  float MoveTime() const { return _moveInstance.Lifetime(); }
+  void CancelMove() { _moveInstance.Cancel(); }
+
+  // --- projectiles and beams the character's moves left behind
+  // From the local point of the record's offset along the forward (towards a target in front when
+  // the record looks at or spawns at targets); taken from the projectile pool.
+  void FireProjectile(const ProjectileFrameData& projectile, DeathTypeReference deathType, float sliceChance);
+  // From `spawnPoint` + the offset in world axes; always a new instance.
+  void FireProjectile(const ProjectileFrameData& projectile, DeathTypeReference deathType, float sliceChance,
+                      const eng::Vec3& spawnPoint);
+  void AddProjectile(ProjectileInstance* projectile);
+  void RemoveProjectile(ProjectileInstance* projectile);
+  void AddBeam(std::unique_ptr<BeamInstance> beam);
+  void RemoveBeam(BeamInstance* beam);
+  const std::vector<ProjectileInstance*>& Projectiles() const { return _projectiles; }
+  const std::vector<std::unique_ptr<BeamInstance>>& Beams() const { return _beams; }
+
+  // --- inventory and equipment
+  ::Inventory& Inventory() { return *_inventory; }
+  const ::Inventory& Inventory() const { return *_inventory; }
+  eng::Vec3 DropPosition() const override;
+  void SetWeaponVisual(eng::SceneObject* instance, const eng::Vec3& positionOffset, const eng::Quat& rotation,
+                       float scale, int32_t stance) override {
+    SetEquipmentVisual(instance, equipmentType::Weapon, positionOffset, rotation, scale, stance);
+  }
+  // Replaces the held model by `instance` (placed by the offsets on the weapon holder) and applies
+  // the stance: 1.. picks an override stance of the data (the last one when beyond), 0 the data's
+  // own idle, walk, first attack and footsteps.
+  void SetEquipmentVisual(eng::SceneObject* instance, equipmentType type, const eng::Vec3& positionOffset,
+                          const eng::Quat& rotationOffset, float scale, int32_t stance);
+  eng::Transform* WeaponHolderItemInstance() const { return _weaponHolderItemInstance.Get(); }
+  const std::vector<float>& FootStepFrames() const { return _footStepFrames; }
+
+  // --- looks
+  // Replaces the model under the clip player's object by a copy of `skin`, keeping the weapon on
+  // the bone of the same name (or a hand) and the body parts on their bones.
+  void SetSkin(const eng::Template& skin);
+  void Shake(float amount, float duration);
+  bool Shaking() const { return _shakeIsRunning; }
+  void FreezePhysics(float time);
+  void CrossFadeMoveAnimation(const FightSystem::Move* move);
+  void RefreshAnimator();
+  // The animator's global speed (1 without a clip player).
+  float AnimationSpeed() const;
+  void SetAnimationSpeed(float speed);
+  // Gives the current clip its registered speed back.
+  void RestoreAnimationSpeed();
+  // The animator's root displacement of this frame.
+  eng::Vec3 RootMotionDelta() const;
 
   // --- commands
   void Attack(inputType input);
@@ -138,7 +207,7 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   void AddStats(const CharacterStats& stats) { AddStats(stats, false); }
   void AddStats(const CharacterStats& stats, bool heal);
   void RemoveStats(const CharacterStats& stats);
-  void UpdateStats();
+  void UpdateStats() override;
   const FightSystem::Move* GetMove(inputType input) const;
   int32_t GetAttackInput(const FightSystem::Move* move) const;
   bool HaveMove(const FightSystem::Move* move) const;
@@ -189,8 +258,10 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   void RemoveUpdateable() override;
   void ManagedUpdate() override;
   void ManagedFixedUpdate() override;
-  void ManagedLateUpdate() override {}
+  void ManagedLateUpdate() override;
 
+  Character();
+  ~Character() override;
   void Awake() override;
   void Start() override;
   void OnDisable() override;
@@ -225,9 +296,10 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   int32_t _hitsLayer = 0;       // layer mask: targets (from the team)
   float _deathDeactivationDelay = 0.5f;  // seconds settled on the ground before the body is switched off
   bool _autoTarget = false;
-  ENG_FIELDS(IsPlayer, _data, _stunTime, _bodyParts, _weaponHolder, _shieldObject, _deathDespawnTimer,
-             _collisionSettings, _invincibility, _flasher, _shadowSize, _bloodSize, _spawnBlood, _bloodColor,
-             _groundLayer, _collisionLayer, _hitsLayer, _deathDeactivationDelay, _autoTarget)
+  EquipmentSet _defaultEquipment;
+  ENG_FIELDS(IsPlayer, _data, _defaultEquipment, _stunTime, _bodyParts, _weaponHolder, _shieldObject,
+             _deathDespawnTimer, _collisionSettings, _invincibility, _flasher, _shadowSize, _bloodSize, _spawnBlood,
+             _bloodColor, _groundLayer, _collisionLayer, _hitsLayer, _deathDeactivationDelay, _autoTarget)
 
   // --- run-time (public so that the movement step and tests can set contact state)
   eng::Vec2 _moveInput{0};
@@ -243,6 +315,13 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   bool _gravityEnabled = true;
   bool _dragEnabled = true;
   float _freezePhysics = 0;  // seconds
+  int32_t _lastFootStep = -1;
+  // Model shake.
+  float shakeAmount = 0;
+  float shakeDuration = 0;
+  float shakePercentage = 0;
+  float shakeStartAmount = 0;
+  float shakeStartDuration = 0;
 
  private:
   // Cross-fades over the setting's transition, or plays at once when it is 0.
@@ -262,6 +341,20 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   void TickLeniency();
   void LocomotionClips();
   void AutoTargetFace();
+  void TickFootSteps();
+  void TickProjectiles();
+  void UpdateProjectiles();
+  void TickBlink();
+  void SetSkinVisible(bool visible);
+  void DropLoot();
+  void EquipDefaultSet();
+  void DiscardProjectiles();
+  // A target in front for projectiles that aim or spawn at one: the first other registered
+  // character of a box cast along the forward.
+  Character* ProjectileTarget(const ProjectileFrameData& projectile, const eng::Vec3& from);
+  void AimProjectile(const ProjectileFrameData& projectile, eng::Vec3& position, eng::Vec3& direction,
+                     const eng::Vec3& castFrom);
+  eng::Transform* ModelTransform() const;
 
   CharacterMovement _movement;
   eng::Ref<Health> _health;
@@ -277,8 +370,14 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   bool _sliced = false;
   bool _sliceComplete = false;
   DeathTypeReference _finalDeathType;
-  const FightSystem::Move* _runningMove = nullptr;
-  float _moveTime = 0;
+  FightSystem::MoveInstance _moveInstance{*this};
+  std::unique_ptr<::Inventory> _inventory;
+  std::vector<ProjectileInstance*> _projectiles;
+  std::vector<std::unique_ptr<BeamInstance>> _beams;
+  eng::Ref<eng::Transform> _weaponHolderItemInstance;
+  std::vector<float> _footStepFrames;
+  bool _shakeIsRunning = false;
+  ModelSkin _skin;  // blinks while invincible
   inputType _holdAttackInput = inputType::None;
   std::map<const FightSystem::Move*, Cooldown> _moveCooldowns;
   inputType _leniencyInput = inputType::None;
@@ -293,6 +392,7 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   CharacterStats _extraStats;
   std::array<eng::Collider*, 3> _overlapHits{};
   std::array<eng::Collider*, 3> _aimTargets{};
+  std::array<eng::RaycastHit, 4> _collisionHits{};
   bool _registered = false;
   const eng::Collider* _registeredCollider = nullptr;
   bool _inLoop = false;

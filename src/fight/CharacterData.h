@@ -17,6 +17,7 @@
 #include "fight/TeamSettingsReference.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -41,6 +42,16 @@ class CharacterData final : public eng::Asset {
     float _chances = 0.25f;
     std::vector<AudioData> _audios;
     ENG_FIELDS(_chances, _audios)
+  };
+
+  // A weapon's stance: replaces idle, walk, the first attack and the footsteps.
+  struct OverrideStance {
+    std::string _name;
+    std::vector<float> _footStepsFrames;  // empty: the data's own
+    AnimationSetting _idleAnimation;
+    AnimationSetting _walkAnimation;
+    eng::AssetRef<Move> _attack1;
+    ENG_FIELDS(_name, _footStepsFrames, _idleAnimation, _walkAnimation, _attack1)
   };
 
   // Knock-up setting for Knockup, knock-back setting for Knockback, hurt setting otherwise.
@@ -83,11 +94,12 @@ class CharacterData final : public eng::Asset {
   eng::AssetRef<Move> _attack3;
   eng::AssetRef<Move> _attack4;
   eng::AssetRef<Move> _attack5;
+  std::vector<OverrideStance> _overrideStances;  // weapon stances 1, 2, ...
   ENG_FIELDS(_stats, _invincibilityTime, _experience, _loot, _healthType, _shieldType, _defaultTeam, _knockedupResistant,
              _stunResistant, _prefab, _idleAnimation, _walkAnimation, _hurtAnimation, _shieldAnimation,
              _knockbackAnimation, _knockupAnimation, _juggleAnimation, _fallAnimation, _downAnimation, _standAnimation,
              _pickAnimation, _footStepsFrames, _battleCryShout, _hurtShout, _attackShout, _deathShout, _deathTypes,
-             _attack1, _attack2, _attack3, _attack4, _attack5)
+             _attack1, _attack2, _attack3, _attack4, _attack5, _overrideStances)
 };
 
 }  // namespace Bravik::FightSystem

@@ -9,7 +9,11 @@
 #include "fight/DeathTypes.h"
 #include "fight/FightContentRules.h"
 #include "fight/GenericHealth.h"
+#include "fight/MimicMeshShadow.h"
+#include "fight/MimicSkinnedShadow.h"
 #include "fight/Move.h"
+#include "fight/Poser.h"
+#include "fight/Ragdoll.h"
 #include "fight/TeamSettings.h"
 #include "fight/UnitHealth.h"
 
@@ -28,5 +32,9 @@ void RegisterFightTypes() {
   registry.RegisterComponent<GenericHealth>("GenericHealth");
   registry.RegisterComponent<UnitHealth>("UnitHealth");
   registry.RegisterComponent<Damageable>("Damageable");
+  registry.RegisterComponent<Ragdoll>("Ragdoll");
+  registry.RegisterComponent<Poser>("Poser");
+  registry.RegisterComponent<MimicMeshShadow>("MimicMeshShadow");
+  registry.RegisterComponent<MimicSkinnedShadow>("MimicSkinnedShadow");
   eng::ContentCheck::AddRule("fight references", FightContentRules::Check);
 }
