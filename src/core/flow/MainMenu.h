@@ -1,0 +1,46 @@
+// The home scene's menu: opens and closes the hero selection, sends a player who has not
+// passed the tutorial to the tutorial scene, selects a hero by id, and pays gold for a watched
+// rewarded advertisement.
+#pragma once
+
+#include "engine/assets/Actions.h"
+#include "engine/assets/Fields.h"
+#include "engine/assets/References.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class MainMenu final : public eng::Component {
+ public:
+  using Action = std::function<void()>;
+
+  static MainMenu* Instance() { return _instance; }
+
+  // Where a rewarded advertisement keeps the action to run once it was watched; the online
+  // layer's advertising hook takes it. Unset, the menu has no advertisements to offer.
+  static inline std::function<void(Action success, Action fail)> ShowRewardedAd;
+
+  void OpenCharacterSelection(bool open);
+  void Tutorial();
+  void SelectPlayable(int32_t id);
+  void ShowAds();
+  void ClaimReward();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  eng::Event<> OnRewardAdSuccess;
+
+  std::string _tutorialScene;
+  eng::ObjectRef<eng::SceneObject> _characterSelection;
+  int32_t _adsGoldRewardAmount = 50;
+  eng::ActionList _onRewardAdSuccess;
+  ENG_FIELDS(_tutorialScene, _characterSelection, _adsGoldRewardAmount, _onRewardAdSuccess)
+
+ private:
+  static inline MainMenu* _instance = nullptr;
+};

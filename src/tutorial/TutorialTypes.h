@@ -1,0 +1,4 @@
+// Registers the tutorial and highlight types by name.
+#pragma once
+
+void RegisterTutorialTypes();
