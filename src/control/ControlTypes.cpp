@@ -1,5 +1,7 @@
 #include "control/ControlTypes.h"
 
+#include "control/AiController.h"
+#include "control/AiControllerData.h"
 #include "control/AttackButton.h"
 #include "control/AttackSkillButton.h"
 #include "control/CameraParent.h"
@@ -14,6 +16,8 @@ void RegisterControlTypes() {
   registry.RegisterComponent<CameraParent>("CameraParent");
   registry.RegisterComponent<ScreenShake>("ScreenShake");
   registry.RegisterComponent<PlayerController>("PlayerController");
+  registry.RegisterAsset<AiControllerData>("AiControllerData");
+  registry.RegisterComponent<AiController>("AiController");
   registry.RegisterComponent<AttackButton>("AttackButton");
   registry.RegisterComponent<AttackSkillButton>("AttackSkillButton");
   registry.RegisterMethod<TopDownCamera>("TopDownCamera", "ShakeScreen", &TopDownCamera::ShakeScreen);

@@ -362,6 +362,7 @@ void GameManager::OnEnterRoom(std::string_view roomName, int32_t roomType) {
     PlaySong(_setup.Get(), true);
   else if (roomType == 0)
     PlaySong(_setup.Get(), false);
+  if (OnRoomEntered.HasSubscribers()) OnRoomEntered.Invoke(roomName, roomType);
 }
 
 void GameManager::OnLevelGenerated() { PlaySong(_setup.Get(), false); }

@@ -151,6 +151,8 @@ class GameManager final : public eng::Component {
   eng::Event<> OnGameOver;
   eng::Event<> OnRevive;
   eng::Event<Character*> OnCharacterDie;
+  // Raised by OnEnterRoom after its own work (allies follow their leader into the room).
+  eng::Event<std::string_view, int32_t> OnRoomEntered;
 
   void Awake() override;
   void Start() override;
