@@ -3,6 +3,7 @@
 #include "audio/AudioTypes.h"
 #include "control/ControlTypes.h"
 #include "core/CoreTypes.h"
+#include "core/flow/FlowTypes.h"
 #include "dungeon/DungeonTypes.h"
 #include "engine/animation/AnimationTypes.h"
 #include "fight/FightTypes.h"
@@ -16,6 +17,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "online/OnlineTypes.h"
+#include "tutorial/TutorialTypes.h"
 #include "ui/GameUiTypes.h"
 
 namespace keepfall {
@@ -40,6 +42,8 @@ void RegisterGameTypes() {
   LevelGeneration::RegisterDungeonTypes();
   RegisterOnlineTypes();
   RegisterGameUiTypes();
+  RegisterFlowTypes();
+  RegisterTutorialTypes();
 }
 
 }  // namespace keepfall
