@@ -2,14 +2,19 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "ui/ChangeCanvasState.h"
+#include "ui/CharacterStatsInfo.h"
+#include "ui/DropDownController.h"
 #include "ui/DynamicFillBar.h"
 #include "ui/DynamicUnitsBar.h"
 #include "ui/FloatingHealthbar.h"
 #include "ui/HideHeader.h"
 #include "ui/MessagesManager.h"
+#include "ui/PlayerDataUI.h"
+#include "ui/PlayerStatsUI.h"
 #include "ui/PopupHideBehaviour.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupWindow.h"
+#include "ui/SettingsUI.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelsManager.h"
@@ -29,6 +34,11 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<DynamicFillBar>("DynamicFillBar");
   registry.RegisterComponent<DynamicUnitsBar>("DynamicUnitsBar");
   registry.RegisterComponent<FloatingHealthbar>("FloatingHealthbar");
+  registry.RegisterComponent<PlayerDataUI>("PlayerDataUI");
+  registry.RegisterComponent<PlayerStatsUI>("PlayerStatsUI");
+  registry.RegisterComponent<CharacterStatsInfo>("CharacterStatsInfo");
+  registry.RegisterComponent<SettingsUI>("SettingsUI");
+  registry.RegisterComponent<DropDownController>("DropDownController");
 
   registry.RegisterMethod<UIPanel>("UIPanel", "TryOpen", &UIPanel::TryOpen);
   registry.RegisterMethod<UIPanel>("UIPanel", "TrySwitch", &UIPanel::TrySwitch);
@@ -48,4 +58,8 @@ void RegisterGameUiTypes() {
   registry.RegisterMethod<DynamicFillBar>("DynamicFillBar", "Fill", &DynamicFillBar::Fill);
   registry.RegisterMethod<DynamicUnitsBar>("DynamicUnitsBar", "Empty", &DynamicUnitsBar::Empty);
   registry.RegisterMethod<DynamicUnitsBar>("DynamicUnitsBar", "Fill", &DynamicUnitsBar::Fill);
+  registry.RegisterMethod<SettingsUI>("SettingsUI", "Open", &SettingsUI::Open);
+  registry.RegisterMethod<SettingsUI>("SettingsUI", "ShowCredits", &SettingsUI::ShowCredits);
+  registry.RegisterMethod<SettingsUI>("SettingsUI", "ShowAchievements", &SettingsUI::ShowAchievements);
+  registry.RegisterMethod<SettingsUI>("SettingsUI", "ShowPrivacyPolicy", &SettingsUI::ShowPrivacyPolicy);
 }

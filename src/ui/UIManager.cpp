@@ -1,6 +1,13 @@
 #include "ui/UIManager.h"
 
 #include "core/GameManager.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "fight/Character.h"
+#include "fight/Health.h"
+#include "ui/DynamicBarBase.h"
+#include "ui/FloatingHealthbar.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -55,6 +62,80 @@ void UIManager::Start() {
     if (NamePanel) NamePanel->SetActive(true);
     store.SetInt("NameDone", 1);
   }
+  SubscribeHealth();
+  StartRoutine(SetupHealthAtEndOfFrame());
+}
+
+eng::Routine UIManager::SetupHealthAtEndOfFrame() {
+  co_await eng::WaitForEndOfFrame{};
+  SetupHealth();
+}
+
+void UIManager::SubscribeHealth() {
+  GameManager* game = GameManager::Instance();
+  if (!game) return;
+  if (!_reviveSubscribed) {
+    game->OnRevive.Subscribe(this, &UIManager::RefreshHealth);
+    _reviveSubscribed = true;
+  }
+  FightSystem::Character* player = game->Player();
+  if (!player || player == _player.Get()) return;
+  UnsubscribeHealth();
+  _player = player;
+  player->OnDamage.Subscribe(this, &UIManager::OnPlayerDamage);
+  FightSystem::Health& health = player->GetHealth();
+  health.OnHeal.Subscribe(this, &UIManager::OnHealthChange);
+  health.OnShieldRecover.Subscribe(this, &UIManager::OnHealthChange);
+  health.OnSetStats.Subscribe(this, &UIManager::OnStatsSet);
+}
+
+void UIManager::UnsubscribeHealth() {
+  if (FightSystem::Character* player = _player.Get()) {
+    player->OnDamage.Unsubscribe(this, &UIManager::OnPlayerDamage);
+    FightSystem::Health& health = player->GetHealth();
+    health.OnHeal.Unsubscribe(this, &UIManager::OnHealthChange);
+    health.OnShieldRecover.Unsubscribe(this, &UIManager::OnHealthChange);
+    health.OnSetStats.Unsubscribe(this, &UIManager::OnStatsSet);
+  }
+  _player = nullptr;
+}
+
+void UIManager::SetupHealth() {
+  // The hero may register after this manager started (it is found when the scene is built).
+  SubscribeHealth();
+  FightSystem::Character* player = _player.Get();
+  if (!player) return;
+  const FightSystem::Health& health = player->GetHealth();
+  if (_healthBar) _healthBar->SetMaxValue(health.MaxHealth());
+  if (_shieldBar) _shieldBar->SetMaxValue(health.MaxShield());
+  RefreshHealth();
+}
+
+void UIManager::RefreshHealth() {
+  FightSystem::Character* player = _player.Get();
+  if (!player) return;
+  const FightSystem::Health& health = player->GetHealth();
+  if (_healthBar) _healthBar->SetValue(health.CurrentHealth());
+  if (_shieldBar) _shieldBar->SetValue(health.Shield());
+}
+
+FloatingHealthbar* UIManager::GetHealthbar() {
+  GameManager* game = GameManager::Instance();
+  const GameSetup::UISettings* ui = game ? game->UISettings() : nullptr;
+  const eng::Template* bar = ui ? ui->_healthbarPrefab.Get() : nullptr;
+  if (!bar || !_worldCanvas) return nullptr;
+  eng::SceneObject& copy = eng::Instantiate(*bar, &_worldCanvas->GetTransform());
+  copy.GetTransform().SetLocalPosition({0, 0, 0});
+  return copy.GetComponent<FloatingHealthbar>();
+}
+
+void UIManager::WorldToUI(eng::RectTransform& rect, const eng::Vec3& point, bool) {
+  eng::Camera* camera = nullptr;
+  if (GameManager* game = GameManager::Instance()) camera = game->RenderCamera();
+  if (!camera) camera = eng::Camera::Main();
+  if (!camera) return;
+  const eng::Vec3 screen = camera->WorldToScreenPoint(point);
+  rect.GetTransform().SetPosition({screen.x, screen.y, 0});
 }
 
 void UIManager::OnDestroy() {
@@ -65,6 +146,10 @@ void UIManager::OnDestroy() {
     _subscribed->OnSkillPointsChange.Unsubscribe(this, &UIManager::SkillPoints);
   }
   _subscribed = nullptr;
+  UnsubscribeHealth();
+  if (_reviveSubscribed)
+    if (GameManager* game = GameManager::Instance()) game->OnRevive.Unsubscribe(this, &UIManager::RefreshHealth);
+  _reviveSubscribed = false;
   if (_instance == this) _instance = nullptr;
 }
 

@@ -1,5 +1,6 @@
 // The play scene's HUD coordinator: maps the back key and the pause button onto the panel stack
-// and the game's pause, shows the experience bar, the floating experience and notification text,
+// and the game's pause, shows the hero's health and shield bars, the experience bar, the floating
+// experience and notification text,
 // the level-up indicator (freezing the game for a moment) and the damage flash, and asks the
 // message popup for the way home. Lives on the HUD panel's object; one per play scene.
 #pragma once
@@ -13,6 +14,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "audio/AudioData.h"
+#include "ui/DynamicBarBase.h"
+#include "fight/Character.h"
+#include "fight/CharacterStats.h"
+#include "fight/HitFrameData.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +27,7 @@ class PlayerStats;
 namespace Bravik::UI {
 
 class UIPanel;
+class FloatingHealthbar;
 
 class UIManager final : public eng::Component {
  public:
@@ -47,10 +53,12 @@ class UIManager final : public eng::Component {
   eng::ObjectRef<eng::SceneObject> MainPanel;
   eng::ObjectRef<eng::SceneObject> NamePanel;
   AudioData _levelUpSound;
+  eng::ObjectRef<DynamicBarBase> _healthBar;
+  eng::ObjectRef<DynamicBarBase> _shieldBar;
   ENG_FIELDS(_hudCanvas, _worldCanvas, _flashDamage, _experienceBar, _level, _levelPreText, _previousExperienceText,
              _nextExperienceText, _currentExperienceText, _skillPointsIndicator, _noSkillPointsIndicator,
              _levelUpIndicator, _floatingExperienceCanvas, _floatingExperienceText, _floatingExperienceSubText,
-             _menuPanel, _gameOverPanel, MainPanel, NamePanel, _levelUpSound)
+             _menuPanel, _gameOverPanel, MainPanel, NamePanel, _levelUpSound, _healthBar, _shieldBar)
 
   // The device back key went down this frame.
   static bool BackPressed();
@@ -69,6 +77,16 @@ class UIManager final : public eng::Component {
   void LevelUp(int32_t levels);
   void SkillPoints();
   void RefreshExperience(int32_t newExperience, int32_t previousExperience);
+  // The bars' maxima from the hero's health, then RefreshHealth.
+  void SetupHealth();
+  // The bars' values: the hero's current health and shield.
+  void RefreshHealth();
+  // A new floating health bar (the UI settings' template) under the world canvas; null without
+  // a template or a canvas to hold it.
+  FloatingHealthbar* GetHealthbar();
+  // Places `rect` at the main camera's screen position of `point`, depth 0. `worldCanvas` is not
+  // consulted.
+  static void WorldToUI(eng::RectTransform& rect, const eng::Vec3& point, bool worldCanvas = false);
 
   UIPanel* HudPanel() const { return _hudPanel.Get(); }
   bool UpdatingExperience() const { return _updatingExperience; }
@@ -85,10 +103,18 @@ class UIManager final : public eng::Component {
   void UpdateFloatingText(float dt);
   void UpdateLevelUpIndicator(float dt);
   void ShowExperienceBar(int32_t experience);
+  void SubscribeHealth();
+  void UnsubscribeHealth();
+  void OnPlayerDamage(FightSystem::Character*, const FightSystem::HitData&) { RefreshHealth(); }
+  void OnHealthChange(float) { RefreshHealth(); }
+  void OnStatsSet(const FightSystem::CharacterStats&) { SetupHealth(); }
+  eng::Routine SetupHealthAtEndOfFrame();
 
   static inline UIManager* _instance = nullptr;
   eng::Ref<UIPanel> _hudPanel;
   PlayerStats* _subscribed = nullptr;
+  eng::Ref<FightSystem::Character> _player;  // whose health events we hear
+  bool _reviveSubscribed = false;
   int64_t _backHandledFrame = -1;
   float _currentFlashDamageTime = 0;
   float _levelupTimer = 0;  // seconds of the last level-up freeze

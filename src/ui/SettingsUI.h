@@ -1,0 +1,58 @@
+// The settings screen: sound and music volume sliders and shadow and screen-shake toggles that
+// show the stored settings and store every change (a dated save request, not forced; the save
+// manager's save attempt tells the audio manager and the game to apply them), plus the credits,
+// achievements and privacy-policy buttons.
+#pragma once
+
+#include "engine/assets/Fields.h"
+#include "engine/assets/References.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+
+#include <functional>
+#include <string>
+
+namespace Bravik::UI {
+
+class UIPanel;
+
+class SettingsUI final : public eng::Component {
+ public:
+  eng::ObjectRef<eng::Slider> _sfxVolumeSlider;
+  eng::ObjectRef<eng::Slider> _musicVolumeSlider;
+  eng::ObjectRef<eng::Toggle> _shadowsToggle;
+  eng::ObjectRef<eng::Toggle> _screenShakeToggle;
+  std::string _privacyPolicyLink;
+  eng::ObjectRef<UIPanel> _creditsPanel;
+  ENG_FIELDS(_sfxVolumeSlider, _musicVolumeSlider, _shadowsToggle, _screenShakeToggle, _privacyPolicyLink,
+             _creditsPanel)
+
+  // Each present widget takes its stored value and gets its setter as change listener.
+  void ApplySettings();
+  void Open(bool open);
+  void SetSFXVolume(float volume);
+  void SetMusicVolume(float volume);
+  void SetShadows(bool on);
+  void SetScreenShake(bool on);
+  void ShowCredits();
+  void ShowAchievements();
+  void ShowPrivacyPolicy();
+
+  UIPanel* Panel() const { return _panel.Get(); }
+
+  // Opens an address in the browser; the app sets it to the platform's opener. Without one the
+  // privacy policy button only logs.
+  static inline std::function<bool(const std::string&)> AddressOpener;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Listen(bool listen);
+  eng::Ref<UIPanel> _panel;
+  bool _listening = false;
+};
+
+}  // namespace Bravik::UI
