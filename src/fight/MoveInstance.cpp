@@ -113,7 +113,6 @@ void MoveInstance::ProcessFrames() {
     const eng::Transform* from = hit->_hitData._castFromCenter ? owner.BodyCenter() : owner.GetBodyPart(hit->_hitData._bodyPart);
     if (!from) from = owner.BodyCenter();
     const eng::Vec3 point = from ? from->Position() : t.Position();
-    _lastHit = nullptr;
     hit->OverlapHit(point, _hitCollisions, &owner, _hitCharacters, move._deathType, move._sliceChance, owner.HitsLayer(),
                     _lastHit, false, nullptr);
     _currentHitFrame = hit;
