@@ -21,6 +21,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "dungeon/LayoutDump.h"
 #include "engine/ui/UISystem.h"
+#include "engine/platform/DeepLinks.h"
 #include "online/OnlineServices.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
@@ -117,6 +118,7 @@ int Run(const keepfall::Options& options) {
   onlineOptions.offline = options.offline;
   OnlineServices online(onlineOptions);
   engine.AddSystem(&online);
+  eng::DeepLinks::Instance().SetLaunchUrl(options.deepLink);
   EngineScope scope;
 
   eng::ContentScenes scenes;

@@ -78,6 +78,11 @@ const std::vector<OptionDecl>& Declarations() {
          o.backend = v;
          return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
        }},
+      {"--deep-link", "URL", "start as if the app was opened by this link (e.g. a payment login's redirect)",
+       [](Options& o, const std::string& v) {
+         o.deepLink = v;
+         return !v.empty();
+       }},
       {"--offline", nullptr, "turn the online layer off",
        [](Options& o, const std::string&) { return o.offline = true; }},
       {"--check-content", nullptr, "load every content file, report every error, exit 0 or 1",

@@ -20,6 +20,7 @@ struct Options {
   std::string screenshot;
   std::string backend;
   bool offline = false;
+  std::string deepLink;  // --deep-link: the launch address
   bool checkContent = false;
   bool dumpLayout = false;
   int level = 1;

@@ -2,6 +2,7 @@
 
 #include "backend/Server.h"
 #include "engine/assets/Asset.h"
+#include "engine/platform/DeepLinks.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataDirectory.h"
 #include "online/OnlineConfig.h"
@@ -41,6 +42,7 @@ OnlineServices::OnlineServices(const OnlineOptions& options) {
 
 OnlineServices::~OnlineServices() {
   eng::Engine::Instance().RemoveSystem(this);
+  if (_instance == this) eng::DeepLinks::Instance().StopLoopbackListener();
   _web.reset();
   _client.reset();
   _http.reset();  // closes its keep-alive connections, so the backend stops at once
@@ -110,7 +112,11 @@ bool OnlineServices::StartLocalBackend(const OnlineOptions& options, const std::
 
 bool OnlineServices::LocalBackendRunning() const { return _localBackend && _localBackend->Running(); }
 
-void OnlineServices::DeliverAsync() { _http->Poll(); }
+void OnlineServices::DeliverAsync() {
+  _http->Poll();
+  // Deep links (the browser's redirect back into the game) arrive on the listener's thread.
+  if (_instance == this) eng::DeepLinks::Instance().Poll();
+}
 
 eng::backend::BackendError OnlineServices::OfflineError(const std::string& endpoint) const {
   eng::backend::BackendError error;

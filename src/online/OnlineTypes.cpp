@@ -2,6 +2,18 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "online/CheckforLogin.h"
+#include "online/ConvertUI.h"
+#include "online/ConvertUIController.h"
+#include "online/LeaderboardManager.h"
+#include "online/LeaderboardPlayerContainer.h"
+#include "online/LifesFullToaster.h"
+#include "online/ManagerScripts.h"
+#include "online/NotificationsOFF.h"
+#include "online/ShareManager.h"
+#include "online/WalletUI.h"
+#include "online/WalletWithdraw.h"
+#include "online/ZBDLoginController.h"
+#include "online/admanager.h"
 #include "online/DatetimeEvent.h"
 #include "online/DayChecker.h"
 #include "online/EmailActive.h"
@@ -31,4 +43,45 @@ void RegisterOnlineTypes() {
   registry.RegisterMethod<DayChecker>("DayChecker", "ClearRemainingTimeText", &DayChecker::ClearRemainingTimeText);
   registry.RegisterComponent<DatetimeEvent>("DatetimeEvent");
   registry.RegisterMethod<DatetimeEvent>("DatetimeEvent", "Restart", &DatetimeEvent::Restart);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "GetPoint", &PlayfabGameController::GetPoint);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "SetName", &PlayfabGameController::SetName);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "CloseNotice", &PlayfabGameController::CloseNotice);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "OpenWithdrawPanel", &PlayfabGameController::OpenWithdrawPanel);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "OpenSharePanel", &PlayfabGameController::OpenSharePanel);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "OpenLuckyWheelPanel", &PlayfabGameController::OpenLuckyWheelPanel);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "WithdrawAll", &PlayfabGameController::WithdrawAll);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "MaxButton", &PlayfabGameController::MaxButton);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "Withdraw", &PlayfabGameController::Withdraw);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "ShowTournament", &PlayfabGameController::ShowTournament);
+  registry.RegisterComponent<LeaderboardManager>("LeaderboardManager");
+  registry.RegisterMethod<LeaderboardManager>("LeaderboardManager", "EnrollTournament", &LeaderboardManager::EnrollTournament);
+  registry.RegisterMethod<LeaderboardManager>("LeaderboardManager", "GetTopPlayers", &LeaderboardManager::GetTopPlayers);
+  registry.RegisterMethod<LeaderboardManager>("LeaderboardManager", "OpenURL", &LeaderboardManager::OpenURL);
+  registry.RegisterComponent<LeaderboardPlayerContainer>("LeaderboardPlayerContainer");
+  registry.RegisterComponent<ManagerScripts>("ManagerScripts");
+  registry.RegisterMethod<ManagerScripts>("ManagerScripts", "LeaderBoardFun", &ManagerScripts::LeaderBoardFun);
+  registry.RegisterComponent<WalletWithdraw>("WalletWithdraw");
+  registry.RegisterMethod<WalletWithdraw>("WalletWithdraw", "MaxKelto", &WalletWithdraw::MaxKelto);
+  registry.RegisterMethod<WalletWithdraw>("WalletWithdraw", "GetKelto", &WalletWithdraw::GetKelto);
+  registry.RegisterComponent<WalletUI>("WalletUI");
+  registry.RegisterComponent<ConvertUI>("ConvertUI");
+  registry.RegisterComponent<ConvertUIController>("ConvertUIController");
+  registry.RegisterMethod<ConvertUIController>("ConvertUIController", "ConversionToKelto", &ConvertUIController::ConversionToKelto);
+  registry.RegisterMethod<ConvertUIController>("ConvertUIController", "ConversionToSatoshi", &ConvertUIController::ConversionToSatoshi);
+  registry.RegisterMethod<ConvertUIController>("ConvertUIController", "RotateUI", &ConvertUIController::RotateUI);
+  registry.RegisterMethod<ConvertUIController>("ConvertUIController", "ConvertSatsToKeltoUI", &ConvertUIController::ConvertSatsToKeltoUI);
+  registry.RegisterMethod<ConvertUIController>("ConvertUIController", "ConvertKeltoToSatsUI", &ConvertUIController::ConvertKeltoToSatsUI);
+  registry.RegisterComponent<ZBDLoginController>("ZBDLoginController");
+  registry.RegisterMethod<ZBDLoginController>("ZBDLoginController", "LoginViaBrowser", &ZBDLoginController::LoginViaBrowser);
+  registry.RegisterComponent<admanager>("admanager");
+  registry.RegisterMethod<admanager>("admanager", "ShowGenericVideoAd", &admanager::ShowGenericVideoAd);
+  registry.RegisterMethod<admanager>("admanager", "SkipAd", &admanager::SkipAd);
+  registry.RegisterComponent<ShareManager>("ShareManager");
+  registry.RegisterMethod<ShareManager>("ShareManager", "ShareBtn", &ShareManager::ShareBtn);
+  registry.RegisterComponent<NotificationsOFF>("NotificationsOFF");
+  registry.RegisterMethod<NotificationsOFF>("NotificationsOFF", "ShowPanel", &NotificationsOFF::ShowPanel);
+  registry.RegisterMethod<NotificationsOFF>("NotificationsOFF", "NotificationsTurnedOff", &NotificationsOFF::NotificationsTurnedOff);
+  registry.RegisterMethod<NotificationsOFF>("NotificationsOFF", "NotificationsTurnedON", &NotificationsOFF::NotificationsTurnedON);
+  registry.RegisterComponent<LifesFullToaster>("LifesFullToaster");
+  registry.RegisterMethod<LifesFullToaster>("LifesFullToaster", "showToast", &LifesFullToaster::showToast);
 }

@@ -7,7 +7,16 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "online/LeaderboardManager.h"
 #include "online/OnlineServices.h"
+#include "online/TimeCashOutMnager.h"
+#include "online/WalletWithdraw.h"
+#include "online/ZBDLoginController.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 
 #include <utility>
 
@@ -122,18 +131,24 @@ void PlayfabGameController::OnLoginSuccess(const eng::backend::LoginResult& resu
       "createUser", {}, true,
       [self](const ExecuteCloudScriptResult& reply) {
         eng::Log::Info(reply.FunctionResult.value_or("null"));
-        if (self && self->followUps.GetKelto) self->followUps.GetKelto();
+        if (!self) return;
+        if (self->followUps.GetKelto) self->followUps.GetKelto();
+        else if (WalletWithdraw* wallet = WalletWithdraw::Instance()) wallet->GetKelto();
       },
       [](const BackendError& error) { eng::Log::Error("Kelto Failed :", error.GenerateErrorReport()); });
   RequestAccountInfo();
   SetActive(loding_canva, false);
   CheckDayPassed();
+  LeaderboardManager* board = LeaderboardManager::instance();
   if (WannaUseLeaderboard) {
     if (followUps.GetTopPlayers) followUps.GetTopPlayers();
+    else if (board) board->GetTopPlayers();
     if (ShowTournamentPanel == 1) SetActive(TournamentPanel, true);
   }
   if (followUps.GetPlayerLeaderboardData) followUps.GetPlayerLeaderboardData();
+  else if (board) board->GetPlayerLeaderboardData();
   if (followUps.AddKelto) followUps.AddKelto(1, "MyKelto", false);
+  else if (WalletWithdraw* wallet = WalletWithdraw::Instance()) wallet->AddKelto(1, "MyKelto", false);
 }
 
 // --- display name ---------------------------------------------------------------------------
@@ -340,3 +355,208 @@ void PlayfabGameController::ShowNotice(const std::string& message) {
 
 void PlayfabGameController::CloseNotice() { SetActive(NoticeMsg, false); }
 void PlayfabGameController::SetBusy(bool busy) { SetActive(loadingPanel, busy); }
+
+// --- tournaments ----------------------------------------------------------------------------
+
+std::string PlayfabGameController::Statistic(TournamentType type) {
+  switch (type) {
+    case TournamentType::DAILY: return "Daily";
+    case TournamentType::WEEKLY: return "PlayerScore";
+    case TournamentType::MONTHLY: return "Monthly";
+  }
+  return {};
+}
+
+int32_t PlayfabGameController::EntryFee(TournamentType type) { return type == TournamentType::MONTHLY ? 500 : 10; }
+
+std::optional<PlayfabGameController::TournamentType> PlayfabGameController::TypeOfName(const std::string& name) {
+  if (name == "daily") return TournamentType::DAILY;
+  if (name == "weekly") return TournamentType::WEEKLY;
+  if (name == "monthly") return TournamentType::MONTHLY;
+  return std::nullopt;
+}
+
+void PlayfabGameController::ShowTournament(const std::string& value) {
+  const auto type = TypeOfName(value);
+  if (!type) {
+    eng::Log::Error("Unknown tournament \"", value, "\"");
+    return;
+  }
+  tournamentType = *type;
+  if (LeaderboardManager* board = LeaderboardManager::instance()) board->GetPlayer();
+  else EnrolledInTournament();
+}
+
+void PlayfabGameController::EnrolledInTournament() {
+  eng::Ref<PlayfabGameController> self(this);
+  RunCloudScriptForResponse(
+      "isEnrolledInTournament", CloudScriptParameters().Set("leaderBoard", Statistic(tournamentType)), true,
+      [self](const ResponseData& reply) {
+        if (!self) return;
+        eng::Log::Info("isEnrolledInTournament ", reply.success ? "true" : "false", " ", reply.data);
+        // The menu's screens always end on the weekly tournament.
+        self->tournamentType = TournamentType::WEEKLY;
+        LeaderboardManager* board = LeaderboardManager::instance();
+        const auto child = [](eng::Transform& parent, size_t i, bool active) {
+          if (i < parent.ChildCount()) parent.GetChild(i)->Owner().SetActive(active);
+        };
+        const auto text = [](const eng::ObjectRef<eng::Text>& t, const char* value) {
+          if (t) t->SetText(value);
+        };
+        if (reply.success) {
+          if (board) {
+            board->GetPlayerLeaderboardData();
+            child(board->GetTransform(), 0, true);
+            child(board->GetTransform(), 2, false);
+          }
+          text(self->winningPrizeText, "17000 SATS");
+          return;
+        }
+        const float kelto = eng::KeyValueStore::Instance().GetFloat("kelto", 0);
+        if (self->go_leaderboard) {
+          eng::Transform& screen = self->go_leaderboard->GetTransform();
+          child(screen, 0, false);
+          child(screen, kelto < 10 ? 1 : 2, true);
+        }
+        text(self->lowBalanceText, "10 Kelto\nneeds to participate in tournament");
+        text(self->winningPrizeText, "17000 Satoshi");
+        text(self->entryRewardText, "The Top Player will get 17000 satoshi at the end of tournament");
+        text(self->entryFeeText, "Pay 10 Kelto");
+      },
+      [](const BackendError&) {});
+}
+
+void PlayfabGameController::subtractKeltoForTournament(int32_t amount, const std::string&) {
+  eng::Ref<PlayfabGameController> self(this);
+  RunCloudScriptForResponse(
+      "subtractKeltoForTournament",
+      CloudScriptParameters().Set("amount", amount).Set("isTournamentFee", true).Set("leaderBoard", Statistic(tournamentType)),
+      false,
+      [self](const ResponseData& reply) {
+        if (!self) return;
+        // The balances are the backend's: no local adjustment, only a refresh.
+        self->GetPoint();
+        if (WalletWithdraw* wallet = WalletWithdraw::Instance()) wallet->GetKelto();
+        if (!reply.success) self->ShowNotice(reply.data);
+        if (self->onFeeAnswered) self->onFeeAnswered(reply.success, reply.data);
+      },
+      [](const BackendError&) {});
+}
+
+// --- withdrawal form and cash-out -----------------------------------------------------------
+
+float PlayfabGameController::ValidateInput(const std::string& value) {
+  float number = 0;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, number);
+  if (!value.empty() && ec == std::errc() && ptr == end) return number;
+  SetActive(loding_canva, false);
+  ShowNotice("Invalid input. Please enter Number.");
+  return -0.1f;
+}
+
+void PlayfabGameController::WithdrawAll() { AddressVerification(); }
+
+void PlayfabGameController::AddressVerification() {
+  SetBusy(true);
+  const std::string address = addressInputText ? addressInputText->GetText() : std::string();
+  const std::string amount = amountInputText ? amountInputText->GetText() : std::string();
+  if (address.empty() || amount.empty()) {
+    ShowNotice(" Address or Amount can not be empty !");
+    SetActive(loding_canva, false);
+    SetBusy(false);
+    return;
+  }
+  OnlineServices* services = Services("the wallet address check");
+  if (!services) {
+    SetBusy(false);
+    return;
+  }
+  eng::Ref<PlayfabGameController> self(this);
+  services->CheckWalletUser(address, [self, address, amount](const eng::WalletUserCheck& check) {
+    if (!self) return;
+    WalletWithdraw* wallet = WalletWithdraw::Instance();
+    if (check.ok) {
+      const float value = self->ValidateInput(amount);
+      if (check.isUserExists) {
+        if (wallet) wallet->WithdrawAmountInKelto(address, value);
+        else self->SetBusy(false);
+        return;
+      }
+      self->SetActive(self->loding_canva, false);
+      self->ShowNotice(
+          "Your deposite Address not exist on kelto wallet. please download kelto wallet create account on kelto wallet and get "
+          "your deposite address!");
+      self->SetBusy(false);
+      return;
+    }
+    // The wallet service could not answer: the backend still checks the address itself.
+    if (check.responseText.empty()) self->ShowNotice("no internet");
+    self->SetActive(self->loding_canva, false);
+    self->SetBusy(false);
+    const float value = self->ValidateInput(amount);
+    if (wallet) wallet->WithdrawAmountInKelto(address, value);
+  });
+}
+
+void PlayfabGameController::MaxButton() {
+  if (!amountInputText) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", eng::KeyValueStore::Instance().GetFloat("kelto", 0));
+  amountInputText->SetText(text);
+}
+
+void PlayfabGameController::Withdraw(int32_t) {
+  ZBDLoginController* zbd = ZBDLoginController::instance();
+  if (!zbd || !zbd->LoggedIn) {
+    if (zbd) zbd->LoginViaBrowser();
+    else ShowNotice("please login with ZEBEDEE");
+    return;
+  }
+  if (Totalsats <= 0) {
+    ShowNotice("NOT ENOUGH BALANCE!");
+    return;
+  }
+  // What was already cashed out today is the backend's "SR" counter.
+  totalSatoshiRedeemed = satsRedeemed;
+  currentSatoshi = Totalsats;
+  if (satsRedeemedValue < Totalsats + totalSatoshiRedeemed) {
+    // Nothing left of today's cap: the whole balance is asked for and the backend refuses it
+    // with its own message.
+    satoshiToDetuct = satsRedeemedValue > totalSatoshiRedeemed ? satsRedeemedValue - totalSatoshiRedeemed : Totalsats;
+    FullFillBarPayment = true;
+  } else {
+    satoshiToDetuct = Totalsats;
+    FullFillBarPayment = false;
+  }
+  eng::Ref<PlayfabGameController> self(this);
+  SetBusy(true);
+  RunCloudScriptForResponse(
+      "withdraw", CloudScriptParameters().Set("amount", satoshiToDetuct), false,
+      [self](const ResponseData& reply) {
+        if (!self) return;
+        self->SetBusy(false);
+        if (reply.data == "please login with ZEBEDEE") {
+          if (ZBDLoginController* z = ZBDLoginController::instance()) {
+            z->LoggedIn = false;
+            z->LoginViaBrowser();
+          }
+        } else if (reply.type == "withdraw" && reply.success) {
+          self->totalSatoshiRedeemed += self->satoshiToDetuct;
+          self->satsRedeemed = self->totalSatoshiRedeemed;
+          if (self->totalSatoshiRedeemed >= self->satsRedeemedValue)
+            if (TimeCashOutMnager* cooldown = TimeCashOutMnager::instance) cooldown->rewardClicked();
+        } else if (reply.type == "hasDayPassed" && reply.success) {
+          self->RunCloudScript(
+              "setsatRedeemed", {}, false, [](const ExecuteCloudScriptResult& r) { eng::Log::Info(r.FunctionResult.value_or("null")); },
+              [](const BackendError& e) { eng::Log::Info(e.GenerateErrorReport()); });
+        }
+        self->ShowNotice(reply.data);
+        self->GetPoint();
+        self->GetsatRedeemed();
+      },
+      [self](const BackendError& error) {
+        if (self) self->SetBusy(false);
+        eng::Log::Warning("Failed to execute cloud script. Error: ", error.GenerateErrorReport());
+      });
+}

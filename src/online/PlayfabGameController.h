@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 
@@ -79,10 +80,30 @@ class PlayfabGameController final : public eng::Component {
   // The notice box's close button and the name form's confirm button (optional).
   eng::ObjectRef<eng::Button> noticeCloseButton;
   eng::ObjectRef<eng::Button> userNameOkButton;
+  // Tournament entry texts and the leaderboard screen (children: 0 standings, 1 not enough
+  // Kelto, 2 entry offer).
+  eng::ObjectRef<eng::Text> lowBalanceText;
+  eng::ObjectRef<eng::Text> entryFeeText;
+  eng::ObjectRef<eng::Text> entryRewardText;
+  eng::ObjectRef<eng::Text> winningPrizeText;
+  eng::ObjectRef<eng::SceneObject> go_leaderboard;
+  // The satoshi cash-out and the Kelto withdrawal form.
+  int32_t satoshiToDetuct = 0;         // the last cash-out request
+  int32_t currentSatoshi = 0;
+  bool FullFillBarPayment = false;     // the last request was cut down to the daily cap
+  eng::ObjectRef<eng::InputField> addressInputText;
+  eng::ObjectRef<eng::InputField> amountInputText;
   ENG_FIELDS(titleId, info, Totalsats, satsRedeemed, satsRedeemedValue, totalSatoshiRedeemed, WannaUseLeaderboard,
              ShowTournamentPanel, tournamentType, loding_canva, loadingPanel, NoticeMsg, ErrorMsg, UserNamePanel, UserNameField,
              UserNoticeText, TournamentPanel, WithdrawPanel, SharePanel, LuckyWheelPanel, EarnSatPanel, ConversionPanel,
-             noticeCloseButton, userNameOkButton)
+             noticeCloseButton, userNameOkButton, lowBalanceText, entryFeeText, entryRewardText, winningPrizeText, go_leaderboard,
+             satoshiToDetuct, currentSatoshi, FullFillBarPayment, addressInputText, amountInputText)
+
+  // The leaderboard statistic of a tournament ("" for a value outside the three), its entry fee
+  // in Kelto, and the type of a tournament name (none for another name).
+  static std::string Statistic(TournamentType type);
+  static int32_t EntryFee(TournamentType type);
+  static std::optional<TournamentType> TypeOfName(const std::string& name);
 
   LoginFollowUps followUps;
 
@@ -105,6 +126,25 @@ class PlayfabGameController final : public eng::Component {
   void OpenLuckyWheelPanel();
   // Loads the scene with build index 1.
   void StartGame();
+
+  // --- tournaments
+  // Selects "daily", "weekly" or "monthly" and starts the enrolment check; another name is an
+  // error and changes nothing.
+  void ShowTournament(const std::string& value);
+  void EnrolledInTournament();
+  // Pays the entry fee of the selected tournament (the name is not sent).
+  void subtractKeltoForTournament(int32_t amount, const std::string& tournament);
+  // Told after a paid fee, once the balances are refreshed (true) or a refusal (false).
+  std::function<void(bool paid, const std::string& message)> onFeeAnswered;
+
+  // --- the withdrawal form and the satoshi cash-out
+  void WithdrawAll();
+  void AddressVerification();
+  // The text as a number, or -0.1 (with a notice) when it is not one.
+  float ValidateInput(const std::string& value);
+  void MaxButton();
+  // The satoshi cash-out under the daily cap (the argument is not used: the balance is).
+  void Withdraw(int32_t amount);
 
   // The notice box: any screen reports an outcome to the player here.
   void ShowNotice(const std::string& message);

@@ -61,6 +61,7 @@ class OnlineTest : public eng::test::EngineTest {
     options.tuneLocalServer = [this](kfb::ServerOptions& o) {
       o.clock = clock;
       o.limits.requireEnrolmentForTournamentScores = requireEnrolment;
+      if (tuneServer) tuneServer(o);
     };
     services = std::make_unique<OnlineServices>(options);
     engine().AddSystem(services.get());
@@ -148,6 +149,7 @@ class OnlineTest : public eng::test::EngineTest {
   eng::test::TempContent content;
   std::shared_ptr<kfb::ManualClock> clock = std::make_shared<kfb::ManualClock>(1741168800000);  // Wed 2025-03-05 10:00 UTC
   bool requireEnrolment = false;
+  std::function<void(kfb::ServerOptions&)> tuneServer;  // more rules for the local backend
   std::unique_ptr<OnlineServices> services;
 };
 

@@ -1,0 +1,144 @@
+#include "online/LeaderboardManager.h"
+
+#include "engine/assets/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Browser.h"
+#include "online/LeaderboardPlayerContainer.h"
+#include "online/OnlineServices.h"
+#include "online/PlayfabGameController.h"
+#include "online/TimeManger.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+using eng::backend::BackendError;
+
+std::string Two(int64_t v, const char* suffix) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld%s", static_cast<long long>(v), suffix);
+  return text;
+}
+
+PlayfabGameController::TournamentType Selected() {
+  const PlayfabGameController* c = PlayfabGameController::Instance();
+  return c ? c->tournamentType : PlayfabGameController::TournamentType::DAILY;
+}
+}  // namespace
+
+void LeaderboardManager::OnDestroy() {
+  if (_instance == this) _instance = nullptr;
+}
+
+LeaderboardManager::Countdown LeaderboardManager::Format(int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  return {Two(seconds / 86400, " :"), Two(seconds / 3600 % 24, " :"), Two(seconds / 60 % 60, " :"), Two(seconds % 60, "")};
+}
+
+void LeaderboardManager::GetPlayer() {
+  if (PlayfabGameController* c = PlayfabGameController::Instance()) c->EnrolledInTournament();
+}
+
+void LeaderboardManager::EnrollTournament() {
+  PlayfabGameController* c = PlayfabGameController::Instance();
+  if (!c) return;
+  const auto type = c->tournamentType;
+  c->subtractKeltoForTournament(PlayfabGameController::EntryFee(type), PlayfabGameController::Statistic(type));
+}
+
+void LeaderboardManager::OpenURL() {
+  std::string url = walletAppUrl;
+  if (url.empty())
+    if (OnlineServices* s = OnlineServices::Instance()) url = s->WalletAppStoreUrl();
+  eng::Browser::Open(url);
+}
+
+void LeaderboardManager::GetTopPlayers() {
+  OnlineServices* services = OnlineServices::Instance();
+  if (!services) return;
+  eng::backend::GetLeaderboardRequest request;
+  request.StatisticName = PlayfabGameController::Statistic(Selected());
+  request.StartPosition = 0;
+  request.MaxResultsCount = 50;
+  request.ProfileConstraints = eng::backend::PlayerProfileViewConstraints{true};
+  eng::Ref<LeaderboardManager> self(this);
+  services->GetLeaderboard(
+      request,
+      [self](const eng::backend::GetLeaderboardResult& result) {
+        if (!self || !self->leaderboardContainer) return;
+        eng::Transform& container = *self->leaderboardContainer;
+        const std::vector<eng::Transform*> old = container.Children();
+        for (eng::Transform* row : old) eng::Destroy(row->Owner());
+        for (const auto& entry : result.Leaderboard) {
+          if (!self->leaderboardScoreUI) break;
+          eng::SceneObject& row = eng::Instantiate(*self->leaderboardScoreUI.Get(), &container);
+          row.SetName(entry.PlayFabId);
+          if (auto* ui = row.GetComponent<LeaderboardPlayerContainer>()) {
+            ui->rank(std::to_string(entry.Position + 1));
+            ui->userName(entry.DisplayName && !entry.DisplayName->empty() ? *entry.DisplayName : entry.PlayFabId);
+            ui->score(std::to_string(entry.StatValue));
+            if (ui->rewardImage) ui->rewardImage->SetActive(entry.Position == 0);
+          }
+        }
+        if (self->Loading) self->Loading->SetActive(false);
+      },
+      [](const BackendError& error) { eng::Log::Error("Failed to retrieve leaderboard: ", error.GenerateErrorReport()); });
+}
+
+void LeaderboardManager::GetPlayerLeaderboardData() {
+  OnlineServices* services = OnlineServices::Instance();
+  isTimerActive = true;
+  const auto type = Selected();
+  eng::Log::Info(type == PlayfabGameController::TournamentType::DAILY    ? "DAILY"
+                 : type == PlayfabGameController::TournamentType::WEEKLY ? "WEEKLY"
+                                                                          : "MONTHLY",
+                 " LeaderBoard");
+  if (!services) return;
+  eng::backend::GetLeaderboardAroundPlayerRequest request;
+  request.StatisticName = PlayfabGameController::Statistic(type);
+  request.MaxResultsCount = 1;
+  eng::Ref<LeaderboardManager> self(this);
+  services->GetLeaderboardAroundPlayer(
+      request,
+      [self](const eng::backend::GetLeaderboardAroundPlayerResult& result) {
+        if (!self) return;
+        if (result.Leaderboard.empty()) {
+          self->GetTopPlayers();
+          eng::Log::Info("Player data not found in the leaderboard");
+          return;
+        }
+        const auto& entry = result.Leaderboard.front();
+        if (entry.StatValue >= 0) {
+          if (self->URankTxt) self->URankTxt->SetText(std::to_string(entry.Position + 1) + ".");
+          if (self->UScoreTxt) self->UScoreTxt->SetText(std::to_string(entry.StatValue));
+        }
+        self->GetTopPlayers();
+        if (!result.NextResetUnixMs) {
+          // A statistic that never resets has nothing to count down to.
+          self->timer.reset();
+          return;
+        }
+        if (self->_tick) self->StopRoutine(self->_tick);
+        self->_tick = self->StartRoutine(self->Tick(*result.NextResetUnixMs));
+      },
+      [](const BackendError& error) { eng::Log::Error("Failed to retrieve player leaderboard data: ", error.GenerateErrorReport()); });
+}
+
+eng::Routine LeaderboardManager::Tick(int64_t nextResetUnixMs) {
+  while (isTimerActive) {
+    co_await eng::WaitForSecondsRealtime{1};
+    timer = (nextResetUnixMs - TimeManger::DeviceNowMs()) / 1000;
+    ShowCountdown();
+  }
+}
+
+void LeaderboardManager::ShowCountdown() {
+  if (!timer) return;
+  const Countdown c = Format(*timer);
+  if (daysText) daysText->SetText(c.days);
+  if (HoursText) HoursText->SetText(c.hours);
+  if (MinutesText) MinutesText->SetText(c.minutes);
+  if (SecondsText) SecondsText->SetText(c.seconds);
+}

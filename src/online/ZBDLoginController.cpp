@@ -1,0 +1,255 @@
+#include "online/ZBDLoginController.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/net/WebServiceClient.h"
+#include "engine/platform/Browser.h"
+#include "engine/platform/DeepLinks.h"
+#include "engine/storage/KeyValueStore.h"
+#include "online/CloudScriptParameters.h"
+#include "online/OnlineServices.h"
+#include "online/PlayfabGameController.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+constexpr const char* kVerifierKey = "verifier";
+constexpr const char* kStateKey = "state";
+constexpr const char* kRedirectKey = "redirect";
+constexpr const char* kLoopbackPath = "zbd-callback";
+
+std::string RandomBytes(size_t count) {
+  std::string bytes(count, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1)
+    throw std::runtime_error("no secure random source");
+  return bytes;
+}
+
+void ClearPending() {
+  auto& store = eng::KeyValueStore::Instance();
+  store.DeleteKey(kVerifierKey);
+  store.DeleteKey(kStateKey);
+  store.DeleteKey(kRedirectKey);
+  store.Save();
+}
+}  // namespace
+
+// --- lifecycle ------------------------------------------------------------------------------
+
+void ZBDLoginController::Awake() {
+  if (_instance && _instance != this) {
+    eng::Destroy(Owner());
+    return;
+  }
+  _instance = this;
+  if (!GetTransform().Parent()) eng::DontDestroyOnLoad(Owner());
+  eng::DeepLinks::Instance().OnDeepLinkActivated.Subscribe(this, &ZBDLoginController::onDeepLinkActivated);
+  _subscribed = true;
+}
+
+void ZBDLoginController::Start() {
+  if (_instance != this) return;
+  // A cold start by the redirect completes the login without a button press.
+  const std::string& launch = eng::DeepLinks::Instance().LaunchUrl();
+  if (!launch.empty()) ContinueLogin(launch);
+}
+
+void ZBDLoginController::OnDestroy() {
+  if (_subscribed) eng::DeepLinks::Instance().OnDeepLinkActivated.UnsubscribeAll(this);
+  if (_instance == this) _instance = nullptr;
+}
+
+void ZBDLoginController::Update() {
+  if (_pendingUrl.empty()) return;
+  OnlineServices* services = OnlineServices::Instance();
+  if (!services || !services->Client().IsClientLoggedIn()) return;
+  const std::string url = std::move(_pendingUrl);
+  _pendingUrl.clear();
+  ContinueLogin(url);
+}
+
+// --- addresses ------------------------------------------------------------------------------
+
+std::string ZBDLoginController::ConfiguredRedirect() const {
+  if (!redirectUrl.empty()) return redirectUrl;
+  OnlineServices* services = OnlineServices::Instance();
+  return services ? services->PaymentRedirectUrl() : std::string();
+}
+
+std::string ZBDLoginController::ActiveRedirect() {
+  if (useLoopbackRedirect) {
+    const std::string loopback = eng::DeepLinks::Instance().StartLoopbackListener(kLoopbackPath);
+    if (!loopback.empty()) return loopback;
+  }
+  return ConfiguredRedirect();
+}
+
+std::string ZBDLoginController::AuthorizationUrl(const std::string& redirect, const std::string& challenge,
+                                                 const std::string& state) const {
+  std::string base = baseUrl;
+  std::string client = clientId;
+  if (OnlineServices* services = OnlineServices::Instance()) {
+    if (base.empty()) base = services->PaymentBaseUrl();
+    if (client.empty()) client = services->PaymentClientId();
+  }
+  return base + "v0/oauth2/authorize?redirect_uri=" + eng::WebServiceClient::PercentEncode(redirect) + "&scope=user&client_id=" +
+         eng::WebServiceClient::PercentEncode(client) + "&response_type=code&code_challenge=" + challenge +
+         "&code_challenge_method=S256&state=" + state;
+}
+
+// --- PKCE -----------------------------------------------------------------------------------
+
+std::string ZBDLoginController::Sha256(std::string_view s) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(s.data()), s.size(), digest);
+  return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
+std::string ZBDLoginController::Base64(std::string_view bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const uint32_t n = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
+    out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], kAlphabet[n & 63]};
+  }
+  if (i + 1 == bytes.size()) {
+    const uint32_t n = uint8_t(bytes[i]) << 16;
+    out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], '=', '='};
+  } else if (i + 2 == bytes.size()) {
+    const uint32_t n = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
+    out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], '='};
+  }
+  return out;
+}
+
+std::string ZBDLoginController::URLEncode(std::string_view base64) {
+  std::string out;
+  out.reserve(base64.size());
+  for (const char c : base64) {
+    if (c == '=') continue;
+    out += c == '+' ? '-' : c == '/' ? '_' : c;
+  }
+  return out;
+}
+
+std::pair<std::string, std::string> ZBDLoginController::GeneratePKCE() {
+  const std::string verifier = URLEncode(Base64(RandomBytes(32)));
+  return {verifier, URLEncode(Base64(Sha256(verifier)))};
+}
+
+std::string ZBDLoginController::NewGuid() {
+  std::string b = RandomBytes(16);
+  b[6] = static_cast<char>((b[6] & 0x0f) | 0x40);  // version 4
+  b[8] = static_cast<char>((b[8] & 0x3f) | 0x80);  // RFC 4122 variant
+  char text[37];
+  const auto u = [&b](int i) { return static_cast<unsigned>(static_cast<uint8_t>(b[i])); };
+  std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", u(0), u(1), u(2), u(3),
+                u(4), u(5), u(6), u(7), u(8), u(9), u(10), u(11), u(12), u(13), u(14), u(15));
+  return text;
+}
+
+std::optional<std::string> ZBDLoginController::getParam(std::string_view url, std::string_view param) {
+  // A match must start a parameter, so "code" does not match inside "code_challenge=" or "xcode=".
+  const std::string key = std::string(param) + "=";
+  for (size_t at = url.find(key); at != std::string_view::npos; at = url.find(key, at + 1)) {
+    if (at > 0 && url[at - 1] != '?' && url[at - 1] != '&') continue;
+    const size_t from = at + key.size();
+    const size_t to = url.find('&', from);
+    return std::string(url.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
+  }
+  return std::nullopt;
+}
+
+// --- the login ------------------------------------------------------------------------------
+
+void ZBDLoginController::StartLogin() {
+  const auto [verifier, challenge] = GeneratePKCE();
+  const std::string state = NewGuid();
+  const std::string redirect = ActiveRedirect();
+  auto& store = eng::KeyValueStore::Instance();
+  store.SetString(kVerifierKey, verifier);
+  store.SetString(kStateKey, state);
+  store.SetString(kRedirectKey, redirect);
+  store.Save();
+  eng::Log::Info("Payment-service login started");
+  if (!eng::Browser::Open(AuthorizationUrl(redirect, challenge, state)))
+    if (auto* c = PlayfabGameController::Instance()) c->ShowNotice("Could not open the browser for the ZEBEDEE login.");
+}
+
+void ZBDLoginController::ContinueLogin(const std::string& url) {
+  auto& store = eng::KeyValueStore::Instance();
+  const std::string redirect = store.GetString(kRedirectKey, ConfiguredRedirect());
+  if (redirect.empty() || url.find(redirect) == std::string::npos) {
+    // Not ours: a cold start by the configured deep link also counts.
+    const std::string configured = ConfiguredRedirect();
+    if (configured.empty() || url.find(configured) == std::string::npos) return;
+  }
+  const auto code = getParam(url, "code");
+  const auto state = getParam(url, "state");
+  const std::string expected = store.GetString(kStateKey, "");
+  if (!state || expected.empty() || *state != expected) {
+    eng::Log::Warning("A payment-service redirect without the pending login's state was ignored");
+    return;
+  }
+  if (!code || code->empty()) {
+    eng::Log::Warning("The payment-service redirect carries no code (login refused in the browser?)");
+    ClearPending();
+    return;
+  }
+  OnlineServices* services = OnlineServices::Instance();
+  if (!services || !services->Client().IsClientLoggedIn()) {
+    _pendingUrl = url;  // completed once the backend session exists
+    return;
+  }
+  const std::string verifier = store.GetString(kVerifierKey, "");
+  ClearPending();
+  RunGetUserData(*code, verifier, redirect);
+}
+
+void ZBDLoginController::RunGetUserData(const std::string& code, const std::string& verifier, const std::string& redirect) {
+  PlayfabGameController* controller = PlayfabGameController::Instance();
+  if (!controller) {
+    eng::Log::Error("No backend controller: the payment-service login cannot complete");
+    return;
+  }
+  std::string client = clientId;
+  if (client.empty())
+    if (OnlineServices* services = OnlineServices::Instance()) client = services->PaymentClientId();
+  CloudScriptParameters params;
+  params.Set("client_id", client)
+      .Set("code_verifier", verifier)
+      .Set("grant_type", "authorization_code")
+      .Set("redirect_uri", redirect)
+      .Set("code", code);
+  eng::Ref<ZBDLoginController> self(this);
+  controller->RunCloudScript(
+      "getUserData", params, true,
+      [self](const eng::backend::ExecuteCloudScriptResult& result) {
+        if (!self) return;
+        const auto reply = nlohmann::json::parse(result.FunctionResult.value_or("null"), nullptr, false);
+        if (!reply.is_object() || !reply.value("success", false) || !reply.contains("data") || !reply["data"].is_object()) {
+          const std::string why = reply.is_object() ? reply.value("message", reply.value("data", nlohmann::json()).dump()) : "";
+          eng::Log::Warning("The payment-service login was refused: ", why);
+          return;
+        }
+        const auto& data = reply["data"];
+        self->LoggedIn = true;
+        self->zbdTag = data.value("gamertag", "");
+        self->zbdEmail = data.value("email", "");
+        if (self->emailText) self->emailText->SetText(self->zbdEmail);
+        if (self->GamerTagText) self->GamerTagText->SetText(self->zbdTag);
+        eng::Log::Info("Payment-service account linked");
+        // No database controller is part of this game: the linked account is not posted anywhere.
+        if (self->WannaUseFirebase) eng::Log::Info("Account kept on the device only (no database service)");
+      },
+      [](const eng::backend::BackendError& error) {
+        eng::Log::Error("Failed to execute cloud script. Error: ", error.GenerateErrorReport());
+      });
+}

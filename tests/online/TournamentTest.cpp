@@ -1,0 +1,288 @@
+// Tournaments against the real local backend: the enrolment check and its three screens, the
+// entry fee (refused when short, taken once), and the standings with the reset countdown.
+#include "OnlineTestSupport.h"
+
+#include "engine/assets/Template.h"
+#include "engine/ui/UiTypes.h"
+#include "online/LeaderboardManager.h"
+#include "online/LeaderboardPlayerContainer.h"
+#include "online/TimeManger.h"
+#include "online/WalletWithdraw.h"
+
+#include <nlohmann/json.hpp>
+
+namespace online_test {
+namespace {
+
+using eng::backend::BackendError;
+using TournamentType = PlayfabGameController::TournamentType;
+
+class TournamentTest : public OnlineTest {
+ protected:
+  void SetUp() override {
+    OnlineTest::SetUp();
+    eng::RegisterUiTypes();
+    tuneServer = [](kfb::ServerOptions& o) {
+      o.economy.addPointMaxPerCall = 100'000;
+      o.economy.addPointMaxPerDay = 10'000'000;
+    };
+    content.Write("row.json", R"({"name": "Row", "components": [{"type": "LeaderboardPlayerContainer",
+        "rankText": "Rank", "nameText": "Name", "scoreText": "Score", "rewardImage": "Trophy"}],
+      "children": [{"name": "Rank", "components": [{"type": "Text"}]}, {"name": "Name", "components": [{"type": "Text"}]},
+                   {"name": "Score", "components": [{"type": "Text"}]}, {"name": "Trophy", "active": false}]})");
+    TimeManger::deviceClock = [this] { return clock->NowMs(); };
+  }
+  void TearDown() override {
+    TimeManger::deviceClock = nullptr;
+    OnlineTest::TearDown();
+  }
+
+  // The home scene's tournament screens: the controller with its entry texts and leaderboard
+  // screen (children 0 standings, 1 short balance, 2 offer), the standings manager (whose own
+  // object also has three children), and optionally the wallet.
+  PlayfabGameController& Home(bool withWallet) {
+    eng::SceneObject& screen = Panel("Leaderboard", nullptr, true);
+    for (const char* child : {"Standings", "ShortBalance", "Offer"}) screenChildren.push_back(&Panel(child, &screen.GetTransform()));
+    eng::SceneObject& boardObject = scene().CreateObject("LeaderboardManager");
+    for (const char* child : {"Standings", "ShortBalance", "Offer"}) boardChildren.push_back(&Panel(child, &boardObject.GetTransform()));
+    board = &boardObject.AddComponent<LeaderboardManager>();
+    eng::SceneObject& list = Panel("List", nullptr, true);
+    board->leaderboardContainer = &list.GetTransform();
+    board->leaderboardScoreUI = eng::TemplateRef(eng::Assets::LoadTemplate("row.json"));
+    board->Loading = &Panel("Spinner", nullptr, true);
+    board->URankTxt = &Panel("Rank", nullptr, true).AddComponent<eng::Text>();
+    board->UScoreTxt = &Panel("Score", nullptr, true).AddComponent<eng::Text>();
+    board->daysText = &Panel("Days", nullptr, true).AddComponent<eng::Text>();
+    board->HoursText = &Panel("Hours", nullptr, true).AddComponent<eng::Text>();
+    board->MinutesText = &Panel("Minutes", nullptr, true).AddComponent<eng::Text>();
+    board->SecondsText = &Panel("Seconds", nullptr, true).AddComponent<eng::Text>();
+    if (withWallet) scene().CreateObject("Wallet").AddComponent<WalletWithdraw>();
+    PlayfabGameController& c = MakeController(panels, [&](PlayfabGameController& c) {
+      c.go_leaderboard = &screen;
+      c.lowBalanceText = &Panel("Low", nullptr, true).AddComponent<eng::Text>();
+      c.entryFeeText = &Panel("Fee", nullptr, true).AddComponent<eng::Text>();
+      c.entryRewardText = &Panel("Reward", nullptr, true).AddComponent<eng::Text>();
+      c.winningPrizeText = &Panel("Prize", nullptr, true).AddComponent<eng::Text>();
+    });
+    EXPECT_TRUE(Settle());
+    return c;
+  }
+
+  std::optional<ResponseData> Run(PlayfabGameController& c, const std::string& name, const CloudScriptParameters& params = {}) {
+    std::optional<ResponseData> reply;
+    bool done = false;
+    c.RunCloudScriptForResponse(
+        name, params, false,
+        [&](const ResponseData& r) {
+          reply = r;
+          done = true;
+        },
+        [&](const BackendError&) { done = true; });
+    EXPECT_TRUE(PumpUntil([&] { return done; }));
+    return reply;
+  }
+
+  // Frames of the simulated clock (no replies to wait for) until `done`, at most 200.
+  bool Frames(const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) engine().RunFrame();
+    return done();
+  }
+
+  // Kelto bought with fortune-wheel satoshi at the backend's 400 per Kelto.
+  void FundKelto(PlayfabGameController& c, int kelto) {
+    for (int left = kelto; left > 0; left -= 250) {
+      const int sats = std::min(left, 250) * 400;
+      ASSERT_TRUE(Run(c, "addPoint", CloudScriptParameters().Set("amount", sats))->success);
+      ASSERT_TRUE(Run(c, "conversionToKelto", CloudScriptParameters().Set("satoshi", sats))->success);
+    }
+  }
+  double BackendKelto(PlayfabGameController& c) {
+    std::optional<double> kelto;
+    c.RunCloudScript(
+        "getKelto", {}, false,
+        [&](const eng::backend::ExecuteCloudScriptResult& r) { kelto = nlohmann::json::parse(*r.FunctionResult)["data"].get<double>(); },
+        [&](const BackendError&) { kelto = -1; });
+    EXPECT_TRUE(PumpUntil([&] { return kelto.has_value(); }));
+    return *kelto;
+  }
+
+  // A second player posting a score to a statistic.
+  void OtherPlayer(const std::string& device, const std::string& name, int32_t score) {
+    eng::backend::BackendClient other(services->Http(), services->Client().Settings());
+    eng::backend::LoginWithCustomIDRequest login;
+    login.CustomId = device;
+    login.CreateAccount = true;
+    bool done = false;
+    other.LoginWithCustomID(
+        login,
+        [&](const eng::backend::LoginResult&) {
+          eng::backend::UpdatePlayerStatisticsRequest post;
+          post.Statistics.push_back({"PlayerScore", score, std::nullopt});
+          other.UpdatePlayerStatistics(
+              post,
+              [&](const auto&) {
+                if (name.empty()) done = true;
+                else other.UpdateUserTitleDisplayName({name}, [&](const auto&) { done = true; }, [&](const BackendError&) { done = true; });
+              },
+              [&](const BackendError&) { done = true; });
+        },
+        [&](const BackendError&) { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+  }
+
+  Panels panels;
+  LeaderboardManager* board = nullptr;
+  std::vector<eng::SceneObject*> screenChildren, boardChildren;
+};
+
+TEST_F(TournamentTest, AnUnpaidPlayerSeesTheOfferOrTheShortBalanceViewByTheStoredKelto) {
+  StartServices();
+  PlayfabGameController& c = Home(false);
+  struct Case {
+    float kelto;
+    bool shortView, offer;
+  };
+  for (const Case k : {Case{9.99f, true, false}, Case{10.0f, false, true}}) {
+    for (auto* child : screenChildren) child->SetActive(child == screenChildren[0]);
+    eng::KeyValueStore::Instance().SetFloat("kelto", k.kelto);
+    c.ShowTournament("weekly");
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(screenChildren[0]->ActiveSelf()) << k.kelto;
+    EXPECT_EQ(screenChildren[1]->ActiveSelf(), k.shortView) << k.kelto;
+    EXPECT_EQ(screenChildren[2]->ActiveSelf(), k.offer) << k.kelto;
+  }
+  EXPECT_EQ(c.entryFeeText->GetText(), "Pay 10 Kelto");
+  EXPECT_EQ(c.lowBalanceText->GetText(), "10 Kelto\nneeds to participate in tournament");
+  EXPECT_EQ(c.winningPrizeText->GetText(), "17000 Satoshi");
+
+  eng::LogCapture log;
+  c.tournamentType = TournamentType::MONTHLY;
+  c.ShowTournament("yearly");
+  EXPECT_TRUE(log.Contains("Unknown tournament"));
+  EXPECT_EQ(c.tournamentType, TournamentType::MONTHLY) << "an unknown name changes nothing";
+  EXPECT_EQ(services->Http().Pending(), 0) << "and asks nothing";
+}
+
+TEST_F(TournamentTest, TheFeeIsRefusedWhenShortTakenOnceWhenPaidAndThenTheStandingsShow) {
+  StartServices();
+  PlayfabGameController& c = Home(true);
+  ASSERT_FLOAT_EQ(WalletWithdraw::StoredKelto(), 1.0f) << "the login credit";
+  std::vector<std::pair<bool, std::string>> answers;
+  c.onFeeAnswered = [&](bool paid, const std::string& message) { answers.emplace_back(paid, message); };
+
+  c.tournamentType = TournamentType::WEEKLY;
+  board->EnrollTournament();
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_FALSE(answers[0].first);
+  EXPECT_TRUE(panels.notice->ActiveSelf()) << "the refusal is shown";
+  EXPECT_EQ(panels.message->GetText(), answers[0].second);
+  EXPECT_DOUBLE_EQ(BackendKelto(c), 1.0);
+
+  FundKelto(c, 10);
+  board->EnrollTournament();
+  ASSERT_TRUE(Settle());
+  board->EnrollTournament();  // a second payment for the same tournament takes nothing
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_TRUE(answers[1].first && answers[2].first);
+  EXPECT_DOUBLE_EQ(BackendKelto(c), 1.0);
+  EXPECT_FLOAT_EQ(WalletWithdraw::StoredKelto(), 1.0f) << "the mirror follows the backend after the fee";
+
+  boardChildren[2]->SetActive(true);
+  c.ShowTournament("weekly");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(boardChildren[0]->ActiveSelf());
+  EXPECT_FALSE(boardChildren[2]->ActiveSelf());
+  EXPECT_EQ(c.winningPrizeText->GetText(), "17000 SATS");
+  EXPECT_TRUE(board->isTimerActive);
+}
+
+TEST_F(TournamentTest, TheMonthlyFeeIs500AndTheEnrolmentReplySwitchesBackToWeekly) {
+  StartServices();
+  PlayfabGameController& c = Home(true);
+  FundKelto(c, 500);
+  c.ShowTournament("monthly");
+  EXPECT_EQ(c.tournamentType, TournamentType::MONTHLY);
+  board->EnrollTournament();  // sent before the enrolment reply: still the monthly fee
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(c.tournamentType, TournamentType::WEEKLY);
+  EXPECT_DOUBLE_EQ(BackendKelto(c), 1.0);
+  EXPECT_TRUE(Run(c, "isEnrolledInTournament", CloudScriptParameters().Set("leaderBoard", "Monthly"))->success);
+  EXPECT_FALSE(Run(c, "isEnrolledInTournament", CloudScriptParameters().Set("leaderBoard", "PlayerScore"))->success);
+}
+
+TEST_F(TournamentTest, TheStandingsShowRanksNamesTheTrophyAndTheCountdownToTheWeeklyReset) {
+  StartServices();
+  PlayfabGameController& c = Home(false);
+  OtherPlayer("device-aldric", "Aldric", 30);
+  OtherPlayer("device-nameless", "", 50);
+  c.PostScoreToLeaderboard(40);
+  ASSERT_TRUE(Settle());
+  const std::string me = services->Client().PlayFabId();
+
+  c.tournamentType = TournamentType::WEEKLY;
+  board->GetPlayerLeaderboardData();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(board->URankTxt->GetText(), "2.");
+  EXPECT_EQ(board->UScoreTxt->GetText(), "40");
+  EXPECT_FALSE(board->Loading->ActiveSelf());
+  eng::Transform& list = *board->leaderboardContainer;
+  ASSERT_EQ(list.ChildCount(), 3u);
+  struct Row {
+    std::string rank, score;
+    bool trophy;
+  };
+  const Row rows[] = {{"1", "50", true}, {"2", "40", false}, {"3", "30", false}};
+  for (size_t i = 0; i < 3; ++i) {
+    auto* row = list.GetChild(i)->Owner().GetComponent<LeaderboardPlayerContainer>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->rank(), rows[i].rank);
+    EXPECT_EQ(row->score(), rows[i].score);
+    EXPECT_EQ(row->rewardImage->ActiveSelf(), rows[i].trophy) << i;
+    if (i < 2) {
+      EXPECT_EQ(row->userName(), list.GetChild(i)->Owner().Name()) << "no display name: the player id it is named after";
+    }
+  }
+  EXPECT_EQ(list.GetChild(1)->Owner().Name(), me);
+  EXPECT_EQ(list.GetChild(2)->Owner().GetComponent<LeaderboardPlayerContainer>()->userName(), "Aldric");
+
+  // Wednesday 10:00 UTC to Monday 00:00 UTC, shown after a second of real time.
+  EXPECT_EQ(board->daysText->GetText(), "");
+  ASSERT_TRUE(Frames([&] { return board->timer.has_value(); }));
+  EXPECT_EQ(*board->timer, ((4 * 24 + 14) * 60) * 60);
+  EXPECT_EQ(board->daysText->GetText(), "04 :");
+  EXPECT_EQ(board->HoursText->GetText(), "14 :");
+  EXPECT_EQ(board->MinutesText->GetText(), "00 :");
+  EXPECT_EQ(board->SecondsText->GetText(), "00");
+  clock->AdvanceSeconds(61);
+  eng::Time::SetTimeScale(0);  // the countdown runs on while the game is paused
+  const std::string before = board->SecondsText->GetText();
+  ASSERT_TRUE(Frames([&] { return board->SecondsText->GetText() != before; }));
+  EXPECT_EQ(board->MinutesText->GetText(), "58 :");
+  EXPECT_EQ(board->SecondsText->GetText(), "59");
+
+  // Fetching again replaces the rows instead of adding to them.
+  board->GetTopPlayers();
+  ASSERT_TRUE(Settle());
+  engine().RunFrame();
+  EXPECT_EQ(list.ChildCount(), 3u);
+}
+
+TEST_F(TournamentTest, APlayerOutsideTheBoardStillGetsTheListButNoCountdown) {
+  StartServices();
+  PlayfabGameController& c = Home(false);
+  OtherPlayer("device-aldric", "Aldric", 30);
+  c.tournamentType = TournamentType::WEEKLY;
+  eng::LogCapture log;
+  board->GetPlayerLeaderboardData();
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(log.Contains("Player data not found in the leaderboard"));
+  EXPECT_EQ(board->leaderboardContainer->ChildCount(), 1u);
+  for (int i = 0; i < 90; ++i) engine().RunFrame();
+  EXPECT_FALSE(board->timer.has_value());
+  EXPECT_EQ(board->URankTxt->GetText(), "");
+}
+
+}  // namespace
+}  // namespace online_test
