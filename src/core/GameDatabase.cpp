@@ -22,6 +22,19 @@ const GameDatabase::SelectableCharacter* GameDatabase::GetPlayableCharacter(int3
   return &_playableCharacters[index];
 }
 
+const SkillBase* GameDatabase::GetSkill(int32_t id) const {
+  if (id == -2) return _mandatorySkill.Get();
+  if (id < 0 || _skills.empty()) return nullptr;
+  return _skills[std::min(static_cast<size_t>(id), _skills.size() - 1)].Get();
+}
+
+int32_t GameDatabase::GetSkillId(const SkillBase* skill) const {
+  if (!skill) return -1;
+  for (size_t i = 0; i < _skills.size(); ++i)
+    if (_skills[i].Get() == skill) return static_cast<int32_t>(i);
+  return skill == _mandatorySkill.Get() ? -2 : -1;
+}
+
 const GameDatabase::Upgrade* GameDatabase::GetUpgrade(int32_t id) const {
   if (id < 0 || id >= static_cast<int32_t>(_upgrades.size())) return nullptr;
   return &_upgrades[static_cast<size_t>(id)];

@@ -1,11 +1,12 @@
-// The catalogue of playable characters, permanent upgrades and weapons, reached through
-// GameManager::Database(). Skills join it with the skill system.
+// The catalogue of playable characters, skills, permanent upgrades and weapons, reached through
+// GameManager::Database().
 #pragma once
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "progression/EquipmentLevelReference.h"
+#include "progression/SkillBase.h"
 #include "progression/WeaponItem.h"
 
 #include <cstdint>
@@ -52,11 +53,17 @@ class GameDatabase final : public eng::Asset {
   };
 
   const std::vector<SelectableCharacter>& PlayableCharacters() const { return _playableCharacters; }
+  const SkillBase* MandatorySkill() const { return _mandatorySkill.Get(); }
+  const std::vector<eng::AssetRef<SkillBase>>& Skills() const { return _skills; }
   const std::vector<Upgrade>& Upgrades() const { return _upgrades; }
   const std::vector<eng::AssetRef<WeaponItem>>& Weapons() const { return _weapons; }
 
   // Null for a negative id; an id past the end gives the last character.
   const SelectableCharacter* GetPlayableCharacter(int32_t id) const;
+  // -2: the mandatory skill; any other negative id: null; past the end: the last skill.
+  const SkillBase* GetSkill(int32_t id) const;
+  // The first index of the skill in the catalogue; else -2 for the mandatory skill, else -1.
+  int32_t GetSkillId(const SkillBase* skill) const;
   // Null for a negative id or one past the end.
   const Upgrade* GetUpgrade(int32_t id) const;
   // The first index of the weapon in the catalogue (its saved id), or -1.
@@ -66,7 +73,9 @@ class GameDatabase final : public eng::Asset {
   const WeaponItem* GetRandomItemByLevel(int32_t level) const;
 
   std::vector<SelectableCharacter> _playableCharacters;
+  eng::AssetRef<SkillBase> _mandatorySkill;  // every hero has it; its id is -2
+  std::vector<eng::AssetRef<SkillBase>> _skills;  // index = skill id
   std::vector<Upgrade> _upgrades;
   std::vector<eng::AssetRef<WeaponItem>> _weapons;  // index = weapon id
-  ENG_FIELDS(_playableCharacters, _upgrades, _weapons)
+  ENG_FIELDS(_playableCharacters, _mandatorySkill, _skills, _upgrades, _weapons)
 };

@@ -55,8 +55,23 @@ class SetupCatalogue final : public PlayerCatalogue {
     if (!next) return std::nullopt;
     return next->Cost();
   }
-  // The skill catalogue joins the database with the skill system: SkillsAmount and GetSkill read
-  // it, and GivePassiveSkill calls the hero's AddSkill(skill, 0). Until then there are no skills.
+  int32_t SkillsAmount() const override {
+    const GameDatabase* database = _manager.Database();
+    return database ? static_cast<int32_t>(database->Skills().size()) : 0;
+  }
+  std::optional<SkillEntry> GetSkill(int32_t id) const override {
+    const GameDatabase* database = _manager.Database();
+    const SkillBase* skill = database ? database->GetSkill(id) : nullptr;
+    if (!skill) return std::nullopt;
+    return SkillEntry{skill->Name(), skill->SkillType()};
+  }
+  // Permanent: a passive skill stays with the hero for the rest of the run.
+  void GivePassiveSkill(int32_t id) const override {
+    const GameDatabase* database = _manager.Database();
+    const SkillBase* skill = database ? database->GetSkill(id) : nullptr;
+    eng::Transform* hero = _manager.PlayerTransform();
+    if (skill && hero) skill->GiveTo(hero->Owner(), 0);
+  }
 
  private:
   const GameManager& _manager;
