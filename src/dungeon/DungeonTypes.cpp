@@ -1,9 +1,11 @@
 #include "dungeon/DungeonTypes.h"
 
 #include "dungeon/AchievementsGameListener.h"
+#include "dungeon/ExitBlocker.h"
 #include "dungeon/LayoutPreview.h"
 #include "dungeon/LevelPrefabSticher.h"
 #include "dungeon/RoomPrefab.h"
+#include "dungeon/TimedExit.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentCheck.h"
 #include "engine/assets/Template.h"
@@ -77,6 +79,8 @@ void RegisterDungeonTypes() {
   auto& registry = eng::TypeRegistry::Instance();
   registry.RegisterComponent<RoomPrefab>("RoomPrefab");
   registry.RegisterComponent<LevelPrefabSticher>("LevelPrefabSticher");
+  registry.RegisterComponent<ExitBlocker>("ExitBlocker");
+  registry.RegisterComponent<TimedExit>("TimedExit");
   registry.RegisterComponent<LayoutPreview>("LayoutPreview");
   registry.RegisterComponent<Bravik::Achievements::AchievementsGameListener>("AchievementsGameListener");
   eng::ContentCheck::AddFormat("rooms/", CheckRoomFile);

@@ -2,6 +2,11 @@
 
 #include "core/GameManager.h"
 #include "dungeon/Utils.h"
+#include "dungeon/MaterialSwap.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "fight/Character.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupWindow.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
@@ -30,6 +35,10 @@ bool OnRhythm(int32_t level, int32_t n) { return n > 0 && level % n == 0; }
 
 constexpr float kTwoTo31 = 2147483648.0f;
 constexpr float kRebuildTimeScale = 0.05f;
+constexpr int kBlockersPerLevel = 4;
+constexpr int kPropTries = 1000;  // for all room props together, and again for corridor props
+constexpr int kPicksPerWave = 10;
+constexpr int kSpotTries = 10;
 
 // Slot of an exit direction in the corridor table, or -1.
 int DirectionSlot(const eng::Vec2& d) {
@@ -86,8 +95,16 @@ void LevelPrefabSticher::Start() {
       _forwarding = true;
     }
   }
-  // The loading and entry popups and the minimap join here once they exist.
-  if (regenerateOnStart) GenerateReadyToPlayDungeon();
+  if (regenerateOnStart) {
+    if (auto* popups = Bravik::UI::PopupManager::Instance())
+      loadingWindow = popups->ShowPopup(loadingScreenType, loadingScreenText, true, 1);
+    GenerateReadyToPlayDungeon();
+    return;
+  }
+  // The layout already in the scene is played as it is.
+  InitializeMinimap();
+  ResetMinimapRooms();
+  ShowEnterPopup();
 }
 
 void LevelPrefabSticher::OnDestroy() {
@@ -554,10 +571,12 @@ void LevelPrefabSticher::LevelGenWithIteration(int maxIterations) {
 }
 
 void LevelPrefabSticher::AnnounceLevel() {
-  if (layoutOnly)
+  if (layoutOnly) {
     CommitRepeatCounters();
-  else
+  } else {
     BuildLevel();
+    InitializeMinimap();
+  }
   discardedTrees.clear();
   if (OnLevelGenerated.HasSubscribers()) OnLevelGenerated.Invoke();
 }
@@ -578,7 +597,25 @@ void LevelPrefabSticher::CleanSpawnedObjects() {
     node.spawnedRoom.Reset();
     node.spawnedCorrdiors.clear();
   }
-  // Exit blockers and the generator's enemy characters are removed here once they exist.
+  for (auto* list : {&activeLevelBlockers, &inactiveLevelBlockers}) {
+    for (const eng::Ref<ExitBlocker>& b : *list)
+      if (ExitBlocker* blocker = b.Get()) Remove(blocker->Owner());
+    list->clear();
+  }
+  // Living allies of the hero made by the generator follow the hero into the next level.
+  GameManager* manager = GameManager::Instance();
+  const Bravik::FightSystem::Character* player = manager ? manager->Player() : nullptr;
+  for (size_t i = 0; i < _spawnedCharacters.size();) {
+    Bravik::FightSystem::Character* c = _spawnedCharacters[i].Get();
+    if (c && player && c->Team() == player->Team() && !c->Dead()) {
+      ++i;
+      continue;
+    }
+    if (c) Remove(c->Owner());
+    _spawnedCharacters.erase(_spawnedCharacters.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  breakableObjects.clear();
+  currentlyClearingRoom = previousRoom = previousCurrentNode = -1;
 }
 
 void LevelPrefabSticher::CommitRepeatCounters() {
@@ -589,6 +626,15 @@ void LevelPrefabSticher::CommitRepeatCounters() {
 void LevelPrefabSticher::BuildLevel() {
   SpawnLevel(true);
   SpawnEnemies();
+  size_t rooms = 0, waves = 0, enemies = 0;
+  for (const RoomTreeNode& node : levelTree)
+    if (const RoomPrefab* room = node.spawnedRoom.Get()) {
+      ++rooms;
+      waves += room->waves.size();
+      for (const RoomPrefab::EnemyWave& w : room->waves) enemies += w.spawnedEnemyCharacters.size() + w.spawnedEnemyGameObjects.size();
+    }
+  eng::Log::Info("Dungeon level ", dungeonLevel, " built: ", rooms, " rooms, ", spawnedCorridors.size(), " corridors, ",
+                 breakableObjects.size(), " breakable props, ", enemies, " enemies in ", waves, " waves");
 }
 
 const eng::Template* LevelPrefabSticher::CorridorTemplateFor(const eng::Vec2& direction) const {
@@ -618,7 +664,10 @@ void LevelPrefabSticher::SpawnLevel(bool reinstantiateRooms) {
     if (slot >= 0 && !_directionCorridorDict[static_cast<size_t>(slot)]) _directionCorridorDict[static_cast<size_t>(slot)] = c.prefab.Get();
   }
 
-  // 3-4. Breakable prop copies and the exit blocker pool join here once they exist.
+  // 3. Prop templates are copied straight from their files (see MakeProp).
+  // 4. The level's pool of four barriers.
+  const LevelGroup* group = GetLevelGroup();
+  MakeBlockerPool(group);
 
   // Corridors are always made anew; a second spawn must not leave the first one's behind.
   CleanSpawnedCorridors();
@@ -671,20 +720,16 @@ void LevelPrefabSticher::SpawnLevel(bool reinstantiateRooms) {
 
     // The doorway that faces the parent opens too; exits without a corridor keep their walls.
     if (node.localExitIndex >= 0) RemoveExitPieces(*room, node.localExitIndex);
-    // Material swaps per level range join here once level groups exist.
   }
+  SwapMaterials(group);
 
   // 6. One bake over every surface: the rooms ask, corridors are gathered with them.
   for (RoomTreeNode& node : levelTree)
     if (RoomPrefab* room = node.spawnedRoom.Get())
       if (eng::NavMeshSurface* surface = room->GetComponent<eng::NavMeshSurface>()) surface->BuildNavMesh();
 
-  // 7. Breakable props join here once they exist.
-}
-
-void LevelPrefabSticher::SpawnEnemies() {
-  // Enemy waves per room join here once enemy groups and waves exist; rooms keep what their
-  // templates author.
+  // 7.
+  SpawnBreakables();
 }
 
 bool LevelPrefabSticher::PlacePlayer(eng::Transform* hero) {
@@ -705,12 +750,14 @@ bool LevelPrefabSticher::PlacePlayer(eng::Transform* hero) {
 }
 
 void LevelPrefabSticher::GenerateReadyToPlayDungeon() {
-  const float oldTimeScale = eng::Time::TimeScale();
+  oldTimeScale = eng::Time::TimeScale();
   eng::Time::SetTimeScale(kRebuildTimeScale);
-  // Exit blockers return to their pool here once they exist.
+  bossRoomFinish = false;
+  ReleaseBlockers();
   LevelGenWithIteration(500);
+  ResetMinimapRooms();
   if (!levelTree.empty() && levelTree[0].spawnedRoom) {
-    // Minimap reset joins here. Rooms wake when the hero enters them.
+    // Rooms wake when the hero enters them.
     for (RoomTreeNode& node : levelTree)
       if (RoomPrefab* room = node.spawnedRoom.Get()) room->SetEnabled(false);
     GameManager* manager = GameManager::Instance();
@@ -718,7 +765,9 @@ void LevelPrefabSticher::GenerateReadyToPlayDungeon() {
   } else if (!layoutOnly) {
     eng::Log::Error("LevelPrefabSticher: no level was built; the hero stays where it is");
   }
-  // The loading popup is hidden and the entry popup shown here once popups are wired.
+  if (Bravik::UI::PopupWindow* loading = loadingWindow.Get()) loading->Hide();
+  loadingWindow.Reset();
+  ShowEnterPopup();
   eng::Time::SetTimeScale(oldTimeScale);
 }
 
@@ -753,6 +802,481 @@ void LevelPrefabSticher::AddTutorialRoom(int index) {
 void LevelPrefabSticher::ClearLevelTree() {
   CleanSpawnedObjects();
   levelTree.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Population
+
+const LevelPrefabSticher::LevelGroup* LevelPrefabSticher::GetLevelGroup() const {
+  for (const LevelGroup& g : levelGroups)
+    if (dungeonLevel >= g.levelsMinMax.x && dungeonLevel <= g.levelsMinMax.y) return &g;
+  return levelGroups.empty() ? nullptr : &levelGroups.back();
+}
+
+void LevelPrefabSticher::MakeBlockerPool(const LevelGroup* group) {
+  for (auto* list : {&activeLevelBlockers, &inactiveLevelBlockers}) {
+    for (const eng::Ref<ExitBlocker>& b : *list)
+      if (ExitBlocker* blocker = b.Get()) Remove(blocker->Owner());
+    list->clear();
+  }
+  const eng::Template* t = group && group->exitBlockerPrefab ? group->exitBlockerPrefab.Get() : defaultExitBlockerPrefab.Get();
+  if (!t) return;
+  for (int i = 0; i < kBlockersPerLevel; ++i) {
+    eng::SceneObject& object = eng::Instantiate(*t, &GetTransform());
+    object.SetActive(false);
+    ExitBlocker* blocker = object.GetComponent<ExitBlocker>();
+    if (!blocker) {
+      eng::Log::Error("LevelPrefabSticher: the exit blocker \"", t->Path(), "\" has no ExitBlocker on its root object");
+      Remove(object);
+      return;
+    }
+    inactiveLevelBlockers.emplace_back(blocker);
+  }
+}
+
+void LevelPrefabSticher::SwapMaterials(const LevelGroup* group) {
+  if (!group || swapMaterials.empty() || group->dungeonMaterialSwaps.empty()) return;
+  if (group->dungeonMaterialSwaps.size() < swapMaterials.size()) {
+    eng::Log::Error("LevelPrefabSticher: level group \"", group->name, "\" has ", group->dungeonMaterialSwaps.size(),
+                    " material swaps for ", swapMaterials.size(), " swap materials");
+    return;
+  }
+  std::vector<std::shared_ptr<eng::Material>> from(swapMaterials.size()), to(swapMaterials.size());
+  for (size_t k = 0; k < swapMaterials.size(); ++k) {
+    if (swapMaterials[k]) from[k] = eng::Material::Shared(swapMaterials[k].Get());
+    if (group->dungeonMaterialSwaps[k]) to[k] = eng::Material::Shared(group->dungeonMaterialSwaps[k].Get());
+  }
+  SwapSharedMaterials(Owner(), from, to);
+}
+
+eng::SceneObject* LevelPrefabSticher::MakeProp(const eng::Vec3& point, eng::Transform& parent) {
+  const eng::TemplateRef& ref = breakableObjectPrefabs[static_cast<size_t>(
+      eng::Random::Range(0, static_cast<int32_t>(breakableObjectPrefabs.size())))];
+  // The draw of one of three prepared copies is kept so that a seed places the same props.
+  (void)eng::Random::Range(0, 3);
+  if (!ref) return nullptr;
+  const float yaw = static_cast<float>(eng::Random::Range(0, 360));
+  eng::SceneObject& prop = eng::Instantiate(*ref.Get(), point, eng::Math::AngleAxis(yaw, eng::Vec3(0, 1, 0)), &parent);
+  prop.SetActive(true);
+  breakableObjects.emplace_back(&prop);
+  return &prop;
+}
+
+void LevelPrefabSticher::SpawnBreakables() {
+  int roomCount = eng::Random::Range(breakableObjectInRoomsMinMax.x, breakableObjectInRoomsMinMax.y + 1);
+  int corridorCount = eng::Random::Range(breakableObjectInCorridorsMinMax.x, breakableObjectInCorridorsMinMax.y + 1);
+  if (roomCount < 1 && corridorCount < 1) return;
+  breakableObjects.clear();
+  if (breakableObjectPrefabs.empty()) {
+    eng::Log::Error("LevelPrefabSticher: breakable props are asked for but breakableObjectPrefabs is empty");
+    return;
+  }
+  const float minSq = minDistanceBetweenBreakableObjects * minDistanceBetweenBreakableObjects;
+  auto farFromProps = [&](const eng::Vec3& p) {
+    for (const eng::Ref<eng::SceneObject>& o : breakableObjects)
+      if (const eng::SceneObject* prop = o.Get())
+        if (glm::dot(prop->GetTransform().Position() - p, prop->GetTransform().Position() - p) <= minSq) return false;
+    return true;
+  };
+
+  std::vector<const RoomTreeNode*> rooms;
+  std::vector<const CorridorPrefab*> corridors;
+  for (const RoomTreeNode& node : levelTree) {
+    if (const RoomPrefab* room = node.spawnedRoom.Get(); room && room->roomType == RoomPrefab::RoomType::normal)
+      rooms.push_back(&node);
+    for (const CorridorPrefab& c : node.spawnedCorrdiors) corridors.push_back(&c);
+  }
+
+  const float d = breakableObjectInRoomsDistance;
+  int t = 0;
+  while (roomCount > 0 && !rooms.empty()) {
+    const RoomTreeNode& node = *rooms[static_cast<size_t>(eng::Random::Range(0, static_cast<int32_t>(rooms.size())))];
+    const int side = static_cast<int>(std::floor(4 * eng::Random::Value()));
+    const Rect& r = node.roomRect;
+    eng::Vec2 flat(0);
+    bool onBorder = true;
+    switch (side) {
+      case 0: flat = {eng::Random::Range(r.x + d, r.x + r.width - d), r.y + d}; break;
+      case 1: flat = {eng::Random::Range(r.x + d, r.x + r.width - d), r.y + r.height - d}; break;
+      case 2: flat = {r.x + d, eng::Random::Range(r.y + d, r.y + r.height - d)}; break;
+      case 3: flat = {r.x + r.width - d, eng::Random::Range(r.y + d, r.y + r.height - d)}; break;
+      default: onBorder = false; break;  // a fraction of exactly 1
+    }
+    const eng::Vec3 point = onBorder ? GetTransform().TransformPoint({flat.x, node.globalHeight, flat.y}) : eng::Vec3(0);
+    ++t;
+    RoomPrefab& room = *node.spawnedRoom.Get();
+    bool clearOfDoors = true;
+    for (const RoomPrefab::RoomExit& exit : room.exits) {
+      const eng::Vec3 e = room.GetTransform().TransformPoint(exit.position);
+      if (glm::dot(e - point, e - point) <= 9) clearOfDoors = false;
+    }
+    if (clearOfDoors) {
+      eng::NavMeshHit hit;
+      if (eng::NavMesh::SamplePosition(point, hit, 0.3f) && farFromProps(hit.position)) {
+        if (MakeProp(hit.position, room.GetTransform())) --roomCount;
+      }
+    }
+    if (t > kPropTries - 1) {
+      eng::Log::Warning("Could not place all breakable objects in rooms");
+      break;
+    }
+  }
+
+  const float dc = breakableObjectInCorridorsDistance;
+  const float sx = corridorSizes.x, sy = corridorSizes.y;
+  int u = 0;
+  while (u < kPropTries && corridorCount > 0 && !corridors.empty()) {
+    const CorridorPrefab& c = *corridors[static_cast<size_t>(eng::Random::Range(0, static_cast<int32_t>(corridors.size())))];
+    const float sign = eng::Random::Value() > 0.5f ? -1.f : 1.f;
+    const float ox = c.direction.x != 0 ? eng::Random::Range(dc - sx / 2, sx / 2 - dc) : sign * (sy * 0.25f - dc);
+    const float oz = c.direction.y != 0 ? eng::Random::Range(dc - sy / 2, sy / 2 - dc) : sign * (sx * 0.25f - dc);
+    ++u;
+    eng::SceneObject* corridor = c.instance.Get();
+    if (!corridor) continue;
+    const eng::Vec3 point = corridor->GetTransform().Position() + eng::Vec3(ox, 0, oz);
+    if (farFromProps(point) && MakeProp(point, corridor->GetTransform())) --corridorCount;
+  }
+  if (corridorCount > 0 && u >= kPropTries) eng::Log::Warning("Could not place all breakable objects in corridors");
+}
+
+void LevelPrefabSticher::SpawnEnemies() {
+  const LevelGroup* group = GetLevelGroup();
+  for (RoomTreeNode& node : levelTree) {
+    RoomPrefab* room = node.spawnedRoom.Get();
+    if (!room || !room->waves.empty() || room->maxEnemies <= 0) continue;
+    int waveCount = 1;
+    const Vector2Int groupWaves = group ? group->wavesMinMax : Vector2Int{1, 1};
+    if (room->wavesCountMinMax.y >= 2 || groupWaves.x >= 2)
+      waveCount = eng::Random::Range(std::max(room->wavesCountMinMax.x, groupWaves.x),
+                                     std::max(room->wavesCountMinMax.y + 1, groupWaves.y + 1));
+    for (int w = 0; w < waveCount; ++w) {
+      RoomPrefab::EnemyWave wave;
+      float budget = eng::Random::Range(room->enemiesBudgetMinMax.x, room->enemiesBudgetMinMax.y);
+      int placed = 0;
+      bool complete = false;
+      for (int picks = 0; picks < kPicksPerWave; ++picks) {
+        std::vector<const EnemyGroup*> affordable;
+        if (group)
+          for (const EnemyGroup& kind : group->enemyGroups)
+            if (kind.cost < budget && dungeonLevel >= kind.levelMinMax.x && dungeonLevel <= kind.levelMinMax.y &&
+                !kind.prefabs.empty())
+              affordable.push_back(&kind);
+        if (affordable.empty()) {
+          complete = true;  // the budget is spent
+          break;
+        }
+        const EnemyGroup& kind = *affordable[static_cast<size_t>(eng::Random::Range(0, static_cast<int32_t>(affordable.size())))];
+        eng::NavMeshHit hit;
+        bool found = false;
+        for (int tries = 0; tries < kSpotTries && !found; ++tries) {
+          const Rect& r = node.roomRect;
+          const float x = eng::Random::Range(r.x, r.x + r.width);
+          const float z = eng::Random::Range(r.y, r.y + r.height);
+          found = eng::NavMesh::SamplePosition(GetTransform().TransformPoint({x, node.globalHeight, z}), hit, 10);
+        }
+        if (!found) {
+          eng::Log::Error("Failed to find suitable position");
+        } else if (const eng::Template* t =
+                       kind.prefabs[static_cast<size_t>(eng::Random::Range(0, static_cast<int32_t>(kind.prefabs.size())))].Get()) {
+          eng::SceneObject& enemy = eng::Instantiate(*t, &room->GetTransform());
+          if (auto* c = enemy.GetComponent<Bravik::FightSystem::Character>()) {
+            wave.spawnedEnemyCharacters.emplace_back(&enemy);
+            _spawnedCharacters.emplace_back(c);
+            enemy.GetTransform().SetParent(nullptr, true);
+          } else {
+            wave.spawnedEnemyGameObjects.emplace_back(&enemy);
+          }
+          if (auto* agent = enemy.GetComponent<eng::NavMeshAgent>())
+            agent->Warp(hit.position);
+          else
+            enemy.GetTransform().SetPosition(hit.position);
+          enemy.SetActive(false);
+          ++placed;
+          budget -= kind.cost;
+        }
+        if (placed >= room->maxEnemies) {
+          complete = true;
+          break;
+        }
+      }
+      if (!complete) {
+        eng::Log::Error("Could not place all enemies in room ", room->Owner().Name());
+        continue;
+      }
+      room->waves.push_back(std::move(wave));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Play
+
+eng::Vec3 LevelPrefabSticher::LocalPoint(const eng::Vec3& world) const { return GetTransform().InverseTransformPoint(world); }
+
+int32_t LevelPrefabSticher::RoomAt(const eng::Vec2& p, float m) const {
+  for (size_t i = 0; i < levelTree.size(); ++i) {
+    const Rect& r = levelTree[i].roomRect;
+    if (r.x + m <= p.x && p.x <= r.x + r.width - m && r.y + m <= p.y && p.y <= r.y + r.height - m)
+      return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+void LevelPrefabSticher::Update() {
+  if (bossRoomFinish) {
+    bossRoomTimer += eng::Time::DeltaTime();
+    if (bossRoomTimer > bossRoomGenDelay) BossRoomFinished();
+    return;
+  }
+  GameManager* manager = GameManager::Instance();
+  eng::Transform* hero = manager ? manager->PlayerTransform() : nullptr;
+  if (!hero || levelTree.empty()) return;
+
+  // 1.
+  const eng::Vec3 p = LocalPoint(hero->Position());
+  if (eng::RectTransform* area = mapArea.Get(); area && maxDimensions.x > 0 && maxDimensions.y > 0)
+    area->SetPivot({p.x / maxDimensions.x, p.z / maxDimensions.y});
+
+  // 2. Inside a room every footprint counts 0.25 larger; from a corridor the hero must be 0.5 in.
+  const int32_t node = RoomAt({p.x, p.z}, currentlyClearingRoom >= 0 ? -0.25f : 0.5f);
+
+  // 3.
+  if (node != previousRoom) {
+    if (previousRoom >= 0 && previousRoom < static_cast<int32_t>(levelTree.size()))
+      if (RoomPrefab* previous = levelTree[static_cast<size_t>(previousRoom)].spawnedRoom.Get()) previous->SetEnabled(false);
+    if (node >= 0) {
+      if (RoomPrefab* room = levelTree[static_cast<size_t>(node)].spawnedRoom.Get()) {
+        room->SetEnabled(true);
+        eng::Log::Info("Enering room ", room->Owner().Name());
+        room->enterEvent.Invoke();
+        ShowRoomPopup(*room);
+      }
+    } else if (previousRoom >= 0 && previousRoom < static_cast<int32_t>(levelTree.size())) {
+      if (RoomPrefab* previous = levelTree[static_cast<size_t>(previousRoom)].spawnedRoom.Get()) {
+        eng::Log::Info("Leaving room ", previous->Owner().Name());
+        previous->exitEvent.Invoke();
+      }
+    }
+  }
+
+  // 4.
+  if (node != currentlyClearingRoom) {
+    if (node >= 0) EnterRoom(node);
+    currentlyClearingRoom = node;
+    RecalcMinimapRoomStates(node);
+  }
+
+  // 5. A next wave starts as soon as the current one is dead.
+  if (currentlyClearingRoom >= 0) {
+    RoomTreeNode& current = levelTree[static_cast<size_t>(currentlyClearingRoom)];
+    RoomPrefab* room = current.spawnedRoom.Get();
+    if (room && !current.cleared && room->AllDead() && !room->SpawnNextWave()) {
+      current.cleared = true;
+      ReleaseBlockers();
+      RecalcMinimapRoomStates(currentlyClearingRoom);
+      eng::Log::Info(room->Owner().Name(), " has been cleared");
+      room->clearEvent.Invoke();
+      if (room->roomType == RoomPrefab::RoomType::endroom || room->roomType == RoomPrefab::RoomType::boss)
+        StartBossRoomFinishProcess();
+    }
+  }
+
+  // 6.
+  previousRoom = node;
+}
+
+void LevelPrefabSticher::EnterRoom(int32_t index) {
+  RoomTreeNode& node = levelTree[static_cast<size_t>(index)];
+  RoomPrefab* room = node.spawnedRoom.Get();
+  if (!room || node.cleared) return;
+  const std::string& name = room->Owner().Name();
+  if (room->NoEnemies()) eng::Log::Info("Room ", name, " has been cleared.");
+  eng::Log::Info(name, " has been entered and is not cleared.");
+  room->SpawnNextWave();
+  SealRoom(node);
+  if (OnEnterRoom.HasSubscribers()) OnEnterRoom.Invoke(*room);
+}
+
+void LevelPrefabSticher::SealRoom(RoomTreeNode& node) {
+  RoomPrefab& room = *node.spawnedRoom.Get();
+  for (size_t e = 0; e < node.roomPrefab->exits.size(); ++e) {
+    if (std::find(node.freeExitsIndexes.begin(), node.freeExitsIndexes.end(), static_cast<int32_t>(e)) !=
+        node.freeExitsIndexes.end())
+      continue;
+    // The pool holds four barriers; further doorways stay open.
+    while (!inactiveLevelBlockers.empty() && !inactiveLevelBlockers.back()) inactiveLevelBlockers.pop_back();
+    if (inactiveLevelBlockers.empty()) {
+      eng::Log::Warning("LevelPrefabSticher: room ", room.Owner().Name(), " has more connected exits than the ",
+                        kBlockersPerLevel, " barriers of a level");
+      return;
+    }
+    ExitBlocker* blocker = inactiveLevelBlockers.back().Get();
+    inactiveLevelBlockers.pop_back();
+    activeLevelBlockers.emplace_back(blocker);
+    blocker->BlockerStart();
+    const RoomPrefab::RoomExit& exit = room.exits[e];
+    const eng::Quat* q = RoomPrefab::RoomExit::RotationByDirection(exit.RotatedDirection(node.rotation));
+    blocker->GetTransform().SetPositionAndRotation(room.GetTransform().TransformPoint(exit.position),
+                                                   q ? *q : eng::Quat(1, 0, 0, 0));
+  }
+}
+
+void LevelPrefabSticher::ReleaseBlockers() {
+  for (const eng::Ref<ExitBlocker>& b : activeLevelBlockers)
+    if (ExitBlocker* blocker = b.Get()) {
+      blocker->BlockerStop();
+      inactiveLevelBlockers.emplace_back(blocker);
+    }
+  activeLevelBlockers.clear();
+}
+
+void LevelPrefabSticher::ShowRoomPopup(const RoomPrefab& room) {
+  const std::vector<std::string>* texts = nullptr;
+  if (room.roomType == RoomPrefab::RoomType::endroom) texts = &endRoomPopupTexts;
+  if (room.roomType == RoomPrefab::RoomType::boss) texts = &bossPopupTexts;
+  if (!texts || bossPopupTypes.empty() || texts->empty()) return;
+  const Bravik::UI::PopupTypes type =
+      bossPopupTypes[static_cast<size_t>(eng::Random::Range(0, static_cast<int32_t>(bossPopupTypes.size())))];
+  const std::string& text = (*texts)[static_cast<size_t>(eng::Random::Range(0, static_cast<int32_t>(texts->size())))];
+  if (auto* popups = Bravik::UI::PopupManager::Instance()) popups->ShowPopup(type, text, false, bossPopupTime);
+}
+
+void LevelPrefabSticher::ShowEnterPopup() {
+  if (auto* popups = Bravik::UI::PopupManager::Instance())
+    popups->ShowPopup(enterPopupType, enterPopupText + std::to_string(dungeonLevel), false, enterPopupDuration);
+}
+
+void LevelPrefabSticher::StartBossRoomFinishProcess() {
+  bossRoomTimer = 0;
+  bossRoomFinish = true;
+  if (auto* popups = Bravik::UI::PopupManager::Instance())
+    loadingWindow = popups->ShowPopup(loadingScreenType, loadingScreenText, true, 1);
+}
+
+void LevelPrefabSticher::BossRoomFinished() {
+  dungeonLevel += 1;
+  eng::Log::Info("LevelPrefabSticher: building dungeon level ", dungeonLevel);
+  GenerateReadyToPlayDungeon();
+  if (OnBossRoomFinished.HasSubscribers()) OnBossRoomFinished.Invoke();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Minimap
+
+void LevelPrefabSticher::RoomTreeNode::SetState(RoomState s) {
+  eng::Image* image = minimapImage.Get();
+  if (image) {
+    auto corridors = [&](bool on) {
+      for (const eng::Ref<eng::SceneObject>& c : corridorsMinimapImages)
+        if (eng::SceneObject* o = c.Get()) o->SetActive(on);
+    };
+    switch (s) {
+      case RoomState::unknown:
+        image->Owner().SetActive(false);
+        corridors(false);
+        break;
+      case RoomState::explored:
+        if (colors) image->SetColor((*colors)[1]);
+        image->Owner().SetActive(true);
+        if (state != RoomState::current) corridors(true);
+        break;
+      case RoomState::known:
+        if (colors) image->SetColor((*colors)[0]);
+        image->Owner().SetActive(true);
+        break;
+      case RoomState::current:
+        if (colors) image->SetColor((*colors)[2]);
+        image->Owner().SetActive(true);
+        corridors(true);
+        break;
+    }
+  }
+  state = s;
+}
+
+void LevelPrefabSticher::InitializeMinimap() {
+  eng::RectTransform* area = mapArea.Get();
+  if (!area) return;
+  for (eng::Transform* child : std::vector<eng::Transform*>(area->GetTransform().Children())) {
+    child->Owner().SetActive(false);
+    eng::Engine::Instance().Destroy(child->Owner());
+  }
+  area->SetSizeDelta(maxDimensions * minimapResolution);
+  auto colorArray = std::make_shared<const std::array<eng::Color, 3>>(
+      std::array<eng::Color, 3>{knownRoomColor, exploredRoomColor, currentRoomColor});
+  const eng::Template* roomImage = roomImagePrefab.Get();
+  const eng::Template* corridorImage = corrdiorImagePrefab.Get();
+  for (RoomTreeNode& node : levelTree) {
+    node.colors = colorArray;
+    node.minimapImage.Reset();
+    node.corridorsMinimapImages.clear();
+    RoomPrefab* room = node.spawnedRoom.Get();
+    if (room) eng::Log::Info(room->Owner().Name());
+    if (roomImage) {
+      eng::SceneObject& object = eng::Instantiate(*roomImage, &area->GetTransform());
+      object.SetActive(true);
+      node.minimapImage = object.GetComponent<eng::Image>();
+      if (eng::Transform* iconHolder = object.GetTransform().ChildCount() ? object.GetTransform().GetChild(0) : nullptr) {
+        eng::Image* icon = iconHolder->Owner().GetComponent<eng::Image>();
+        if (room && !room->icon.Empty() && icon) {
+          icon->SetSprite(room->icon);
+          // Icons stay upright on a map that is turned.
+          iconHolder->SetLocalEulerAngles({0, 0, -area->GetTransform().EulerAngles().z});
+        } else {
+          iconHolder->Owner().SetActive(false);
+        }
+      }
+      if (auto* rect = object.GetComponent<eng::RectTransform>()) {
+        rect->SetSizeDelta(eng::Vec2(node.roomRect.width, node.roomRect.height) * minimapResolution);
+        rect->SetAnchoredPosition(node.position * minimapResolution);
+      }
+    }
+    if (!corridorImage) continue;
+    for (size_t i = 0; i < node.spawnedCorrdiors.size() && i < node.childNodes.size(); ++i) {
+      eng::SceneObject& object = eng::Instantiate(*corridorImage, &area->GetTransform());
+      node.corridorsMinimapImages.emplace_back(&object);
+      object.SetActive(true);
+      const RoomTreeNode& child = levelTree[static_cast<size_t>(node.childNodes[i])];
+      const eng::Vec2 d = node.roomPrefab->exits[static_cast<size_t>(child.parentExitIndex)].RotatedDirection(node.rotation);
+      const float w = minimapResolution * (d.x == 0 ? corridorSizes.z : corridorSizes.x);
+      const float h = minimapResolution * (d.y == 0 ? corridorSizes.z : corridorSizes.y);
+      if (auto* rect = object.GetComponent<eng::RectTransform>()) {
+        rect->SetSizeDelta({w, h});
+        eng::Vec3 local(0);
+        if (const eng::SceneObject* corridor = node.spawnedCorrdiors[i].instance.Get())
+          local = LocalPoint(corridor->GetTransform().Position());
+        rect->SetAnchoredPosition(eng::Vec2(local.x, local.z) * minimapResolution);
+      }
+    }
+  }
+}
+
+void LevelPrefabSticher::ResetMinimapRooms() {
+  for (RoomTreeNode& node : levelTree) node.SetState(RoomState::unknown);
+  previousCurrentNode = -1;
+}
+
+void LevelPrefabSticher::RecalcMinimapRoomStates(int32_t currentNode) {
+  const RoomTreeNode* current =
+      currentNode >= 0 && currentNode < static_cast<int32_t>(levelTree.size()) ? &levelTree[static_cast<size_t>(currentNode)] : nullptr;
+  if (eng::RectTransform* area = mapArea.Get())
+    if (eng::Transform* panel = area->GetTransform().Parent()) panel->Owner().SetActive(!current || current->cleared);
+  if (currentNode != previousCurrentNode) {
+    if (previousCurrentNode >= 0 && previousCurrentNode < static_cast<int32_t>(levelTree.size()))
+      levelTree[static_cast<size_t>(previousCurrentNode)].SetState(RoomState::explored);
+    previousCurrentNode = currentNode;
+  }
+  if (!current) return;
+  RoomTreeNode& node = levelTree[static_cast<size_t>(currentNode)];
+  if (node.parentNode >= 0) {
+    RoomTreeNode& parent = levelTree[static_cast<size_t>(node.parentNode)];
+    if (parent.State() == RoomState::unknown) parent.SetState(RoomState::known);
+  }
+  node.SetState(RoomState::current);
+  for (const int32_t c : node.childNodes) {
+    RoomTreeNode& child = levelTree[static_cast<size_t>(c)];
+    if (child.State() == RoomState::unknown) child.SetState(RoomState::known);
+  }
 }
 
 }  // namespace LevelGeneration

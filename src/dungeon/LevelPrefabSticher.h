@@ -15,6 +15,8 @@
 // One per play scene, reached through Instance() (set when the component is created).
 #pragma once
 
+#include "audio/AudioData.h"
+#include "dungeon/ExitBlocker.h"
 #include "dungeon/Rect.h"
 #include "dungeon/RoomPrefab.h"
 #include "dungeon/RoomPrototypes.h"
@@ -25,11 +27,23 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/PopupTypes.h"
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace Bravik::FightSystem {
+class Character;
+}
+namespace Bravik::UI {
+class PopupWindow;
+}
 
 namespace LevelGeneration {
 
@@ -97,6 +111,29 @@ class LevelPrefabSticher final : public eng::Component {
     ENG_FIELDS(name, roomPrefabs, countMinMax, placement, everyNthLevel, minDistanceFromStart, minimizeRepeating)
   };
 
+  // One enemy kind of a level range.
+  class EnemyGroup {
+   public:
+    std::string name;
+    std::vector<eng::TemplateRef> prefabs;  // interchangeable templates; one drawn per enemy
+    float cost = 0;                         // budget taken by one enemy
+    Vector2Int levelMinMax;                 // dungeon levels, both ends included
+    ENG_FIELDS(name, prefabs, cost, levelMinMax)
+  };
+
+  // Settings for a range of dungeon levels.
+  class LevelGroup {
+   public:
+    std::string name;
+    Vector2Int levelsMinMax;  // both ends included
+    // Replacement for the material at the same index of swapMaterials; empty: no swap there.
+    std::vector<eng::AssetRef<eng::Material>> dungeonMaterialSwaps;
+    eng::TemplateRef exitBlockerPrefab;  // none: the generator's defaultExitBlockerPrefab
+    std::vector<EnemyGroup> enemyGroups;
+    Vector2Int wavesMinMax{1, 1};  // both ends included
+    ENG_FIELDS(name, levelsMinMax, dungeonMaterialSwaps, exitBlockerPrefab, enemyGroups, wavesMinMax)
+  };
+
   // One placed room of a layout.
   class RoomTreeNode {
    public:
@@ -119,9 +156,14 @@ class LevelPrefabSticher final : public eng::Component {
     bool cleared = false;                    // run time: the hero cleared it
     eng::Ref<RoomPrefab> spawnedRoom;        // the room's instance in the scene, once built
     std::vector<CorridorPrefab> spawnedCorrdiors;  // corridors to this room's children, once built
+    std::vector<eng::Ref<eng::SceneObject>> corridorsMinimapImages;  // in childNodes order
+    eng::Ref<eng::Image> minimapImage;
+    // [known, explored, current]: one array shared by every node of a level.
+    std::shared_ptr<const std::array<eng::Color, 3>> colors;
 
     RoomState State() const { return state; }
-    void SetState(RoomState s) { state = s; }
+    // Stores the state and shows, hides and colours the node's minimap images to match.
+    void SetState(RoomState s);
 
    private:
     RoomState state = RoomState::unknown;
@@ -155,16 +197,65 @@ class LevelPrefabSticher final : public eng::Component {
   std::vector<CorridorPrefab> corridorPrefabs;
   // x: gap between two exits facing along x (corridor length); y: the gap along z; z: width.
   eng::Vec3 corridorSizes{0};
+  // Wave spawn animation (each wave start copies these into RoomPrefab's shared settings).
+  eng::TemplateRef travelSpawnEffect, unitSpawnEffect;
+  eng::Vec2 spawnTravelTimeMinMax{0.3f, 0.7f};  // seconds
+  float spawnDelay = 0.2f;                      // seconds
+  float spawnEffectHeight = 0.3f;               // units
+  AudioData mainSpawnAudio, individualSpawnAudio;
+  std::vector<LevelGroup> levelGroups;
+  // Breakable props: counts both ends included; distances in units.
+  Vector2Int breakableObjectInRoomsMinMax;
+  float breakableObjectInRoomsDistance = 1;      // from the room's border
+  Vector2Int breakableObjectInCorridorsMinMax;
+  float breakableObjectInCorridorsDistance = 1;
+  float minDistanceBetweenBreakableObjects = 5;
+  std::vector<eng::TemplateRef> breakableObjectPrefabs;
+  std::vector<eng::AssetRef<eng::Material>> swapMaterials;
+  eng::TemplateRef defaultExitBlockerPrefab;
+  // Minimap.
+  eng::ObjectRef<eng::RectTransform> mapArea;  // parent of the images; its parent is the panel
+  eng::TemplateRef roomImagePrefab;            // its first child shows the room's icon
+  eng::TemplateRef corrdiorImagePrefab;
+  float minimapResolution = 1;                 // UI units per world unit
+  eng::Color exploredRoomColor{0.45f, 0.45f, 0.5f, 1}, knownRoomColor{0.25f, 0.25f, 0.3f, 1},
+      currentRoomColor{0.95f, 0.85f, 0.4f, 1};
+  // Popups.
+  std::vector<Bravik::UI::PopupTypes> bossPopupTypes;
+  std::vector<std::string> bossPopupTexts, endRoomPopupTexts;
+  float bossPopupTime = 0;  // seconds
+  Bravik::UI::PopupTypes loadingScreenType = Bravik::UI::PopupTypes::disabled;
+  std::string loadingScreenText;
+  Bravik::UI::PopupTypes enterPopupType = Bravik::UI::PopupTypes::disabled;
+  std::string enterPopupText;
+  float enterPopupDuration = 0;  // seconds
   std::vector<eng::TemplateRef> tutorialRooms;
 
   ENG_FIELDS(dungeonLevel, regenerateOnStart, maxDimensions, mainBranchLengthMinMax, secondaryBranchesCountMinMax,
              secondaryBranchLengthMinMax, bossRoomGenDelay, normalRooms, startingRooms, specialRooms, corridorPrefabs,
-             corridorSizes, tutorialRooms)
+             corridorSizes, travelSpawnEffect, unitSpawnEffect, spawnTravelTimeMinMax, spawnDelay, spawnEffectHeight,
+             mainSpawnAudio, individualSpawnAudio, levelGroups, breakableObjectInRoomsMinMax,
+             breakableObjectInRoomsDistance, breakableObjectInCorridorsMinMax, breakableObjectInCorridorsDistance,
+             minDistanceBetweenBreakableObjects, breakableObjectPrefabs, swapMaterials, defaultExitBlockerPrefab,
+             mapArea, roomImagePrefab, corrdiorImagePrefab, minimapResolution, exploredRoomColor, knownRoomColor,
+             currentRoomColor, bossPopupTypes, bossPopupTexts, endRoomPopupTexts, bossPopupTime, loadingScreenType,
+             loadingScreenText, enterPopupType, enterPopupText, enterPopupDuration, tutorialRooms)
 
   // --- run time
   LevelTree levelTree;                        // the current layout; [0] is the starting room
   std::vector<LevelTree> discardedTrees;      // complete layouts rejected only for their size
   std::vector<CorridorPrefab> spawnedCorridors;  // every corridor of the built level
+  // Rooms under the hero: indexes into levelTree, -1 for none.
+  int32_t currentlyClearingRoom = -1;
+  int32_t previousCurrentNode = -1;
+  int32_t previousRoom = -1;
+  bool bossRoomFinish = false;
+  float bossRoomTimer = 0;
+  eng::Ref<Bravik::UI::PopupWindow> loadingWindow;
+  float oldTimeScale = 1;
+  std::vector<eng::Ref<eng::SceneObject>> breakableObjects;  // props of the current level
+  std::vector<eng::Ref<ExitBlocker>> activeLevelBlockers, inactiveLevelBlockers;
+  std::vector<eng::Ref<Bravik::FightSystem::Character>> _spawnedCharacters;
   // Layout only: LevelGenWithIteration stops after the layout and places nothing (tools,
   // benchmarks and layout tests that run thousands of levels without frames).
   bool layoutOnly = false;
@@ -220,8 +311,28 @@ class LevelPrefabSticher final : public eng::Component {
   // Places rooms and corridors for levelTree, removes the door plugs of used exits and asks for
   // the navigation bake. With reinstantiateRooms false, rooms already spawned are reused.
   void SpawnLevel(bool reinstantiateRooms);
-  // Fills the rooms with enemy waves (not built yet: rooms keep their authored waves).
+  // Fills every room without authored waves with generated ones from the level group's enemy
+  // kinds; every enemy starts switched off.
   void SpawnEnemies();
+  // The first level group whose range holds dungeonLevel, else the last; null with none.
+  const LevelGroup* GetLevelGroup() const;
+  // Scatters breakable props along room borders (away from doorways) and in corridors.
+  void SpawnBreakables();
+
+  // --- play
+  // Watches the hero: entering, sealing, waves, clearing and the end of the level.
+  void Update() override;
+  void StartBossRoomFinishProcess();
+  void BossRoomFinished();
+  // The first node whose footprint, grown by -margin on each side, holds the plane point; -1.
+  int32_t RoomAt(const eng::Vec2& p, float margin) const;
+
+  // --- minimap
+  void InitializeMinimap();
+  void ResetMinimapRooms();
+  // Reveals the node (index, or -1), its parent and children; hides the panel while the hero
+  // fights in a room that is not cleared.
+  void RecalcMinimapRoomStates(int32_t currentNode);
   // Full regeneration at a time scale of 0.05: layout, level, hero into the starting room.
   void GenerateReadyToPlayDungeon();
   // Moves the hero onto the navigation mesh near the starting room (within the smaller side of
@@ -256,6 +367,14 @@ class LevelPrefabSticher final : public eng::Component {
   };
 
   void ResetRepeatCounters(bool keepCommitted);
+  void EnterRoom(int32_t node);
+  void SealRoom(RoomTreeNode& node);
+  void ReleaseBlockers();
+  void ShowRoomPopup(const RoomPrefab& room);
+  void ShowEnterPopup();
+  void MakeBlockerPool(const LevelGroup* group);
+  void SwapMaterials(const LevelGroup* group);
+  eng::SceneObject* MakeProp(const eng::Vec3& point, eng::Transform& parent);
   void CommitRepeatCounters();
   void AnnounceLevel();
   void RemoveExitPieces(RoomPrefab& room, int exitIndex);
@@ -281,6 +400,8 @@ class LevelPrefabSticher final : public eng::Component {
 
   // Corridor template per exit direction, rebuilt at every spawn: +x, -x, +z, -z.
   std::array<const eng::Template*, 4> _directionCorridorDict{};
+  // Layout planes used by the minimap: "position in the generator's space".
+  eng::Vec3 LocalPoint(const eng::Vec3& world) const;
   bool _forwarding = false;
 
   GenerationOutcome _lastOutcome = GenerationOutcome::none;

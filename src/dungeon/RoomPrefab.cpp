@@ -1,6 +1,16 @@
 #include "dungeon/RoomPrefab.h"
 
+#include "core/GameManager.h"
+#include "dungeon/LevelPrefabSticher.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "fight/Character.h"
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace LevelGeneration {
 namespace {
@@ -108,6 +118,135 @@ std::vector<std::string> RoomPrefab::CheckLayout() const {
                          "] does not point out of the side the exit stands on");
   }
   return problems;
+}
+
+}  // namespace LevelGeneration
+
+// ---------------------------------------------------------------------------------------------
+// Waves
+
+namespace LevelGeneration {
+namespace {
+
+int32_t PlayerTeam() {
+  GameManager* manager = GameManager::Instance();
+  const Bravik::FightSystem::Character* player = manager ? manager->Player() : nullptr;
+  return player ? player->Team() : -1;
+}
+
+}  // namespace
+
+bool RoomPrefab::AllDead() const {
+  if (waves.empty() || currentWave < 0 || currentWave >= static_cast<int32_t>(waves.size())) return true;
+  const int32_t team = PlayerTeam();
+  for (const auto& ref : waves[static_cast<size_t>(currentWave)].spawnedEnemyCharacters) {
+    const eng::SceneObject* o = ref.Get();
+    const Bravik::FightSystem::Character* c = o ? o->GetComponent<Bravik::FightSystem::Character>() : nullptr;
+    if (!c || c->Team() == team) continue;
+    if (!c->Dead()) return false;
+  }
+  return true;
+}
+
+bool RoomPrefab::SpawnNextWave() {
+  if (waves.empty()) return false;
+  const int32_t next = currentWave + 1;
+  if (next >= static_cast<int32_t>(waves.size())) return false;
+  const EnemyWave& wave = waves[static_cast<size_t>(next)];
+  if (wave.spawnedEnemyCharacters.empty() && wave.spawnedEnemyGameObjects.empty()) return false;
+
+  spawning = true;
+  currentWave = next;
+  spawningChars.clear();
+  for (const auto& ref : wave.spawnedEnemyCharacters) {
+    eng::SceneObject* o = ref.Get();
+    spawningChars.emplace_back(o ? o->GetComponent<Bravik::FightSystem::Character>() : nullptr);
+  }
+  spawnStartPosition = GetTransform().Position();
+
+  const LevelPrefabSticher* generator = LevelPrefabSticher::Instance();
+  if (generator) {
+    travelTimeMinMax = generator->spawnTravelTimeMinMax;
+    spawnDelay = generator->spawnDelay;
+    spawnEffectHeight = generator->spawnEffectHeight;
+  }
+
+  const size_t n = spawningChars.size();
+  leftToSpawn = static_cast<int32_t>(n);
+  waitingToShow.assign(n, false);
+  spawnComplete.assign(n, false);
+  totalTimeToSpawnCharacters.assign(n, 0.f);
+  currentTimeToSpawnCharacters.assign(n, 0.f);
+  travelParticles.assign(n, eng::Ref<eng::Transform>());
+  // An object-only wave has nothing to animate.
+  if (n == 0) spawning = false;
+
+  std::vector<float> distances(n, 0.f);
+  float dmin = std::numeric_limits<float>::max(), dmax = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Bravik::FightSystem::Character* c = spawningChars[i].Get();
+    distances[i] = c ? glm::length(c->GetTransform().Position() - spawnStartPosition) : 0.f;
+    dmin = std::min(dmin, distances[i]);
+    dmax = std::max(dmax, distances[i]);
+  }
+  GameManager* manager = GameManager::Instance();
+  const eng::Template* travel = generator ? generator->travelSpawnEffect.Get() : nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    // The farthest characters take the longest. A wave standing exactly on the pivot (dmax 0)
+    // would divide by zero: it takes the shortest time.
+    const float t = dmax > 0 ? std::clamp((dmin + distances[i]) / dmax, 0.f, 1.f) : 0.f;
+    totalTimeToSpawnCharacters[i] = travelTimeMinMax.x + (travelTimeMinMax.y - travelTimeMinMax.x) * t;
+    if (manager && travel) travelParticles[i] = manager->Spawn(travel, spawnStartPosition, eng::Quat(1, 0, 0, 0));
+  }
+  if (generator && generator->mainSpawnAudio.Clip()) generator->mainSpawnAudio.Play(spawnStartPosition);
+  eng::Log::Info("Wave ", currentWave + 1, " of ", waves.size(), " spawning in ", Owner().Name(), ": ", n, " enemies");
+  return true;
+}
+
+void RoomPrefab::Update() {
+  if (!spawning) return;
+  const float dt = eng::Time::DeltaTime();
+  const LevelPrefabSticher* generator = LevelPrefabSticher::Instance();
+  GameManager* manager = GameManager::Instance();
+  const eng::Vec3 up(0, spawnEffectHeight, 0);
+  for (size_t i = 0; i < spawningChars.size(); ++i) {
+    Bravik::FightSystem::Character* c = spawningChars[i].Get();
+    if (spawnComplete[i]) continue;
+    currentTimeToSpawnCharacters[i] += dt;
+    const float current = currentTimeToSpawnCharacters[i];
+    const float total = totalTimeToSpawnCharacters[i];
+    // A character destroyed mid-animation has nothing left to show.
+    if (!c) {
+      spawnComplete[i] = true;
+      if (--leftToSpawn <= 0) {
+        spawning = false;
+        return;
+      }
+      continue;
+    }
+    const eng::Vec3 target = c->GetTransform().Position();
+    eng::Transform* effect = travelParticles[i].Get();
+    if (current < total) {
+      const float f = total > 0 ? std::clamp(current / total, 0.f, 1.f) : 1.f;
+      if (effect) effect->SetPosition(spawnStartPosition + (target - spawnStartPosition) * f + up);
+      continue;
+    }
+    if (!waitingToShow[i]) {
+      if (effect) effect->SetPosition(target + up);
+      if (manager && generator && generator->unitSpawnEffect)
+        manager->Spawn(generator->unitSpawnEffect.Get(), target, eng::Quat(1, 0, 0, 0));
+      waitingToShow[i] = true;
+      if (generator && generator->individualSpawnAudio.Clip()) generator->individualSpawnAudio.Play(target);
+    }
+    if (current - total >= spawnDelay) {
+      c->Owner().SetActive(true);
+      spawnComplete[i] = true;
+      if (--leftToSpawn <= 0) {
+        spawning = false;
+        return;
+      }
+    }
+  }
 }
 
 }  // namespace LevelGeneration

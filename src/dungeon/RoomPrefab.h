@@ -8,10 +8,12 @@
 #pragma once
 
 #include "dungeon/Vector2Int.h"
+#include "engine/assets/Actions.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Sprite.h"
 
 #include <array>
 #include <cstdint>
@@ -22,6 +24,11 @@
 namespace eng {
 class Template;
 }
+
+namespace Bravik::FightSystem {
+class Character;
+}
+
 
 namespace LevelGeneration {
 
@@ -58,6 +65,31 @@ class RoomPrefab final : public eng::Component {
     ENG_FIELDS(position, direction, objectsToDelete)
   };
 
+  // One wave of enemies: characters the room switches on when the wave spawns, and other
+  // objects (no Character) that only count as the wave's content. Characters are held by their
+  // objects (each carries a Character), which keeps the fight headers out of this one.
+  class EnemyWave {
+   public:
+    std::vector<eng::ObjectRef<eng::SceneObject>> spawnedEnemyCharacters;
+    std::vector<eng::ObjectRef<eng::SceneObject>> spawnedEnemyGameObjects;
+    ENG_FIELDS(spawnedEnemyCharacters, spawnedEnemyGameObjects)
+  };
+
+  // Spawn animation settings shared by every room; each wave start copies the generator's.
+  static inline eng::Vec2 travelTimeMinMax{0.3f, 0.7f};  // seconds
+  static inline float spawnDelay = 0.2f;                  // seconds after the effect arrives
+  static inline float spawnEffectHeight = 0.3f;           // units above the character
+
+  // True with no waves or before the first wave; otherwise every character of the current wave
+  // that is not on the hero's team is dead (or gone). Objects without a Character are ignored.
+  bool AllDead() const;
+  bool NoEnemies() const { return waves.empty(); }
+  // Starts the next wave's spawn animation; false when there is none to start (no more waves,
+  // or the next wave is empty: an empty wave ends the sequence).
+  bool SpawnNextWave();
+  // Advances the spawn animation of the running wave by the frame time.
+  void Update() override;
+
   // (size x, size y) for an even quarterCount, (size y, size x) for an odd one.
   eng::Vec2 RotatedSize(int quarterCount) const;
   // The quarter turns the room may be placed with: 0, then 1, 2, 3 as allowed. Returns the count.
@@ -78,14 +110,31 @@ class RoomPrefab final : public eng::Component {
   bool rotatableBy90 = false;
   bool rotatableBy180 = false;
   bool rotatableBy270 = false;
+  eng::Sprite icon;                      // minimap icon; empty for none
   RoomType roomType = RoomType::normal;
+  // --- designer hooks
+  eng::ActionList enterEvent, clearEvent, exitEvent;
   // --- wave settings, read when the level is populated
   eng::Vec2 enemiesBudgetMinMax{0};      // budget of one wave, both ends included
   int32_t maxEnemies = 0;                // most enemies in one wave; 0 or less: no generated waves
   Vector2Int wavesCountMinMax{1, 1};     // both ends included
+  // Authored waves; a room that lists any gets no generated ones.
+  std::vector<EnemyWave> waves;
 
-  ENG_FIELDS(size, exits, rotatableBy90, rotatableBy180, rotatableBy270, roomType, enemiesBudgetMinMax, maxEnemies,
-             wavesCountMinMax)
+  ENG_FIELDS(size, exits, rotatableBy90, rotatableBy180, rotatableBy270, icon, roomType, enterEvent, clearEvent, exitEvent,
+             enemiesBudgetMinMax, maxEnemies, wavesCountMinMax, waves)
+
+  // --- run time of the spawn animation
+  int32_t currentWave = -1;               // the wave spawned last; -1 before the first
+  bool spawning = false;
+  std::vector<bool> waitingToShow;        // the travel effect has arrived
+  std::vector<bool> spawnComplete;        // the character has been switched on
+  eng::Vec3 spawnStartPosition{0};        // the room's pivot when the wave started
+  std::vector<float> totalTimeToSpawnCharacters;
+  std::vector<float> currentTimeToSpawnCharacters;
+  std::vector<eng::Ref<eng::Transform>> travelParticles;
+  std::vector<eng::Ref<Bravik::FightSystem::Character>> spawningChars;
+  int32_t leftToSpawn = 0;
 
  private:
   const eng::Template* _sourceTemplate = nullptr;

@@ -51,14 +51,15 @@ TEST_F(DungeonTest, ConfigurationErrorsAreReportedWithFileAndField) {
   eng::test::ExpectExactlyTheseErrors(expected);
 }
 
-TEST_F(DungeonTest, ShippedRoomsAndSettingsPassTheContentCheck) {
-  namespace fs = std::filesystem;
-  for (const char* folder : {"rooms", "dungeon"})
-    fs::copy(fs::path(KF_SOURCE_DIR) / "content" / folder, ContentRoot() / folder, fs::copy_options::recursive);
+TEST_F(ShippedDungeonTest, ShippedRoomsAndSettingsPassTheContentCheck) {
   eng::LogCapture quiet;
   const int files = eng::ContentCheck::Run();
   EXPECT_GT(files, 20);
-  for (const std::string& line : eng::Assets::Errors()) ADD_FAILURE() << line;
+  // Other folders are checked by their own tests; the dungeon's files name characters and
+  // templates from them, so a broken reference still shows here.
+  for (const std::string& line : eng::Assets::Errors())
+    for (const char* folder : {"rooms/", "dungeon/", "horde/", "templates/dungeon/"})
+      if (line.rfind(folder, 0) == 0) ADD_FAILURE() << line;
 }
 
 // --- the layout dump ------------------------------------------------------------------------

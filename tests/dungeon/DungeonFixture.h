@@ -1,7 +1,14 @@
 // Small room catalogues written as content for generator tests, and the shipped catalogue.
 #pragma once
 
+#include "audio/AudioTypes.h"
+#include "core/CoreTypes.h"
 #include "dungeon/DungeonTypes.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "fight/FightTypes.h"
+#include "ui/GameUiTypes.h"
 #include "dungeon/LevelPrefabSticher.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/References.h"
@@ -20,11 +27,19 @@
 
 namespace dungeon::test {
 
-// Room templates carry renderers, colliders and navigation surfaces besides their RoomPrefab.
+// Room templates carry renderers, colliders and navigation surfaces besides their RoomPrefab;
+// the generator names characters, effects and UI images.
 inline void RegisterRoomTypes() {
   eng::RegisterPhysicsTypes();
   eng::RegisterRenderTypes();
   eng::RegisterNavigationTypes();
+  eng::RegisterAudioTypes();
+  eng::RegisterAnimationTypes();
+  eng::RegisterUiTypes();
+  RegisterCoreTypes();
+  RegisterGameAudioTypes();
+  RegisterFightTypes();
+  RegisterGameUiTypes();
   LevelGeneration::RegisterDungeonTypes();
 }
 

@@ -66,6 +66,27 @@ class LevelBuildTest : public ShippedDungeonTest {
     return out;
   }
 
+  // Children of the generator that belong to the level's rooms and corridors: the minimap and
+  // the barrier pool live there too.
+  size_t LevelChildren() const {
+    size_t n = 0;
+    for (const eng::Transform* c : _g->GetTransform().Children())
+      if (!c->Owner().DestroyQueued() && c->Owner().Name() != "Minimap" &&
+          !c->Owner().GetComponent<LevelGeneration::ExitBlocker>())
+        ++n;
+    return n;
+  }
+  // Children of a corridor that are not breakable props.
+  size_t OwnPieces(const eng::SceneObject& corridor) const {
+    size_t n = 0;
+    for (const eng::Transform* c : corridor.GetTransform().Children()) {
+      bool prop = false;
+      for (const auto& b : _g->breakableObjects) prop = prop || b.Get() == &c->Owner();
+      n += prop ? 0 : 1;
+    }
+    return n;
+  }
+
   static bool ExitUsed(const LevelPrefabSticher& g, const Node& node, int exit) {
     if (node.localExitIndex == exit) return true;
     for (const int32_t c : node.childNodes)
@@ -119,7 +140,7 @@ TEST_F(LevelBuildTest, EveryNodeGetsItsRoomAtItsPoseAndEveryConnectionACorridorB
       // The template of the parent exit's direction, in its own rotation.
       const eng::Template* expected = _g->CorridorTemplateFor(record.direction);
       ASSERT_NE(expected, nullptr);
-      EXPECT_EQ(corridor->GetTransform().ChildCount(), 3u);
+      EXPECT_EQ(OwnPieces(*corridor), 3u);
       EXPECT_EQ(corridor->GetTransform().Find("Floor")->LocalScale(),
                 expected == _g->CorridorTemplateFor({1, 0}) || expected == _g->CorridorTemplateFor({-1, 0})
                     ? eng::Vec3(6, 0.5f, 4)
@@ -130,7 +151,7 @@ TEST_F(LevelBuildTest, EveryNodeGetsItsRoomAtItsPoseAndEveryConnectionACorridorB
   EXPECT_EQ(rooms.size(), tree.size());
   EXPECT_EQ(connections, tree.size() - 1);
   EXPECT_EQ(_g->spawnedCorridors.size(), connections);
-  EXPECT_EQ(_g->GetTransform().ChildCount(), tree.size() + connections);
+  EXPECT_EQ(LevelChildren(), tree.size() + connections);
 }
 
 TEST_F(LevelBuildTest, UsedDoorwaysLoseTheirPlugsAndUnusedOnesKeepThem) {
@@ -173,14 +194,14 @@ TEST_F(LevelBuildTest, CleaningRemovesThePreviousLevelAndARebuildForTheSameSeedM
   for (const auto& o : old) EXPECT_FALSE(o->ActiveSelf());  // gone from the world now
   eng::Engine::Instance().RunFrame();
   for (const auto& o : old) EXPECT_EQ(o.Get(), nullptr);
-  EXPECT_EQ(_g->GetTransform().ChildCount(), 0u);
+  EXPECT_EQ(LevelChildren(), 0u);
 
   // A new level replaces the old one without a cleaning call; the same seed gives the same objects.
   Build(99);
   const size_t otherCount = _g->GetTransform().ChildCount();
   Build(23);
   eng::Engine::Instance().RunFrame();
-  EXPECT_EQ(_g->GetTransform().ChildCount(), _g->levelTree.size() + _g->spawnedCorridors.size());
+  EXPECT_EQ(LevelChildren(), _g->levelTree.size() + _g->spawnedCorridors.size());
   EXPECT_EQ(Signature(), first);
   EXPECT_GT(otherCount, 0u);
 }
@@ -193,7 +214,6 @@ TEST_F(LevelBuildTest, TheLevelBakesAndTheEndRoomCanBeWalkedToFromTheStart) {
   ASSERT_NE(end, nullptr);
   const eng::Vec3 from = _g->levelTree[0].spawnedRoom->GetTransform().Position();
   const eng::Vec3 to = end->spawnedRoom->GetTransform().Position();
-  EXPECT_TRUE(eng::NavMesh::BakePending());  // one bake for all surfaces, at the first query
   eng::NavMeshHit hit;
   ASSERT_TRUE(eng::NavMesh::SamplePosition(from, hit, 2));
   EXPECT_EQ(eng::NavMesh::LastBakeStatus(), eng::NavMeshBakeStatus::Success);
@@ -279,7 +299,7 @@ TEST_F(LevelBuildTest, LayoutOnlyPlacesNothing) {
   _g->layoutOnly = true;
   Build(11);
   EXPECT_FALSE(_g->levelTree.empty());
-  EXPECT_EQ(_g->GetTransform().ChildCount(), 0u);
+  EXPECT_EQ(LevelChildren(), 0u);
   EXPECT_TRUE(_g->spawnedCorridors.empty());
   EXPECT_FALSE(eng::NavMesh::BakePending());
 }

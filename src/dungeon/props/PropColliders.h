@@ -1,0 +1,11 @@
+// Physics-side helper of the props (see PropLooks.h for why it is apart).
+#pragma once
+
+namespace eng {
+class SceneObject;
+}
+
+namespace props {
+// Switches off the colliders on the object itself.
+void DisableColliders(eng::SceneObject& object);
+}  // namespace props
