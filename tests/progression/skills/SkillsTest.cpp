@@ -1,5 +1,12 @@
 #include "SkillsTestSupport.h"
 
+#include "audio/AudioTypes.h"
+#include "core/CoreTypes.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "fight/FightTypes.h"
+#include "progression/skills/SkillsTypes.h"
+
 #include "engine/core/Random.h"
 #include "progression/LevelProgressAdditive.h"
 #include "progression/skills/ExperienceKillRewardSkill.h"
@@ -328,6 +335,42 @@ TEST(SkillCatalogueTest, IdsReachTheMandatorySkillAndClampPastTheEnd) {
   database._skills.push_back(eng::AssetRef<SkillBase>(&mandatory));
   EXPECT_EQ(database.GetSkillId(&mandatory), 2) << "a listed mandatory skill answers with its index";
   EXPECT_EQ(mandatory.SkillType(), SkillBase::skillType::Active);
+}
+
+}  // namespace
+}  // namespace skills_test
+
+namespace skills_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every shipped skill loads with its kind and the moves it names.
+TEST(SkillContentTest, ShippedSkillsLoad) {
+  eng::test::TempContent content;
+  const fs::path shipped = fs::path(KF_SOURCE_DIR) / "content";
+  for (const char* folder : {"skills", "moves", "clips", "sounds", "fight"})
+    if (fs::exists(shipped / folder)) fs::copy(shipped / folder, content.Root() / folder, fs::copy_options::recursive);
+  eng::RegisterAudioTypes();
+  eng::RegisterAnimationTypes();
+  RegisterCoreTypes();
+  RegisterGameAudioTypes();
+  RegisterFightTypes();
+  RegisterSkillsTypes();
+  int loaded = 0;
+  for (const auto& entry : fs::directory_iterator(content.Root() / "skills")) {
+    const std::string path = "skills/" + entry.path().filename().string();
+    const Skill* skill = eng::Assets::Load<Skill>(path);
+    EXPECT_NE(skill, nullptr) << path;
+    if (!skill) continue;
+    ++loaded;
+    EXPECT_FALSE(skill->Name().empty()) << path;
+    if (auto* move = dynamic_cast<const MoveSkill*>(skill)) {
+      EXPECT_NE(move->GetMove(), nullptr) << path;
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  for (const std::string& line : eng::Assets::Errors()) ADD_FAILURE() << line;
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "progression/run/RunTypes.h"
+
+#include "dungeon/LevelPrefabSticher.h"
+#include "engine/assets/TypeRegistry.h"
+#include "progression/run/ProgressManager.h"
+#include "progression/run/StatueShop.h"
+#include "progression/run/StatueUpgradeAlly.h"
+#include "progression/run/StatueUpgradeItem.h"
+#include "progression/run/StatueUpgradeStats.h"
+#include "progression/run/StatueUpgradesDatabase.h"
+#include "progression/run/SummaryTracker.h"
+#include "progression/skills/SkillDungeonEvents.h"
+
+void RegisterRunTypes() {
+  auto& registry = eng::TypeRegistry::Instance();
+  registry.RegisterComponent<ProgressManager>("ProgressManager");
+  registry.RegisterComponent<SummaryTracker>("SummaryTracker");
+  registry.RegisterComponent<StatueShop>("StatueShop");
+  registry.RegisterAsset<StatueUpgradesDatabase>("StatueUpgradesDatabase");
+  registry.RegisterAsset<StatueUpgrade>("StatueUpgrade");
+  registry.RegisterAsset<StatueUpgradeStats>("StatueUpgradeStats");
+  registry.RegisterAsset<StatueUpgradeAlly>("StatueUpgradeAlly");
+  registry.RegisterAsset<StatueUpgradeItem>("StatueUpgradeItem");
+
+  using LevelGeneration::LevelPrefabSticher;
+  SkillDungeonEvents::BossRoomFinished = []() -> eng::Event<>* {
+    LevelPrefabSticher* generator = LevelPrefabSticher::Instance();
+    return generator ? &generator->OnBossRoomFinished : nullptr;
+  };
+  SkillDungeonEvents::EnterRoom = []() -> eng::Event<LevelGeneration::RoomPrefab&>* {
+    LevelPrefabSticher* generator = LevelPrefabSticher::Instance();
+    return generator ? &generator->OnEnterRoom : nullptr;
+  };
+}

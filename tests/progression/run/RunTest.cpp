@@ -1,0 +1,262 @@
+#include "../ProgressionTestSupport.h"
+
+#include "dungeon/LevelPrefabSticher.h"
+#include "engine/animation/ClipPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "fight/Character.h"
+#include "fight/CharacterData.h"
+#include "fight/Health.h"
+#include "progression/run/ProgressManager.h"
+#include "progression/run/StatueShop.h"
+#include "progression/run/StatueUpgradeItem.h"
+#include "progression/run/StatueUpgradeStats.h"
+#include "progression/run/SummaryTracker.h"
+
+#include <cmath>
+
+namespace progression_test {
+namespace {
+
+using Bravik::FightSystem::Character;
+using Bravik::FightSystem::CharacterData;
+using Bravik::FightSystem::CharacterStats;
+
+// A play scene: save manager, game manager with a catalogue, and a registered hero.
+class RunTest : public ProgressionTest {
+ protected:
+  void SetUp() override {
+    ProgressionTest::SetUp();
+    MakeSaveManager();
+    GameDatabase::Upgrade upgrade;
+    upgrade._name = "Vitality";
+    upgrade._steps = {{100, 10}, {200, 20}, {300, 30}};
+    database._upgrades = {upgrade};
+    setup._database = eng::AssetRef<GameDatabase>(&database);
+    eng::SceneObject& object = scene().CreateObject("GameManager");
+    object.SetActive(false);
+    manager = &object.AddComponent<GameManager>();
+    manager->_setup = eng::AssetRef<GameSetup>(&setup);
+    object.SetActive(true);
+    heroKind._stats = CharacterStats(100, 10, 1, 1, 5, 10, 4, 0.7f, 1);
+    eng::SceneObject& hero = scene().CreateObject("Hero");
+    hero.SetActive(false);
+    hero.AddComponent<eng::CapsuleCollider>();
+    scene().CreateObject("Model", &hero.GetTransform()).AddComponent<eng::ClipPlayer>();
+    player = &hero.AddComponent<Character>();
+    player->_data = eng::AssetRef<CharacterData>(&heroKind);
+    hero.SetActive(true);
+    manager->SetPlayer(player, &hero.GetTransform(), nullptr);
+    Frames(1);
+  }
+
+  GameSetup setup;
+  GameDatabase database;
+  CharacterData heroKind;
+  GameManager* manager = nullptr;
+  Character* player = nullptr;
+};
+
+// --- the snapshot on disk ------------------------------------------------------------------------------
+
+TEST_F(RunTest, SnapshotRoundTripKeepsTheTags) {
+  ProgressManager::ProgressData written;
+  written.SetProgressSaved(true);
+  written.SetProgressScene("game");
+  written.SetDeaths(2);
+  written.SetKills(12);
+  written.SetDungeonLevel(3);
+  written.SetWeapon(4);
+  written.SetUnlockedSkills({0, 1, 2});
+  written.SetEquipedSkills({-2, 1, -1});
+  written.SetCurrentHealth(77);
+  written.SetCurrentShield(5);
+  written.SetExperience(340);
+  written.SetKeys(2);
+  written.SetSkillPoints(1);
+  written.SetStats({10, 0, 0, 0, 2, 0, 0, 0, 0});
+  ASSERT_TRUE(written.Save());
+
+  eng::TaggedFileReader disk = ReadFromDisk();
+  EXPECT_EQ(disk.Read("ProgressKills", int32_t{0}), 12) << "the tags other code already reads";
+  EXPECT_EQ(disk.Read("ProgressDungeonLevel", int32_t{0}), 3);
+
+  ProgressManager::ProgressData read;
+  read.Load();
+  EXPECT_TRUE(read.ProgressSaved());
+  EXPECT_FALSE(read.Defeated());
+  EXPECT_EQ(read.ProgressScene(), "game");
+  EXPECT_EQ(read.Deaths(), 2);
+  EXPECT_EQ(read.Kills(), 12);
+  EXPECT_EQ(read.DungeonLevel(), 3);
+  EXPECT_EQ(read.Weapon(), 4);
+  EXPECT_EQ(read.UnlockedSkills(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(read.EquipedSkills(), (std::vector<int32_t>{-2, 1, -1}));
+  EXPECT_EQ(read.CurrentHealth(), 77);
+  EXPECT_EQ(read.CurrentShield(), 5);
+  EXPECT_EQ(read.Experience(), 340);
+  EXPECT_EQ(read.Keys(), 2);
+  EXPECT_EQ(read.SkillPoints(), 1);
+  EXPECT_EQ(read.Stats()[4], 2);
+
+  ProgressManager::ProgressData fromJson;
+  ASSERT_TRUE(fromJson.SetFromJson(read.GetJson()));
+  EXPECT_EQ(fromJson.Kills(), 12);
+  EXPECT_EQ(fromJson.EquipedSkills(), read.EquipedSkills());
+  eng::LogCapture quiet;
+  EXPECT_FALSE(fromJson.SetFromJson("not json"));
+  EXPECT_EQ(fromJson.Kills(), 12) << "a bad document changes nothing";
+}
+
+TEST_F(RunTest, AbsentOrDamagedSnapshotMeansNoRunToResume) {
+  ProgressManager::ProgressData fresh;
+  fresh.Load();
+  EXPECT_FALSE(fresh.ProgressSaved()) << "a first launch has no run";
+  EXPECT_EQ(fresh.Weapon(), -1);
+  EXPECT_TRUE(fresh.UnlockedSkills().empty());
+
+  WriteRaw(PathOf(SaveManager::_savePath), "\x07garbage that is no tagged file");
+  eng::TaggedFile::ForgetCache();
+  eng::LogCapture quiet;
+  ProgressManager::ProgressData damaged;
+  damaged.Load();
+  EXPECT_FALSE(damaged.ProgressSaved());
+  EXPECT_EQ(damaged.DungeonLevel(), 0);
+}
+
+// --- the manager ---------------------------------------------------------------------------------------
+
+TEST_F(RunTest, GameOverReturnsToTheCheckpointWithOneMoreDeath) {
+  ProgressManager& progress = scene().CreateObject("Progress").AddComponent<ProgressManager>();
+  Frames(1);
+  player->GetHealth().SetHealth(64.9f);
+  progress.SaveData();
+  EXPECT_EQ(progress.Progress().CurrentHealth(), 64) << "truncated";
+  EXPECT_TRUE(progress.Progress().ProgressSaved());
+
+  player->GetHealth().SetHealth(10);
+  progress.Progress().SetKills(99);  // live changes after the checkpoint are dropped
+  manager->GameOver();
+  EXPECT_EQ(progress.Progress().Deaths(), 1);
+  EXPECT_EQ(progress.Progress().Kills(), 0);
+  ProgressManager::ProgressData disk;
+  disk.Load();
+  EXPECT_EQ(disk.Deaths(), 1);
+  EXPECT_EQ(disk.CurrentHealth(), 64);
+}
+
+TEST_F(RunTest, UpgradeBoughtDuringARunAddsTheBoughtStep) {
+  ProgressManager& progress = scene().CreateObject("Progress").AddComponent<ProgressManager>();
+  Frames(1);
+  PlayerStats& stats = *GameManager::PlayerData();
+  stats.GenerateUpgradeLevels({0});
+  progress.SaveData();
+  const float before = player->ExtraStats()._health;
+  stats.GenerateUpgradeLevels({1});
+  eng::LogCapture log;
+  progress.RefreshUpgrades(0);
+  EXPECT_FLOAT_EQ(player->ExtraStats()._health - before, 20) << "-10 for level 0, +30 for level 1";
+  EXPECT_FLOAT_EQ(progress.Progress().Stats()[0], before + 20);
+  EXPECT_TRUE(log.Contains("Updating upgraded stats: Vitality"));
+
+  
+  progress.Progress().SetProgressSaved(false);
+  progress.RefreshUpgrades(0);
+  EXPECT_FLOAT_EQ(player->ExtraStats()._health - before, 20) << "no saved run, nothing reapplied";
+}
+
+TEST_F(RunTest, GoldRewardCountsKillsAndLevels) {
+  eng::SceneObject& dungeon = scene().CreateObject("Dungeon");
+  dungeon.SetActive(false);
+  auto& generator = dungeon.AddComponent<LevelGeneration::LevelPrefabSticher>();
+  generator.dungeonLevel = 3;
+  dungeon.SetActive(true);
+  SummaryTracker& tracker = scene().CreateObject("Summary").AddComponent<SummaryTracker>();
+  for (int i = 0; i < 12; ++i) manager->OnKill(player == nullptr ? nullptr : &*player);
+  EXPECT_EQ(tracker.GetKills(), 0) << "the hero's own death is no kill";
+  tracker.SetKills(12);
+  EXPECT_EQ(tracker.GetGoldReward(), 72);
+}
+
+// --- statues -------------------------------------------------------------------------------------------
+
+class StatueTest : public RunTest {
+ protected:
+  StatueShop& MakeStatue(const StatueUpgrade& upgrade) {
+    offers._items.resize(1);
+    offers._items[0]._upgrade = eng::AssetRef<StatueUpgrade>(&upgrade);
+    eng::SceneObject& o = scene().CreateObject("Statue");
+    o.SetActive(false);
+    o.AddComponent<eng::BoxCollider>();
+    indicator = &scene().CreateObject("Glow");
+    StatueShop& shop = o.AddComponent<StatueShop>();
+    shop._database = eng::AssetRef<StatueUpgradesDatabase>(&offers);
+    shop._availableIndicators.resize(1);
+    shop._availableIndicators[0] = indicator;
+    o.SetActive(true);
+    Frames(1);
+    return shop;
+  }
+  StatueUpgradesDatabase offers;
+  eng::SceneObject* indicator = nullptr;
+};
+
+TEST_F(StatueTest, PurchaseRefusedThenGrantedOnce) {
+  StatueUpgradeStats boon;
+  boon._price = 150;
+  boon._upgrade._health = 25;
+  boon._description = "Stone skin";
+  StatueShop& shop = MakeStatue(boon);
+  ASSERT_EQ(shop.Upgrade(), &boon);
+  EXPECT_EQ(shop.OfferText(), "Stone skin\n$150");
+  PlayerStats& stats = *GameManager::PlayerData();
+  stats.AddGold(100 - stats.Gold());
+
+  eng::LogCapture quiet;  // no popup in this scene
+  shop.Interact(player);
+  EXPECT_FALSE(manager->GamePaused());
+  shop.CancelPurchase();
+  EXPECT_FALSE(manager->GamePaused());
+  EXPECT_FALSE(shop.Purchased()) << "cancelling leaves the offer";
+
+  shop.ConfirmPurchase();
+  EXPECT_FALSE(shop.Purchased()) << "100 gold does not pay 150";
+  EXPECT_EQ(stats.Gold(), 100);
+  EXPECT_FLOAT_EQ(player->OverallStats()._health, 100);
+  EXPECT_TRUE(indicator->ActiveSelf());
+
+  stats.AddGold(100);
+  shop.ConfirmPurchase();
+  EXPECT_TRUE(shop.Purchased());
+  EXPECT_EQ(stats.Gold(), 50);
+  EXPECT_FLOAT_EQ(player->OverallStats()._health, 125);
+  EXPECT_FALSE(indicator->ActiveSelf());
+  EXPECT_FALSE(shop.GetComponent<eng::BoxCollider>()->Enabled());
+
+  shop.ConfirmPurchase();
+  shop.Claim();
+  EXPECT_EQ(stats.Gold(), 50) << "a spent statue sells nothing more";
+  EXPECT_FLOAT_EQ(player->OverallStats()._health, 125);
+}
+
+TEST(StatueItemTest, ThrowIsUpwardAndSidewaysWithinTheForce) {
+  StatueUpgradeItem item;
+  const struct {
+    eng::Vec2 force;
+    eng::Vec3 u, expected;
+  } cases[] = {
+      {{1, 1}, {0.5f, 0.9f, -0.3f}, {0.5f, 1, -0.3f}},
+      {{2, -3}, {0.1f, 0, 0.2f}, {0.2f, 3, 0.4f}},
+  };
+  for (const auto& c : cases) {
+    item._spawnForce = c.force;
+    const eng::Vec3 f = item.SpawnForce(c.u);
+    EXPECT_FLOAT_EQ(f.x, c.expected.x);
+    EXPECT_FLOAT_EQ(f.y, c.expected.y);
+    EXPECT_FLOAT_EQ(f.z, c.expected.z);
+  }
+}
+
+}  // namespace
+}  // namespace progression_test
