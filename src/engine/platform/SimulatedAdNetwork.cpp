@@ -6,6 +6,11 @@
 
 namespace eng {
 
+namespace {
+// Frame times summed in floats drift; a timer this close to its end has ended.
+constexpr float kTimeEpsilon = 1e-4f;
+}  // namespace
+
 SimulatedAdNetwork::SimulatedAdNetwork(std::string name, Settings settings)
     : _name(std::move(name)), _settings(settings), _random(settings.seed) {}
 
@@ -59,7 +64,7 @@ void SimulatedAdNetwork::Update(float dt) {
   std::vector<std::pair<LoadDone, bool>> answered;
   for (auto it = _loading.begin(); it != _loading.end();) {
     it->second.left -= dt;
-    if (it->second.left > 0) {
+    if (it->second.left > kTimeEpsilon) {
       ++it;
       continue;
     }
@@ -78,7 +83,7 @@ void SimulatedAdNetwork::Update(float dt) {
     return;
   }
   _showLeft -= dt;
-  if (_showLeft <= 0) EndShow(ShowResult::Completed);
+  if (_showLeft <= kTimeEpsilon) EndShow(ShowResult::Completed);
 }
 
 }  // namespace eng
