@@ -49,12 +49,11 @@ bool BeamInstance::Tick() {
 }
 
 void BeamInstance::CastHit() {
-  bool registered = false;
+  // The stored first hit may be an earlier step's: a target that refuses the hit while its
+  // cooldown runs still holds the beam at its distance.
   const int count = _frame->_hitFrames.CastHitRay(Origin(), HeadPosition(), _rayHits, _owner, _targets, _deathType,
-                                                  _sliceChance, _hitLayer, _lastHit, true, &registered);
-  // Only a hit registered by this cast shortens the beam: a stale one from an earlier step would
-  // cut it to a target that has moved away.
-  if (count > 0 && registered) _position = _lastHit.distance;
+                                                  _sliceChance, _hitLayer, _lastHit, true);
+  if (count > 0) _position = _lastHit.distance;
 }
 
 void BeamInstance::TickUpdate() {

@@ -56,15 +56,22 @@ int HitFrameData::OverlapHit(const eng::Vec3& position, std::span<eng::Collider*
 
 int HitFrameData::CastHitRay(const eng::Vec3& start, const eng::Vec3& end, std::span<eng::RaycastHit> buffer,
                              Character* caster, HitRecords& records, DeathTypeReference deathType, float sliceChance,
-                             int32_t layerMask, eng::RaycastHit& firstHit, bool checkObstacle, bool* registered) const {
-  if (registered) *registered = false;
+                             int32_t layerMask, eng::RaycastHit& firstHit, bool checkObstacle) const {
   const eng::Vec3 delta = end - start;
   const float distance = std::sqrt(glm::dot(delta, delta));
   if (!(distance > 0)) return 0;
   const eng::Vec3 direction = delta / distance;
-  const int count = _hitData._castType == HitData::castType::Ray
-                        ? eng::Physics::RaycastAll(start, direction, buffer, distance, Mask(layerMask))
-                        : eng::Physics::SphereCast(start, _hitData._radius, direction, buffer, distance, Mask(layerMask));
+  const bool ray = _hitData._castType == HitData::castType::Ray;
+  int count = ray ? eng::Physics::RaycastAll(start, direction, buffer, distance, Mask(layerMask))
+                  : eng::Physics::SphereCast(start, _hitData._radius, direction, buffer, distance, Mask(layerMask));
+  if (ray) {
+    // The ray query also reports colliders its start lies inside (distance 0): those were entered
+    // by an earlier cast, and a ray crossing a body counts it once.
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+      if (buffer[static_cast<size_t>(i)].distance > 0) buffer[static_cast<size_t>(kept++)] = buffer[static_cast<size_t>(i)];
+    count = kept;
+  }
   GameManager* manager = GameManager::Instance();
   bool recorded = false;
   auto record = [&](const eng::RaycastHit& hit) {
@@ -87,7 +94,6 @@ int HitFrameData::CastHitRay(const eng::Vec3& start, const eng::Vec3& end, std::
     }
     if (checkObstacle) record(hit);
   }
-  if (registered) *registered = recorded;
   return count;
 }
 

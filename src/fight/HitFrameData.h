@@ -57,11 +57,11 @@ struct HitFrameData {
                  bool checkObstacle, const eng::Transform* origin) const;
   // Casts from `start` to `end` (a ray for Ray hits, a sphere of the radius for Sphere hits) and
   // registers the hits like OverlapHit; `firstHit` gets the first registered ray hit of this
-  // call and `registered` tells whether there was one. Returns how many colliders the cast
-  // reported, registered or not.
+  // call (left as it was when none registered). Returns how many colliders the cast reported,
+  // registered or not.
   int CastHitRay(const eng::Vec3& start, const eng::Vec3& end, std::span<eng::RaycastHit> buffer, Character* caster,
                  HitRecords& records, DeathTypeReference deathType, float sliceChance, int32_t layerMask,
-                 eng::RaycastHit& firstHit, bool checkObstacle, bool* registered = nullptr) const;
+                 eng::RaycastHit& firstHit, bool checkObstacle) const;
   // Lands the hit on `target` unless it is the caster, dead, invincible, or refused by its record
   // (hits per target used up, cooldown running); then pushes it away from `origin` (else the
   // caster, else itself) and plays the hit effect. True when the hit landed.
