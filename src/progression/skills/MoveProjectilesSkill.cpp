@@ -28,7 +28,8 @@ void MoveProjectilesSkill::FireProjectile(const Bravik::FightSystem::Move* move)
   for (int i = 0; i < count; ++i) {
     eng::Collider* collider = _collisionHits[static_cast<size_t>(i)];
     if (!collider || &collider->Owner() == &caster->Owner()) continue;
-    FireSkillProjectile(*caster, _projectile, _deathType, _sliceChance, origin,
+    // Flights keep pointing at their frame data: fire the catalogue asset's, which outlives this copy.
+    FireSkillProjectile(*caster, static_cast<const MoveProjectilesSkill&>(Source())._projectile, _deathType, _sliceChance, origin,
                         collider->GetTransform().Position() - origin);
   }
 }

@@ -69,7 +69,8 @@ void OrbSkill::ShootRoutine() {
     Character* target = manager->GetCharacter(_collisionHits[static_cast<size_t>(i)]);
     if (!target || target == caster) continue;
     const eng::Vec3 aim = BodyCenter(*target) - from;
-    FireSkillProjectile(*caster, _projectile, _deathType, _sliceChance, from, aim);
+    // Flights keep pointing at their frame data: fire the catalogue asset's, which outlives this copy.
+    FireSkillProjectile(*caster, static_cast<const OrbSkill&>(Source())._projectile, _deathType, _sliceChance, from, aim);
     ++shots;
     _knockbacking = true;
     // Accumulates over every shot of the skill's life (never reset).

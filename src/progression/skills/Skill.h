@@ -25,6 +25,10 @@ class Skill : public SkillBase {
   virtual void Tick() {}
 
   virtual std::unique_ptr<Skill> Clone() const = 0;
+  // The catalogue asset a running copy was made from (itself for the asset). Records that must
+  // outlive the copy, such as the frame data of projectiles in flight, are read from it.
+  const Skill& Source() const { return _source ? *_source : *this; }
+  void SetSource(const Skill* source) { _source = source; }
 
   void GiveTo(eng::SceneObject& character, float lifeTime) const override;
 
@@ -37,6 +41,9 @@ class Skill : public SkillBase {
   eng::Vec3 CasterPosition() const;
 
   eng::Ref<Character> _caster;
+
+ private:
+  const Skill* _source = nullptr;
 };
 
 // The Clone of a kind: a copy of the authored fields (a kind's run-time state starts fresh).

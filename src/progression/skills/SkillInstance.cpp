@@ -13,6 +13,7 @@ void SkillInstance::Setup(Character& caster, const Skill& skill) {
   _caster = &caster;
   _originalSkill = &skill;
   _instance = skill.Clone();
+  _instance->SetSource(&skill.Source());
   _instance->Activate(caster);
 }
 

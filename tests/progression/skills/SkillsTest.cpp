@@ -14,6 +14,11 @@
 #include "progression/skills/HealKillRewardSkill.h"
 #include "progression/skills/LevelUpRestore.h"
 #include "progression/skills/MoveSkill.h"
+#include "progression/skills/MoveProjectilesSkill.h"
+#include "progression/skills/OrbSkill.h"
+#include "fight/Move.h"
+#include "fight/ProjectileInstance.h"
+#include "engine/physics/BoxCollider.h"
 #include "progression/skills/ResurrectionSkill.h"
 #include "progression/skills/ShieldRecoverSkill.h"
 #include "progression/skills/SkillDungeonEvents.h"
@@ -269,6 +274,70 @@ TEST_F(SkillsEffectTest, InvulnerabilityThenExplosion) {
     eng::Engine::Instance().Destroy(enemy.Owner());
     Frames(1);
   }
+}
+
+// --- projectiles ---------------------------------------------------------------------------------------
+
+// The unit direction from `from` to `to`.
+eng::Vec3 Toward(const eng::Vec3& from, const eng::Vec3& to) { return glm::normalize(to - from); }
+
+TEST_F(SkillsTest, OrbShootsAtMostMaxTargetsPerShotAndIsKnockedBack) {
+  Character& hero = Hero();
+  const eng::Vec3 spots[] = {{3, 0, 0}, {0, 0, 4}, {-5, 0, 0}};
+  for (const eng::Vec3& at : spots) Enemy(at);
+  OrbSkill orb;
+  orb._maxTargets = 2;
+  orb._shootRate = 0.5f;
+  orb._shootKnockback = 1;
+  orb._projectile._projectile._lifeTime = 10;
+  CharacterSkills::Of(hero).AddSkill(orb, 0);
+  auto* running = dynamic_cast<OrbSkill*>(CharacterSkills::Of(hero).Skills()[0]->Instance());
+  ASSERT_NE(running, nullptr);
+
+  Run(hero, 0.48f);
+  EXPECT_TRUE(hero.Projectiles().empty()) << "not before the first shot time";
+  Run(hero, 0.02f);
+  ASSERT_EQ(hero.Projectiles().size(), 2u) << "two of the three enemies in range";
+  int aimedAt[3] = {0, 0, 0};
+  for (const auto* projectile : hero.Projectiles())
+    for (int i = 0; i < 3; ++i)
+      if (glm::length(projectile->Direction() - Toward(hero.GetTransform().Position(), spots[i])) < 1e-3f) ++aimedAt[i];
+  EXPECT_EQ(aimedAt[0] + aimedAt[1] + aimedAt[2], 2);
+  EXPECT_LE(std::max({aimedAt[0], aimedAt[1], aimedAt[2]}), 1) << "one shot per target";
+  EXPECT_TRUE(running->Knockbacking());
+  EXPECT_GT(glm::length(running->KnockbackDirection()), 0);
+
+  Run(hero, 0.5f);
+  EXPECT_EQ(hero.Projectiles().size(), 4u) << "the next shot time fires again";
+  CharacterSkills::Of(hero).ClearSkills();
+  EXPECT_EQ(hero.Projectiles()[0]->Frame(), &orb._projectile) << "flights outlive the running copy";
+  eng::Engine::Instance().DestroyImmediate(hero.Owner());  // flights end before the skill asset does
+}
+
+TEST_F(SkillsTest, AllowedMovesFireAtEveryColliderInRange) {
+  Character& hero = Hero();
+  Enemy(eng::Vec3(2, 0, 0));
+  eng::SceneObject& crate = scene().CreateObject("Crate");
+  crate.SetLayer(17);
+  crate.GetTransform().SetPosition(eng::Vec3(0, 0, 3));
+  crate.AddComponent<eng::BoxCollider>();
+  Enemy(eng::Vec3(40, 0, 0));
+  Frames(1);
+  Bravik::FightSystem::Move allowed, other;
+  MoveProjectilesSkill skill;
+  skill._allowedMoves = {eng::AssetRef<Bravik::FightSystem::Move>(&allowed)};
+  skill._detectionRange = 5;
+  CharacterSkills::Of(hero).AddSkill(skill, 0);
+
+  hero.OnAttack.Invoke(&other);
+  EXPECT_TRUE(hero.Projectiles().empty()) << "a move that is not allowed fires nothing";
+  hero.OnAttack.Invoke(&allowed);
+  EXPECT_EQ(hero.Projectiles().size(), 2u) << "the near enemy and the crate, not the far enemy";
+  CharacterSkills::Of(hero).ClearSkills();
+  hero.OnAttack.Invoke(&allowed);
+  EXPECT_EQ(hero.Projectiles().size(), 2u) << "an ended skill no longer listens";
+  EXPECT_EQ(hero.Projectiles()[0]->Frame(), &skill._projectile) << "flights outlive the running copy";
+  eng::Engine::Instance().DestroyImmediate(hero.Owner());  // flights end before the skill asset does
 }
 
 // --- resurrection ------------------------------------------------------------------------------------
