@@ -1,5 +1,6 @@
 // keepfall: the game. Parses the options, registers every component and asset type, loads the
 // content and runs frames until the game quits or the run limit is reached.
+#include "Autoplay.h"
 #include "GameTypes.h"
 #include "Options.h"
 #include "WindowEvents.h"
@@ -102,6 +103,11 @@ int Run(const keepfall::Options& options) {
   }
   eng::InputSystem input;
   engine.AddSystem(&input);
+  std::unique_ptr<keepfall::Autoplay> autoplay;
+  if (options.autoplay) {
+    autoplay = std::make_unique<keepfall::Autoplay>(input);
+    engine.AddSystem(autoplay.get());
+  }
   if (!eng::Layers::Load()) return 1;
   eng::PhysicsSystem physics;
   engine.AddSystem(&physics);
@@ -142,6 +148,7 @@ int Run(const keepfall::Options& options) {
     eng::Log::Error("No screenshot was written to ", options.screenshot);
     return 1;
   }
+  if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
   if (options.stateHash) std::printf("state-hash: %016" PRIx64 "\n", eng::StateHash());
   engine.Shutdown();  // OnApplicationQuit may still store settings
   eng::KeyValueStore::Instance().Save();

@@ -93,6 +93,8 @@ const std::vector<OptionDecl>& Declarations() {
        [](Options& o, const std::string& v) { return ParseNumber(v, o.level) && o.level >= 1; }},
       {"--iterations", "K", "generation attempts for --dump-layout (default 500)",
        [](Options& o, const std::string& v) { return ParseNumber(v, o.iterations) && o.iterations >= 1; }},
+      {"--autoplay", nullptr, "a bot plays the hero through the touch controls; prints a summary at exit",
+       [](Options& o, const std::string&) { return o.autoplay = true; }},
       {"--state-hash", nullptr, "print a hash of the world at exit (determinism check)",
        [](Options& o, const std::string&) { return o.stateHash = true; }},
       {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},

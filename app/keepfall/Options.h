@@ -26,6 +26,7 @@ struct Options {
   int level = 1;
   int iterations = 500;
   bool stateHash = false;
+  bool autoplay = false;
   bool help = false;
 };
 

@@ -1,0 +1,307 @@
+#include "Autoplay.h"
+
+#include "control/PlayerController.h"
+#include "core/GameManager.h"
+#include "dungeon/LevelPrefabSticher.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "fight/Character.h"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace keepfall {
+namespace {
+
+using LevelGeneration::LevelPrefabSticher;
+using LevelGeneration::RoomPrefab;
+
+constexpr float kThinkPeriod = 0.2f;     // seconds between decisions
+constexpr float kAttackPeriod = 0.3f;    // between taps of the main attack
+constexpr float kSkillPeriod = 2.5f;     // between tries of the other attack buttons
+constexpr float kInteractPeriod = 1.0f;
+constexpr float kEnemySight = 30;        // enemies farther away are left for later
+constexpr float kEnemyHeight = 4;        // nor those a floor above or below
+constexpr float kReach = 1.6f;           // from the enemy's capsule, where attacks land
+constexpr float kCornerReached = 0.5f;
+constexpr float kProgressPeriod = 2.0f;  // a hero that moved less than kProgress in it is stuck
+constexpr float kProgress = 0.75f;
+constexpr int kStuckGiveUp = 4;
+
+float Flat(const eng::Vec3& a, const eng::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+eng::Vec2 FlatAxis(eng::Vec3 axis, const eng::Vec2& fallback) {
+  const float length = std::hypot(axis.x, axis.z);
+  return length > 1e-5f ? eng::Vec2(axis.x / length, axis.z / length) : fallback;
+}
+
+bool IsEndRoom(const RoomPrefab* room) {
+  return room && (room->roomType == RoomPrefab::RoomType::endroom || room->roomType == RoomPrefab::RoomType::boss);
+}
+
+eng::Vec3 RoomCentre(const LevelPrefabSticher::RoomTreeNode& node) {
+  const eng::Vec2 c = node.roomRect.center();
+  return {c.x, node.globalHeight, c.y};
+}
+
+bool Inside(const LevelPrefabSticher::RoomTreeNode& node, const eng::Vec3& at) {
+  const auto& r = node.roomRect;
+  return at.x >= r.xMin() && at.x <= r.xMax() && at.z >= r.yMin() && at.z <= r.yMax();
+}
+
+}  // namespace
+
+Autoplay::Autoplay(eng::InputSystem& input) : _input(input) { _input.AddSource(&_source); }
+
+Autoplay::~Autoplay() {
+  _input.RemoveSource(&_source);
+  if (_manager && GameManager::Instance() == _manager && _killToken) _manager->OnCharacterDie.Unsubscribe(_killToken);
+}
+
+void Autoplay::Attach(GameManager& manager) {
+  _manager = &manager;
+  _killToken = manager.OnCharacterDie.Subscribe([this](Character* dead) {
+    const Character* hero = _manager ? _manager->Player() : nullptr;
+    if (dead && hero && dead != hero && dead->Team() != hero->Team()) ++_kills;
+  });
+  _heroWasDead = false;
+  _haveTarget = false;
+  _path.clear();
+}
+
+void Autoplay::SceneUnloading(eng::Scene&) {
+  // The manager and its events go with the scene.
+  _manager = nullptr;
+  _killToken = 0;
+  _levelKey = nullptr;
+  _visited.clear();
+  _counted.clear();
+  _givenUp.clear();
+  Release();
+}
+
+void Autoplay::Release() {
+  _source.SetAxis("Horizontal", 0);
+  _source.SetAxis("Vertical", 0);
+  _source.ReleaseAll();
+}
+
+std::string Autoplay::Summary() const {
+  const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
+  std::ostringstream out;
+  out << "autoplay: rooms visited " << _roomsVisited << ", kills " << _kills << ", deaths " << _deaths
+      << ", dungeon level " << (stitcher ? stitcher->dungeonLevel : 0) << ", frames " << eng::Time::FrameCount();
+  return out.str();
+}
+
+void Autoplay::FrameStart() {
+  GameManager* manager = GameManager::Instance();
+  if (!manager) {
+    Release();
+    return;
+  }
+  if (manager != _manager) Attach(*manager);
+  Character* hero = manager->Player();
+  if (!hero) {
+    Release();
+    return;
+  }
+  const bool dead = hero->Dead();
+  if (dead && !_heroWasDead) ++_deaths;
+  _heroWasDead = dead;
+  if (dead || manager->IsGameOver() || manager->GamePaused() || manager->GameFreezed()) {
+    Release();
+    return;
+  }
+
+  const float dt = eng::Time::DeltaTime();
+  const eng::Vec3 at = hero->GetTransform().Position();
+  TrackRooms(at);
+  _thinkTimer -= dt;
+  _attackTimer -= dt;
+  _skillTimer -= dt;
+  _interactTimer -= dt;
+  _sideStepTimer -= dt;
+  if (_thinkTimer <= 0) {
+    _thinkTimer = kThinkPeriod;
+    Think(*hero);
+  }
+
+  if (!_haveTarget) {
+    Steer(eng::Vec2(0));
+    auto* controller = dynamic_cast<PlayerController*>(manager->PlayerControl());
+    if (controller && controller->CanInteract() && _interactTimer <= 0) {
+      _interactTimer = kInteractPeriod;
+      _source.TapButton("Fire6");
+    }
+    return;
+  }
+  if (_sideStepTimer > 0) {
+    Steer(_sideStep);
+    return;
+  }
+  if (_targetIsEnemy && Flat(at, _target) <= _enemyReach) {
+    // In reach: stand and strike; the hero's auto-targeting turns it to the enemy.
+    Steer(eng::Vec2(0));
+    if (_attackTimer <= 0) {
+      _attackTimer = kAttackPeriod;
+      _source.TapButton("Fire1");
+    } else if (_skillTimer <= 0) {
+      _skillTimer = kSkillPeriod;
+      _source.TapButton(eng::Random::Cosmetic().Range(0, 2) == 0 ? "Fire2" : "Fire3");
+    }
+    return;
+  }
+  Steer(SteerTowards(at, _target));
+}
+
+void Autoplay::Think(Character& hero) {
+  const eng::Vec3 at = hero.GetTransform().Position();
+  const eng::Vec3 previous = _target;
+  const bool hadTarget = _haveTarget;
+  if (Character* enemy = NearestEnemy(hero)) {
+    _targetIsEnemy = true;
+    _haveTarget = true;
+    _target = enemy->GetTransform().Position();
+    const eng::CapsuleCollider* capsule = enemy->CharacterCollider();
+    _enemyReach = kReach + (capsule ? capsule->Radius() : 0.5f);
+    _roomTarget = -1;
+  } else {
+    _targetIsEnemy = false;
+    _haveTarget = NextRoomTarget(at, _target);
+  }
+
+  // Plan again when the target moved or every second.
+  _repathTimer -= kThinkPeriod;
+  if (_haveTarget && (!hadTarget || Flat(previous, _target) > 1 || _repathTimer <= 0 || _path.empty())) {
+    _repathTimer = 1;
+    eng::NavMeshPath path;
+    _path.clear();
+    if (eng::NavMesh::CalculatePath(at, _target, path)) _path = path.corners;
+  }
+
+  const bool wantsToMove = _haveTarget && !(_targetIsEnemy && Flat(at, _target) <= _enemyReach);
+  _progressTimer += kThinkPeriod;
+  if (!wantsToMove) {
+    _progressTimer = 0;
+    _lastProgressPoint = at;
+    return;
+  }
+  if (_progressTimer < kProgressPeriod) return;
+  _progressTimer = 0;
+  if (Flat(at, _lastProgressPoint) >= kProgress) {
+    _stuckCount = 0;
+  } else if (++_stuckCount >= kStuckGiveUp && _roomTarget >= 0) {
+    // A room it cannot get to is left out of this level's tour.
+    _givenUp.insert(static_cast<size_t>(_roomTarget));
+    _stuckCount = 0;
+    _path.clear();
+  } else {
+    const float angle = eng::Random::Cosmetic().Range(0.0f, 6.2831853f);
+    _sideStep = eng::Vec2(std::cos(angle), std::sin(angle));
+    _sideStepTimer = 0.6f;
+  }
+  _lastProgressPoint = at;
+}
+
+Autoplay::Character* Autoplay::NearestEnemy(const Character& hero) const {
+  std::vector<Character*> characters;
+  eng::Engine::Instance().FindObjectsOfType(characters);
+  const eng::Vec3 at = hero.GetTransform().Position();
+  Character* best = nullptr;
+  float bestDistance = kEnemySight;
+  for (Character* c : characters) {
+    if (c == &hero || c->Dead() || c->Team() < 0 || c->Team() == hero.Team() || !c->IsActiveAndEnabled()) continue;
+    const eng::Vec3 p = c->GetTransform().Position();
+    if (std::abs(p.y - at.y) > kEnemyHeight) continue;
+    const float d = Flat(at, p);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = c;
+    }
+  }
+  return best;
+}
+
+void Autoplay::TrackRooms(const eng::Vec3& at) {
+  const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
+  if (!stitcher || stitcher->levelTree.empty()) return;
+  const void* key = stitcher->levelTree.front().spawnedRoom.Get();
+  if (key != _levelKey || stitcher->dungeonLevel != _dungeonLevel) {
+    _levelKey = key;
+    _dungeonLevel = stitcher->dungeonLevel;
+    _visited.clear();
+    _counted.clear();
+    _givenUp.clear();
+    _roomTarget = -1;
+  }
+  for (size_t i = 0; i < stitcher->levelTree.size(); ++i)
+    if (!_visited.count(i) && Inside(stitcher->levelTree[i], at)) {
+      _visited.insert(i);
+      if (_counted.insert(i).second) ++_roomsVisited;
+    }
+}
+
+bool Autoplay::NextRoomTarget(const eng::Vec3& at, eng::Vec3& target) {
+  const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
+  if (!stitcher || stitcher->levelTree.empty()) return false;
+  const auto& tree = stitcher->levelTree;
+  // The nearest room not yet seen, the end room last; then the end room, where the way down is.
+  int64_t best = -1;
+  int64_t end = -1;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < tree.size(); ++i) {
+    if (IsEndRoom(tree[i].roomPrefab)) {
+      if (!_givenUp.count(i)) end = static_cast<int64_t>(i);
+      continue;
+    }
+    if (_visited.count(i) || _givenUp.count(i)) continue;
+    const float d = Flat(at, RoomCentre(tree[i]));
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = static_cast<int64_t>(i);
+    }
+  }
+  if (best < 0) best = end;
+  if (best < 0 || (best == end && Inside(tree[static_cast<size_t>(best)], at))) {
+    // Everything seen and standing in the end room (or there is none to reach): tour again.
+    _visited.clear();
+    _givenUp.clear();
+    _roomTarget = -1;
+    return false;
+  }
+  if (best != _roomTarget) {
+    _roomTarget = best;
+    _stuckCount = 0;
+  }
+  target = RoomCentre(tree[static_cast<size_t>(best)]);
+  return true;
+}
+
+eng::Vec2 Autoplay::SteerTowards(const eng::Vec3& at, const eng::Vec3& target) {
+  while (!_path.empty() && Flat(at, _path.front()) < kCornerReached) _path.erase(_path.begin());
+  const eng::Vec3 next = _path.empty() ? target : _path.front();
+  const eng::Vec2 to(next.x - at.x, next.z - at.z);
+  const float length = glm::length(to);
+  return length > 1e-4f ? to / length : eng::Vec2(0);
+}
+
+void Autoplay::Steer(const eng::Vec2& world) {
+  // The hero's controller turns the stick by the camera: undo that turn.
+  eng::Vec2 forward(0, 1), right(1, 0);
+  if (_manager)
+    if (auto* controller = dynamic_cast<PlayerController*>(_manager->PlayerControl()))
+      if (const eng::Transform* camera = controller->CameraTransform()) {
+        forward = FlatAxis(camera->Forward(), forward);
+        right = FlatAxis(camera->Right(), right);
+      }
+  _source.SetAxis("Vertical", glm::dot(world, forward));
+  _source.SetAxis("Horizontal", glm::dot(world, right));
+}
+
+}  // namespace keepfall

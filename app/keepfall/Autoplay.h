@@ -1,0 +1,97 @@
+// The autoplay bot (--autoplay): plays the hero through the real touch input rig, with a scripted
+// input source, as a player on the stick and the buttons would. Towards the nearest living enemy
+// when there is one, attacking it once in reach; otherwise towards the nearest room of the level
+// not yet visited, then the level's end room; paths follow the navigation mesh. It never blocks a
+// frame: every decision is bounded work, and a target it cannot reach is given up.
+//
+// An engine system: add it after the input system. It counts rooms visited, kills and the hero's
+// deaths for the summary line printed at exit.
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/input/ScriptedInputSource.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class GameManager;
+namespace Bravik::FightSystem {
+class Character;
+}
+
+namespace eng {
+class InputSystem;
+}
+
+namespace keepfall {
+
+class Autoplay final : public eng::EngineSystem {
+ public:
+  explicit Autoplay(eng::InputSystem& input);
+  ~Autoplay() override;
+  Autoplay(const Autoplay&) = delete;
+  Autoplay& operator=(const Autoplay&) = delete;
+
+  void FrameStart() override;
+  void SceneUnloading(eng::Scene& scene) override;
+
+  int RoomsVisited() const { return _roomsVisited; }
+  int Kills() const { return _kills; }
+  int Deaths() const { return _deaths; }
+  // "autoplay: rooms visited R, kills K, deaths D, dungeon level L, frames F"
+  std::string Summary() const;
+
+ private:
+  using Character = Bravik::FightSystem::Character;
+
+  void Attach(GameManager& manager);
+  void Think(Character& hero);
+  Character* NearestEnemy(const Character& hero) const;
+  void TrackRooms(const eng::Vec3& at);
+  bool NextRoomTarget(const eng::Vec3& at, eng::Vec3& target);
+  // Steering towards `target` along the mesh (straight when there is no path).
+  eng::Vec2 SteerTowards(const eng::Vec3& at, const eng::Vec3& target);
+  void Steer(const eng::Vec2& worldDirection);
+  void Release();
+
+  eng::InputSystem& _input;
+  eng::ScriptedInputSource _source;
+  GameManager* _manager = nullptr;
+  uint64_t _killToken = 0;
+
+  // Rooms of the current level by index in the layout; the level is told apart by its first room.
+  const void* _levelKey = nullptr;
+  int32_t _dungeonLevel = 0;
+  std::set<size_t> _visited;   // this tour of the level
+  std::set<size_t> _counted;   // ever, on this level (the summary)
+  std::set<size_t> _givenUp;
+  int _roomsVisited = 0;
+  int _kills = 0;
+  int _deaths = 0;
+  bool _heroWasDead = false;
+
+  // Decisions run a few times a second; steering and taps every frame in between.
+  float _thinkTimer = 0;
+  float _attackTimer = 0;
+  float _skillTimer = 0;
+  float _interactTimer = 0;
+  bool _haveTarget = false;
+  bool _targetIsEnemy = false;
+  eng::Vec3 _target{0};
+  float _enemyReach = 0;
+  int64_t _roomTarget = -1;
+  std::vector<eng::Vec3> _path;
+  float _repathTimer = 0;
+  // Progress check: a hero that wants to move but stays put tries a side step, then gives the
+  // target up.
+  eng::Vec3 _lastProgressPoint{0};
+  float _progressTimer = 0;
+  int _stuckCount = 0;
+  float _sideStepTimer = 0;
+  eng::Vec2 _sideStep{0};
+};
+
+}  // namespace keepfall

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The autoplay bot plays a few hundred frames headless and reports what it did in one line.
+set -uo pipefail
+game=$1
+content=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pattern='^autoplay: rooms visited ([0-9]+), kills ([0-9]+), deaths ([0-9]+), dungeon level ([0-9]+), frames ([0-9]+)$'
+
+play() {  # scene seed frames out
+  rm -rf "$work/data"
+  "$game" --headless --offline --autoplay --scene "$1" --seed "$2" --frames "$3" --content "$content" \
+    --data-dir "$work/data" >"$4" 2>"$4.err"
+}
+
+# The dungeon: the bot leaves the starting room for others and ends cleanly with its summary.
+play game 3 600 "$work/a"
+rc=$?
+[[ $rc -eq 0 ]] || fail "autoplay run exited $rc: $(tail -5 "$work/a.err")"
+lines=$(grep -cE "$pattern" "$work/a")
+[[ $lines -eq 1 ]] || fail "expected one summary line, got $lines: $(cat "$work/a")"
+if [[ $(grep -E "$pattern" "$work/a") =~ $pattern ]]; then
+  rooms=${BASH_REMATCH[1]}
+  frames=${BASH_REMATCH[5]}
+  [[ $rooms -ge 2 ]] || fail "the bot stayed in the starting room (rooms visited $rooms)"
+  [[ $frames -eq 600 ]] || fail "the summary counts $frames frames, the run had 600"
+fi
+grep -q "ERROR: AddressSanitizer\|runtime error" "$work/a.err" && fail "sanitizer report: $(grep -m3 'ERROR\|runtime error' "$work/a.err")"
+
+# One seed, one game: the bot's choices are reproducible.
+play game 3 600 "$work/b"
+cmp -s "$work/a" "$work/b" || fail "two runs of one seed differ: $(cat "$work/a") / $(cat "$work/b")"
+
+# Without the option there is no bot and no summary.
+rm -rf "$work/data"
+"$game" --headless --offline --scene game --seed 3 --frames 60 --content "$content" --data-dir "$work/data" >"$work/c" 2>/dev/null
+grep -qE '^autoplay:' "$work/c" && fail "a summary without --autoplay"
+
+# Where the horde arena exists, the bot fights in it and still ends cleanly.
+if grep -q '"horde"' "$content/scenes/index.json"; then
+  play horde 5 900 "$work/h"
+  rc=$?
+  [[ $rc -eq 0 ]] || fail "horde autoplay exited $rc: $(tail -5 "$work/h.err")"
+  grep -qE "$pattern" "$work/h" || fail "no summary from the horde run: $(cat "$work/h")"
+fi
+
+[[ $failures -eq 0 ]] && echo "autoplay checks passed"
+exit $((failures > 0))
