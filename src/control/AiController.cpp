@@ -80,7 +80,16 @@ void AiController::Start() {
   agent->SetUpdateRotation(false);
   RefreshMoves();
   _currentAttackTime = _aiData ? Uniform(_aiData->_attackRate) : 0;
+  _started = true;
   OnSpawn();
+}
+
+void AiController::OnEnable() {
+  // Switched back on without a respawn (a pool, a room's wave): think again if alive.
+  const Character* character = _character.Get();
+  if (!_started || !character || character->Dead()) return;
+  AddUpdateable();
+  Listen(true);
 }
 
 void AiController::OnDisable() {

@@ -80,7 +80,7 @@ class AiController final : public CharacterBaseController {
 
   void Awake() override;
   void Start() override;
-  void OnEnable() override {}
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -124,6 +124,7 @@ class AiController final : public CharacterBaseController {
   eng::Ref<eng::Component> _healthbar;
 
   bool _inLoop = false;
+  bool _started = false;
   bool _listeningToCharacter = false;
   bool _listeningToSpawnEvents = false;
   eng::Event<std::string_view, int32_t>::Token _roomToken = 0;

@@ -412,7 +412,7 @@ TEST_F(AiControllerTest, AnAllyIsPlacedInFrontOfItsLeaderEnteringARoom) {
   EXPECT_EQ(ally.GetCharacter()->GetTransform().Position(), at);
 }
 
-TEST_F(AiControllerTest, KillsOfOtherTeamsGrantTheKindsExperienceAndLeaveTheLoop) {
+TEST_F(AiControllerTest, KillsOfOtherTeamsGrantTheKindsExperienceAndTheLoopFollowsLife) {
   Bake();
   MakeHero({0, 0, 8});
   ASSERT_NE(GameManager::PlayerData(), nullptr);
@@ -434,6 +434,11 @@ TEST_F(AiControllerTest, KillsOfOtherTeamsGrantTheKindsExperienceAndLeaveTheLoop
     EXPECT_FALSE(enemy.Agent()->Enabled());
     enemy.GetCharacter()->Respawn();
     EXPECT_TRUE(enemy.InLoop()) << "it thinks again once respawned";
+    // Switched off and on again (a pool, a wave) without a respawn.
+    enemy.Owner().SetActive(false);
+    EXPECT_FALSE(enemy.InLoop());
+    enemy.Owner().SetActive(true);
+    EXPECT_TRUE(enemy.InLoop());
   }
 }
 
