@@ -2,6 +2,11 @@
 
 #include "dungeon/AchievementsGameListener.h"
 #include "dungeon/ExitBlocker.h"
+#include "dungeon/HordeData.h"
+#include "dungeon/HordeSpawner.h"
+#include "dungeon/HordesDatabase.h"
+#include "dungeon/MaterialOffsetAnimator.h"
+#include "dungeon/NavMeshBaker.h"
 #include "dungeon/LayoutPreview.h"
 #include "dungeon/LevelPrefabSticher.h"
 #include "dungeon/RoomPrefab.h"
@@ -81,6 +86,11 @@ void RegisterDungeonTypes() {
   registry.RegisterComponent<LevelPrefabSticher>("LevelPrefabSticher");
   registry.RegisterComponent<ExitBlocker>("ExitBlocker");
   registry.RegisterComponent<TimedExit>("TimedExit");
+  registry.RegisterComponent<NavMeshBaker>("NavMeshBaker");
+  registry.RegisterComponent<MaterialOffsetAnimator>("MaterialOffsetAnimator");
+  registry.RegisterComponent<HordeSpawner>("HordeSpawner");
+  registry.RegisterAsset<HordeData>("HordeData");
+  registry.RegisterAsset<HordesDatabase>("HordesDatabase");
   registry.RegisterComponent<LayoutPreview>("LayoutPreview");
   registry.RegisterComponent<Bravik::Achievements::AchievementsGameListener>("AchievementsGameListener");
   eng::ContentCheck::AddFormat("rooms/", CheckRoomFile);

@@ -126,7 +126,7 @@ void BreakableObject::Break() {
   _broken = true;
   if (eng::SceneObject* whole = originalMesh.Get()) whole->SetActive(false);
   if (eng::SceneObject* holder = piecesParent.Get()) holder->SetActive(true);
-  props::DisableColliders(Owner());
+  props::DisableColliders(Owner());  // the pieces have none
   eng::Destroy(Owner(), lifetimeAfterBreaking);
   exploding = true;
   explTimer = 0;

@@ -14,6 +14,9 @@
 #include "dungeon/props/PickableSpawner.h"
 #include "dungeon/props/RailTrap.h"
 #include "dungeon/props/TrapSwitch.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/ContentCheck.h"
 #include "engine/assets/TypeRegistry.h"
 
 namespace {
@@ -30,7 +33,7 @@ void RegisterDungeonPropTypes() {
   registry.RegisterComponent<EventPickable>("EventPickable");
   registry.RegisterComponent<HealthPickable>("HealthPickable");
   registry.RegisterComponent<Chest>("Chest");
-  registry.RegisterMethod<Chest>("Chest", "Claim", &Chest::Claim);
+  registry.RegisterMethod<Chest>("Chest", "Open", &Chest::Open);
   registry.RegisterComponent<EventInteractable>("EventInteractable");
   registry.RegisterComponent<CoinPicker>("CoinPicker");
   registry.RegisterComponent<CoinEffect>("CoinEffect");
@@ -44,5 +47,10 @@ void RegisterDungeonPropTypes() {
   registry.RegisterMethod<TrapSwitch>("TrapSwitch", "Switch", &TrapSwitch::Switch);
   registry.RegisterComponent<ContactEvent>("ContactEvent");
   registry.RegisterMethod<ContactEvent>("ContactEvent", "TriggerContact", &ContactEvent::TriggerContact);
+  // The props' own clips (lids, spikes, plates) live beside their templates.
+  eng::ContentCheck::AddFormat("templates/props/clips/", [](const std::string& path) {
+    const size_t before = eng::Assets::Errors().size();
+    return eng::AnimationClip::Load(path) != nullptr && eng::Assets::Errors().size() == before;
+  });
   ItemSpawner::SetCurrent(&PickableSpawner::Shared());
 }

@@ -9,7 +9,7 @@ namespace props {
 
 void DisableColliders(eng::SceneObject& object) {
   std::vector<eng::Collider*> colliders;
-  object.GetComponents(colliders);
+  object.GetComponentsInChildren(colliders, true);
   for (eng::Collider* collider : colliders) collider->SetEnabled(false);
 }
 

@@ -6,6 +6,6 @@ class SceneObject;
 }
 
 namespace props {
-// Switches off the colliders on the object itself.
+// Switches off the colliders of the object and its children (a broken prop blocks nothing).
 void DisableColliders(eng::SceneObject& object);
 }  // namespace props

@@ -104,7 +104,7 @@ TEST_F(BreakableObjectTest, AHitBreaksItOnceIntoFlyingPiecesWithCoinsAndLoot) {
   EXPECT_TRUE(b.Broken());
   EXPECT_FALSE(b.originalMesh->ActiveSelf());
   EXPECT_TRUE(b.PiecesParent()->ActiveSelf());
-  EXPECT_EQ(manager->GetDamageable(b.GetComponent<eng::BoxCollider>()), nullptr) << "its collider is off";
+  EXPECT_FALSE(b.GetComponent<eng::BoxCollider>()->Enabled()) << "nothing hits it any more";
   const int32_t coins = Gold() - before;
   EXPECT_GE(coins, 1);
   EXPECT_LE(coins, 3) << "one break's coins, between the truncated ends";

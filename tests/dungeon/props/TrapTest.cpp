@@ -49,11 +49,16 @@ TEST_F(TrapTest, SwitchingWaitsItsDelaysAndARunningDelayEndsInTheLatestState) {
       t._activationDelay = c.on;
       t._deactivationDelay = c.off;
     });
+    // Delays end on the first step at or past them (float sums may take one step more).
     trap.Switch(true);
-    EXPECT_EQ(StepsUntil(trap, true), c.stepsOn);
+    const int on = StepsUntil(trap, true);
+    EXPECT_GE(on, c.stepsOn);
+    EXPECT_LE(on, c.stepsOn + 1);
     EXPECT_TRUE(animator->GetBool("On"));
     trap.Switch(false);
-    EXPECT_EQ(StepsUntil(trap, false), c.stepsOff);
+    const int off = StepsUntil(trap, false);
+    EXPECT_GE(off, c.stepsOff);
+    EXPECT_LE(off, c.stepsOff + 1);
     EXPECT_FALSE(animator->GetBool("On"));
     eng::Destroy(trap.Owner());
     Frames(1);
@@ -177,17 +182,22 @@ TEST_F(TrapTest, ARailBladeRestsMovesAndComesBackAndStopsWhereItIsWhenSwitchedOf
   ASSERT_TRUE(rail.IsOn());
   EXPECT_NEAR(blade.Position().x, 0, 1e-5f) << "it jumps to the start";
   EXPECT_NEAR(blade.Position().z, 0, 1e-5f);
-  Steps(4);
-  EXPECT_NEAR(blade.Position().x, 0, 1e-5f) << "resting";
-  Steps(5);
-  EXPECT_GT(blade.Position().x, 0.3f) << "moving";
-  EXPECT_LT(blade.Position().x, 2);
-  Steps(15);
-  EXPECT_NEAR(blade.Position().x, 2, 1e-5f) << "reached the end and rests there";
-  EXPECT_EQ(rail.TargetPoint(), rail._startingPoint.Get());
+  Steps(3);
+  EXPECT_NEAR(blade.Position().x, 0, 1e-5f) << "resting 0.1 s at the start";
+  int steps = 0;
+  while (blade.Position().x == 0 && steps++ < 10) Steps(1);
+  EXPECT_LE(steps, 2) << "then it moves";
+  EXPECT_NEAR(blade.Position().x, 0.08f * steps, 0.09f) << "at 4 units per second";
+  steps = 0;
+  while (rail.TargetPoint() != rail._startingPoint.Get() && steps++ < 40) Steps(1);
+  EXPECT_NEAR(steps, 20, 2) << "about 1.7 units later it is near enough to snap";
+  EXPECT_NEAR(blade.Position().x, 2, 1e-5f);
+  Steps(3);
+  EXPECT_NEAR(blade.Position().x, 2, 1e-5f) << "resting at the end";
   Steps(10);
   const float back = blade.Position().x;
   EXPECT_LT(back, 2) << "on its way back";
+  EXPECT_GT(back, 0);
   rail.Switch(false);
   Steps(10);
   EXPECT_FALSE(rail.IsOn());
@@ -198,6 +208,8 @@ TEST_F(TrapTest, APlateKeepsItsTrapsOnUntilTheLastBodyHasLeft) {
   DamageAreaTrap& trap = MakeTrap<DamageAreaTrap>();
   eng::SceneObject& o = scene().CreateObject("Plate");
   o.SetActive(false);
+  o.SetLayer(14);
+  o.GetTransform().SetPosition({0, 1, 0});  // clear of the floor
   o.AddComponent<eng::BoxCollider>();
   o.AddComponent<eng::RigidBody>();
   TrapSwitch& plate = o.AddComponent<TrapSwitch>();
@@ -206,19 +218,28 @@ TEST_F(TrapTest, APlateKeepsItsTrapsOnUntilTheLastBodyHasLeft) {
   EXPECT_TRUE(o.GetComponent<eng::BoxCollider>()->IsTrigger());
   EXPECT_TRUE(o.GetComponent<eng::RigidBody>()->IsKinematic());
 
-  eng::SphereCollider& a = scene().CreateObject("A").AddComponent<eng::SphereCollider>();
-  eng::SphereCollider& b = scene().CreateObject("B").AddComponent<eng::SphereCollider>();
-  plate.OnTriggerEnter(a);
-  plate.OnTriggerEnter(b);
-  plate.OnTriggerEnter(a);  // already on it
+  auto body = [this](const char* name) -> eng::Transform& {
+    eng::SceneObject& b = scene().CreateObject(name);
+    b.GetTransform().SetPosition({6, 1, 0});
+    b.AddComponent<eng::SphereCollider>().SetRadius(0.3f);
+    return b.GetTransform();
+  };
+  eng::Transform& a = body("A");
+  eng::Transform& b = body("B");
+  Steps(2);
+  EXPECT_EQ(plate.Switchers(), 0u);
+  a.SetPosition({0, 1, 0});
+  b.SetPosition({0.2f, 1, 0});
+  Steps(2);
   EXPECT_EQ(plate.Switchers(), 2u);
-  Steps(1);
   EXPECT_TRUE(trap.IsOn());
-  plate.OnTriggerExit(a);
+  a.SetPosition({6, 1, 0});
   Steps(3);
+  EXPECT_EQ(plate.Switchers(), 1u);
   EXPECT_TRUE(trap.IsOn()) << "one body is still on the plate";
-  plate.OnTriggerExit(b);
-  Steps(1);
+  b.SetPosition({6, 1, 3});
+  Steps(2);
+  EXPECT_EQ(plate.Switchers(), 0u);
   EXPECT_FALSE(trap.IsOn());
 }
 
