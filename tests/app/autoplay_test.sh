@@ -38,6 +38,35 @@ rm -rf "$work/data"
 "$game" --headless --offline --scene game --seed 3 --frames 60 --content "$content" --data-dir "$work/data" >"$work/c" 2>/dev/null
 grep -qE '^autoplay:' "$work/c" && fail "a summary without --autoplay"
 
+# A walled-off floor with four enemies and the hero: the bot finds them, fights and kills.
+cp -r "$content" "$work/content"
+python3 - "$work/content" <<'PY'
+import json, sys
+root = sys.argv[1]
+game = json.load(open(f"{root}/scenes/game.json"))
+keep = {"SaveManager", "AudioManager", "GameManager", "Main Camera", "Sun", "Decals", "Hero"}
+objects = [o for o in game["objects"] if o.get("name") in keep or o.get("template", "").startswith("templates/ui/touch")]
+objects.append({"name": "Floor", "layer": 8, "position": [0, -0.25, 0], "scale": [30, 0.5, 30],
+                "components": [{"type": "BoxCollider"}]})
+for i, (kind, at) in enumerate([("skeleton", [4, 0, 4]), ("skeleton", [-4, 0, 5]), ("goblin", [0, 0, 8]),
+                                ("hound", [6, 0, -3])]):
+    objects.append({"template": f"templates/enemies/{kind}.json", "name": f"Enemy {i}", "position": at})
+json.dump({"objects": objects}, open(f"{root}/scenes/autoplay_arena.json", "w"))
+index = json.load(open(f"{root}/scenes/index.json"))
+index["scenes"].append("autoplay_arena")
+json.dump(index, open(f"{root}/scenes/index.json", "w"))
+PY
+rm -rf "$work/data"
+"$game" --headless --offline --autoplay --scene autoplay_arena --seed 2 --frames 1500 --content "$work/content" \
+  --data-dir "$work/data" >"$work/k" 2>"$work/k.err"
+rc=$?
+[[ $rc -eq 0 ]] || fail "arena autoplay exited $rc: $(tail -5 "$work/k.err")"
+if [[ $(grep -E "$pattern" "$work/k") =~ $pattern ]]; then
+  [[ ${BASH_REMATCH[2]} -ge 1 ]] || fail "the bot killed nobody in the arena: $(cat "$work/k")"
+else
+  fail "no summary from the arena run: $(cat "$work/k")"
+fi
+
 # Where the horde arena exists, the bot fights in it and still ends cleanly.
 if grep -q '"horde"' "$content/scenes/index.json"; then
   play horde 5 900 "$work/h"
