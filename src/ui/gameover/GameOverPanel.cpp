@@ -1,0 +1,99 @@
+#include "ui/gameover/GameOverPanel.h"
+
+#include "core/GameManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "fight/Character.h"
+#include "online/RewardHandlers.h"
+#include "online/admanager.h"
+#include "progression/run/ProgressManager.h"
+
+bool GameOverPanel::CanRevive() const {
+  const PlayerStats* data = GameManager::PlayerData();
+  return _maxTries >= (data ? data->Deaths() : 0);
+}
+
+void GameOverPanel::Awake() {
+  if (!_uiPanel) _uiPanel = Owner().GetComponent<Bravik::UI::UIPanel>();
+  Subscribe();
+  // The video first; without an ad network Revive() revives at once.
+  if (_adsButton) _adsButton->OnClick.Subscribe(this, &GameOverPanel::Revive);
+  if (_exitButton) _exitButton->OnClick.Subscribe(this, &GameOverPanel::Exit);
+  eng::Ref<GameOverPanel> self(this);
+  RewardHandlers::revive = [self] {
+    if (self) self->ReviveAds();
+  };
+}
+
+void GameOverPanel::Subscribe() {
+  if (_subscribed) return;
+  if (GameManager* gm = GameManager::Instance()) {
+    gm->OnGameOver.Subscribe(this, &GameOverPanel::Show);
+    _subscribed = true;
+  }
+}
+
+void GameOverPanel::Start() {
+  Subscribe();
+  StartRoutine(CheckAlreadyDead());
+}
+
+void GameOverPanel::OnDestroy() {
+  if (_subscribed)
+    if (GameManager* gm = GameManager::Instance()) gm->OnGameOver.UnsubscribeAll(this);
+  if (_adsButton) _adsButton->OnClick.UnsubscribeAll(this);
+  if (_exitButton) _exitButton->OnClick.UnsubscribeAll(this);
+  RewardHandlers::revive = nullptr;
+}
+
+eng::Routine GameOverPanel::CheckAlreadyDead() {
+  co_await eng::NextFrame{};
+  const PlayerStats* data = GameManager::PlayerData();
+  if (!data || data->Deaths() <= _maxTries) co_return;
+  // A run loaded after its tries were used.
+  eng::Log::Info("You are already dead");
+  co_await eng::NextFrame{};
+  GameManager* gm = GameManager::Instance();
+  if (gm && gm->Player()) {
+    gm->Player()->Kill();
+    gm->Player()->Owner().SetActive(false);
+  }
+  Show();
+}
+
+void GameOverPanel::MarkDefeated(bool defeated) {
+  if (ProgressManager* progress = ProgressManager::Instance()) {
+    progress->Progress().SetDefeated(defeated);
+    progress->Progress().Save();
+  }
+}
+
+void GameOverPanel::Show() {
+  MarkDefeated(true);
+  if (_adsButton) _adsButton->Owner().SetActive(CanRevive());
+  if (_uiPanel) _uiPanel->TryOpen();
+}
+
+void GameOverPanel::Close() {
+  if (_uiPanel) _uiPanel->TryClose();
+}
+
+void GameOverPanel::Revive() {
+  if (!CanRevive()) return;
+  admanager* ads = admanager::instance();
+  if (!ads) {
+    ReviveAds();
+    return;
+  }
+  ads->ShowRewardedVideAdGeneric(1);
+}
+
+void GameOverPanel::ReviveAds() {
+  MarkDefeated(false);
+  Close();
+  if (GameManager* gm = GameManager::Instance()) gm->Revive();
+}
+
+void GameOverPanel::Exit() {
+  if (GameManager* gm = GameManager::Instance()) gm->GoHome();
+}
