@@ -8,6 +8,8 @@
 #include "fight/Character.h"
 #include "fight/CharacterData.h"
 #include "fight/Health.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "progression/run/ProgressManager.h"
 #include "progression/run/StatueShop.h"
 #include "progression/run/StatueUpgradeItem.h"
@@ -177,6 +179,104 @@ TEST_F(RunTest, GoldRewardCountsKillsAndLevels) {
   EXPECT_EQ(tracker.GetKills(), 0) << "the hero's own death is no kill";
   tracker.SetKills(12);
   EXPECT_EQ(tracker.GetGoldReward(), 72);
+}
+
+// --- resuming a run -------------------------------------------------------------------------------------
+
+class ResumeTest : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    database._weapons = {eng::AssetRef<WeaponItem>(&sword)};
+    key._name = "Key";
+  }
+  // The play scene's run objects: a generator (no rooms: it builds nothing), the summary and the
+  // snapshot manager, started.
+  ProgressManager& StartRun(bool saveOnBosses = false) {
+    eng::SceneObject& dungeon = scene().CreateObject("Dungeon");
+    dungeon.SetActive(false);
+    generator = &dungeon.AddComponent<LevelGeneration::LevelPrefabSticher>();
+    dungeon.SetActive(true);
+    tracker = &scene().CreateObject("Summary").AddComponent<SummaryTracker>();
+    eng::SceneObject& o = scene().CreateObject("Progress");
+    o.SetActive(false);
+    ProgressManager& progress = o.AddComponent<ProgressManager>();
+    progress._keyItem = eng::AssetRef<InventoryItem>(&key);
+    progress._saveOnBosses = saveOnBosses;
+    o.SetActive(true);
+    eng::LogCapture quiet;  // the room-less generator reports that it built nothing
+    Frames(1);
+    return progress;
+  }
+  static void SaveSnapshot(bool defeated) {
+    ProgressManager::ProgressData snapshot;
+    snapshot.SetProgressSaved(true);
+    snapshot.SetDefeated(defeated);
+    snapshot.SetProgressScene(eng::Engine::Instance().ActiveScene().Name());
+    snapshot.SetKills(12);
+    snapshot.SetDungeonLevel(4);
+    snapshot.SetWeapon(0);
+    snapshot.SetKeys(2);
+    snapshot.SetExperience(340);
+    snapshot.SetSkillPoints(3);
+    snapshot.SetCurrentHealth(64);
+    snapshot.SetCurrentShield(5);
+    snapshot.SetStats({10, 0, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(snapshot.Save());
+  }
+
+  WeaponItem sword;
+  InventoryItem key;
+  LevelGeneration::LevelPrefabSticher* generator = nullptr;
+  SummaryTracker* tracker = nullptr;
+};
+
+TEST_F(ResumeTest, SavedRunComesBackWithItsLevelHeroAndCounts) {
+  SaveSnapshot(false);
+  StartRun();
+  PlayerStats& stats = *GameManager::PlayerData();
+  EXPECT_EQ(generator->dungeonLevel, 4);
+  EXPECT_EQ(player->Inventory().Weapon(), &sword);
+  EXPECT_EQ(player->Inventory().GetItemAmount(&key), 2);
+  EXPECT_EQ(stats.Experience(), 340);
+  EXPECT_EQ(stats.SkillPoints(), 3) << "the restore points are put back";
+  EXPECT_FLOAT_EQ(player->ExtraStats()._health, 10);
+  EXPECT_FLOAT_EQ(player->GetHealth().CurrentHealth(), 64);
+  EXPECT_FLOAT_EQ(player->GetHealth().Shield(), 5);
+  EXPECT_EQ(tracker->GetKills(), 12);
+}
+
+TEST_F(ResumeTest, DefeatedRunIsNotResumed) {
+  SaveSnapshot(true);
+  StartRun();
+  EXPECT_EQ(generator->dungeonLevel, 0);
+  EXPECT_EQ(player->Inventory().Weapon(), nullptr);
+  EXPECT_EQ(tracker->GetKills(), 0);
+}
+
+TEST_F(ResumeTest, SpendingGoldSavesGainingDoesNot) {
+  ProgressManager& progress = StartRun();
+  PlayerStats& stats = *GameManager::PlayerData();
+  stats.AddGold(50);
+  ProgressManager::ProgressData disk;
+  disk.Load();
+  EXPECT_FALSE(disk.ProgressSaved());
+  ASSERT_TRUE(stats.Buy(10));
+  disk.Load();
+  EXPECT_TRUE(disk.ProgressSaved());
+  EXPECT_EQ(progress.Progress().ProgressScene(), eng::Engine::Instance().ActiveScene().Name());
+}
+
+TEST_F(ResumeTest, SavingOnBossesIgnoresKeysUntilTheBossRoom) {
+  StartRun(true);
+  player->Inventory().AddItem(&key);
+  ProgressManager::ProgressData disk;
+  disk.Load();
+  EXPECT_FALSE(disk.ProgressSaved()) << "a key alone saves nothing";
+  generator->OnBossRoomFinished.Invoke();
+  disk.Load();
+  EXPECT_TRUE(disk.ProgressSaved());
+  EXPECT_EQ(disk.Keys(), 1);
 }
 
 // --- statues -------------------------------------------------------------------------------------------
