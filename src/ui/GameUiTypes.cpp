@@ -1,8 +1,10 @@
 #include "ui/GameUiTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "ui/ActiveSkillSlot.h"
 #include "ui/ChangeCanvasState.h"
 #include "ui/CharacterStatsInfo.h"
+#include "ui/DragDropSlot.h"
 #include "ui/DropDownController.h"
 #include "ui/DynamicFillBar.h"
 #include "ui/DynamicUnitsBar.h"
@@ -15,9 +17,16 @@
 #include "ui/PopupManager.h"
 #include "ui/PopupWindow.h"
 #include "ui/SettingsUI.h"
+#include "ui/SkillInfo.h"
+#include "ui/SkillListElement.h"
+#include "ui/SkillRowUI.h"
+#include "ui/SkillUISlot.h"
+#include "ui/SkillsUI.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelsManager.h"
+#include "ui/UpgradeUISlot.h"
+#include "ui/UpgradesUI.h"
 
 void RegisterGameUiTypes() {
   using namespace Bravik::UI;
@@ -39,6 +48,15 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<CharacterStatsInfo>("CharacterStatsInfo");
   registry.RegisterComponent<SettingsUI>("SettingsUI");
   registry.RegisterComponent<DropDownController>("DropDownController");
+  registry.RegisterComponent<SkillsUI>("SkillsUI");
+  registry.RegisterComponent<SkillUISlot>("SkillUISlot");
+  registry.RegisterComponent<SkillRowUI>("SkillRowUI");
+  registry.RegisterComponent<SkillListElement>("SkillListElement");
+  registry.RegisterComponent<SkillInfo>("SkillInfo");
+  registry.RegisterComponent<ActiveSkillSlot>("ActiveSkillSlot");
+  registry.RegisterComponent<DragDropSlot>("DragDropSlot");
+  registry.RegisterComponent<UpgradesUI>("UpgradesUI");
+  registry.RegisterComponent<UpgradeUISlot>("UpgradeUISlot");
 
   registry.RegisterMethod<UIPanel>("UIPanel", "TryOpen", &UIPanel::TryOpen);
   registry.RegisterMethod<UIPanel>("UIPanel", "TrySwitch", &UIPanel::TrySwitch);
@@ -59,6 +77,12 @@ void RegisterGameUiTypes() {
   registry.RegisterMethod<DynamicUnitsBar>("DynamicUnitsBar", "Empty", &DynamicUnitsBar::Empty);
   registry.RegisterMethod<DynamicUnitsBar>("DynamicUnitsBar", "Fill", &DynamicUnitsBar::Fill);
   registry.RegisterMethod<SettingsUI>("SettingsUI", "Open", &SettingsUI::Open);
+  registry.RegisterMethod<SkillsUI>("SkillsUI", "UnlockSkill", static_cast<void (SkillsUI::*)()>(&SkillsUI::UnlockSkill));
+  registry.RegisterMethod<SkillsUI>("SkillsUI", "OwnSkill", &SkillsUI::OwnSkill);
+  registry.RegisterMethod<SkillsUI>("SkillsUI", "RerollSkills", static_cast<void (SkillsUI::*)()>(&SkillsUI::RerollSkills));
+  registry.RegisterMethod<SkillsUI>("SkillsUI", "SkillsTab", &SkillsUI::SkillsTab);
+  registry.RegisterMethod<SkillsUI>("SkillsUI", "RemoveSelectedActiveSlot", &SkillsUI::RemoveSelectedActiveSlot);
+  registry.RegisterMethod<UpgradesUI>("UpgradesUI", "Open", &UpgradesUI::Open);
   registry.RegisterMethod<SettingsUI>("SettingsUI", "ShowCredits", &SettingsUI::ShowCredits);
   registry.RegisterMethod<SettingsUI>("SettingsUI", "ShowAchievements", &SettingsUI::ShowAchievements);
   registry.RegisterMethod<SettingsUI>("SettingsUI", "ShowPrivacyPolicy", &SettingsUI::ShowPrivacyPolicy);
