@@ -17,6 +17,8 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "online/OnlineTypes.h"
+#include "progression/run/RunTypes.h"
+#include "progression/skills/SkillsTypes.h"
 #include "tutorial/TutorialTypes.h"
 #include "ui/GameUiTypes.h"
 
@@ -44,6 +46,8 @@ void RegisterGameTypes() {
   RegisterGameUiTypes();
   RegisterFlowTypes();
   RegisterTutorialTypes();
+  RegisterSkillsTypes();
+  RegisterRunTypes();
 }
 
 }  // namespace keepfall
