@@ -5,6 +5,7 @@
 #include "core/CoreTypes.h"
 #include "core/flow/FlowTypes.h"
 #include "dungeon/DungeonTypes.h"
+#include "dungeon/props/DungeonPropTypes.h"
 #include "engine/animation/AnimationTypes.h"
 #include "fight/FightTypes.h"
 #include "engine/audio/AudioTypes.h"
@@ -42,6 +43,7 @@ void RegisterGameTypes() {
   RegisterFightTypes();
   RegisterControlTypes();
   LevelGeneration::RegisterDungeonTypes();
+  RegisterDungeonPropTypes();
   RegisterOnlineTypes();
   RegisterGameUiTypes();
   RegisterFlowTypes();
