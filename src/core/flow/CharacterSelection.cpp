@@ -3,6 +3,7 @@
 #include "audio/AudioData.h"
 #include "control/CharacterBaseController.h"
 #include "core/GameManager.h"
+#include "core/flow/SelectedHeroLook.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -191,6 +192,7 @@ void CharacterSelection::SelectCharacter() {
                           unlocked[static_cast<size_t>(_selectedCharacter)];
   if (isUnlocked) {
     player->SelectCharacter(_selectedCharacter);
+    SelectedHeroLook::Apply();
     if (_container) _container->SetActive(false);
   } else if (!player->BuyCharacter(_selectedCharacter)) {
     ShowNotEnoughGold();

@@ -2,6 +2,7 @@
 
 #include "core/flow/CharacterSelection.h"
 #include "core/flow/MainMenu.h"
+#include "core/flow/SelectedHeroLook.h"
 #include "engine/assets/TypeRegistry.h"
 
 void RegisterFlowTypes() {
@@ -13,6 +14,7 @@ void RegisterFlowTypes() {
   registry.RegisterMethod<MainMenu>("MainMenu", "ShowAds", &MainMenu::ShowAds);
   registry.RegisterMethod<MainMenu>("MainMenu", "ClaimReward", &MainMenu::ClaimReward);
 
+  registry.RegisterComponent<SelectedHeroLook>("SelectedHeroLook");
   registry.RegisterComponent<CharacterSelection>("CharacterSelection");
   registry.RegisterMethod<CharacterSelection>("CharacterSelection", "SwitchCharacter",
                                               static_cast<void (CharacterSelection::*)(bool)>(&CharacterSelection::SwitchCharacter));

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
+#include "online/AdsManager.h"
 #include "progression/SaveManager.h"
 
 void MainMenu::Awake() { _instance = this; }
@@ -20,6 +21,13 @@ void MainMenu::Start() {
 
 void MainMenu::OpenCharacterSelection(bool open) {
   if (_characterSelection) _characterSelection->SetActive(open);
+  Update();
+}
+
+void MainMenu::Update() {
+  if (!_menuScreen) return;
+  const bool selecting = _characterSelection && _characterSelection->ActiveSelf();
+  if (_menuScreen->ActiveSelf() == selecting) _menuScreen->SetActive(!selecting);
 }
 
 void MainMenu::Tutorial() {
@@ -38,15 +46,13 @@ void MainMenu::SelectPlayable(int32_t id) {
 }
 
 void MainMenu::ShowAds() {
-  if (!ShowRewardedAd) {
-    eng::Log::Warning("MainMenu: no rewarded advertisement is available");
-    return;
-  }
-  // The advertisement may finish after this menu is gone (a scene load in between).
+  // The video may end after this menu is gone (a scene load in between).
   eng::Ref<MainMenu> self(this);
-  ShowRewardedAd([self] {
-    if (MainMenu* menu = self.Get()) menu->ClaimReward();
-  }, nullptr);
+  AdsManager::ShowRewardedAd(
+      [self] {
+        if (MainMenu* menu = self.Get()) menu->ClaimReward();
+      },
+      [] { eng::Log::Info("MainMenu: the rewarded video did not finish; no gold"); });
 }
 
 void MainMenu::ClaimReward() {

@@ -19,18 +19,16 @@ class MainMenu final : public eng::Component {
 
   static MainMenu* Instance() { return _instance; }
 
-  // Where a rewarded advertisement keeps the action to run once it was watched; the online
-  // layer's advertising hook takes it. Unset, the menu has no advertisements to offer.
-  static inline std::function<void(Action success, Action fail)> ShowRewardedAd;
-
   void OpenCharacterSelection(bool open);
   void Tutorial();
   void SelectPlayable(int32_t id);
+  // Asks for a rewarded video; ClaimReward runs once it was watched to the end.
   void ShowAds();
   void ClaimReward();
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   eng::Event<> OnRewardAdSuccess;
@@ -39,7 +37,10 @@ class MainMenu final : public eng::Component {
   eng::ObjectRef<eng::SceneObject> _characterSelection;
   int32_t _adsGoldRewardAmount = 50;
   eng::ActionList _onRewardAdSuccess;
-  ENG_FIELDS(_tutorialScene, _characterSelection, _adsGoldRewardAmount, _onRewardAdSuccess)
+  // The menu's own screen: the selection draws its heroes under the UI, so the menu steps aside
+  // while it is open, however it was closed.
+  eng::ObjectRef<eng::SceneObject> _menuScreen;
+  ENG_FIELDS(_tutorialScene, _characterSelection, _adsGoldRewardAmount, _onRewardAdSuccess, _menuScreen)
 
  private:
   static inline MainMenu* _instance = nullptr;

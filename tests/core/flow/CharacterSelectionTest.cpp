@@ -38,6 +38,7 @@ TEST_F(CharacterSelectionTest, TheRowHasOneModelPerHeroAndTheMiddleOneIsDescribe
   // The row settles with the chosen hero in front of the camera.
   Seconds(1.2);
   EXPECT_NEAR(selection->Models()[1]->GetTransform().Position().x, 0, 1e-3f);
+  EXPECT_NEAR(selection->Models()[1]->GetTransform().Position().z, 10, 1e-3f);  // still in front of the camera
 }
 
 TEST_F(CharacterSelectionTest, NextAndPreviousWrapAroundTheRow) {

@@ -94,12 +94,14 @@ class FlowTest : public eng::test::UiTest {
     game->SetPlayer(nullptr, &hero.GetTransform(), controller);
   }
 
-  // The selection under one root: row at (0, 0, 10) turned to face the camera at the origin.
+  // The selection under one root: the row at (0, 0, 10), turned to face the camera at the origin.
   void MakeSelection() {
     root = &scene().CreateObject("Selection");
     root->SetActive(false);
-    eng::SceneObject& row = scene().CreateObject("Row", &root->GetTransform());
-    row.GetTransform().SetPosition({0, 0, 10});
+    // The row's local position is rewritten every frame: its pivot places it.
+    eng::SceneObject& pivot = scene().CreateObject("Pivot", &root->GetTransform());
+    pivot.GetTransform().SetPosition({0, 0, 10});
+    eng::SceneObject& row = scene().CreateObject("Row", &pivot.GetTransform());
     row.GetTransform().SetEulerAngles({0, 180, 0});
     eng::SceneObject& eye = scene().CreateObject("Camera", &root->GetTransform());
     camera = &eye.AddComponent<eng::Camera>();
