@@ -119,6 +119,14 @@ void AiController::RemoveUpdateable() {
   _inLoop = false;
 }
 
+AiController& AiController::Attach(Character& character, const AiControllerData* ai) {
+  AiController* controller = character.GetComponent<AiController>();
+  if (!controller) controller = &character.Owner().AddComponent<AiController>();
+  controller->_defaultAiData = eng::AssetRef<AiControllerData>(ai);
+  controller->SetAiData(ai);
+  return *controller;
+}
+
 AiController::Character* AiController::Enemy() const { return _enemy.Get(); }
 
 void AiController::SetEnemy(Character* enemy) { _enemy = enemy; }

@@ -39,6 +39,10 @@ class AiController final : public CharacterBaseController {
   // character (null when it has none to give).
   static inline std::function<eng::Component*(Character&)> CreateHealthbar;
 
+  // Gives a character spawned without a controller (a horde group, an ally from a boon) an AI
+  // on its own object, tuned by `ai`.
+  static AiController& Attach(Character& character, const AiControllerData* ai);
+
   // --- commands
   void SetAiData(const AiControllerData* ai);
   void RefreshMoves();

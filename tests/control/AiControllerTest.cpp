@@ -266,6 +266,18 @@ TEST_F(AiControllerTest, AttacksAtMostEveryOneToTwoSecondsAndFacesTheTargetBetwe
   EXPECT_GT(forward.z, 0.9f) << "it turned to face the hero";
 }
 
+TEST_F(AiControllerTest, ACharacterSpawnedWithoutAControllerCanBeGivenOne) {
+  Bake();
+  MakeHero({0, 0, 6});
+  Character& plain = MakeCharacter("Summoned", {0, 0, -6}, enemyData, false);
+  Frames(3);  // already started and spawned
+  AiController& controller = AiController::Attach(plain, &ai);
+  EXPECT_EQ(&AiController::Attach(plain, &ai), &controller) << "one controller per character";
+  EXPECT_EQ(controller.AiData(), &ai);
+  EXPECT_TRUE(RunUntil(1, [&] { return controller.State() == aiState::Chase; }));
+  EXPECT_TRUE(controller.InLoop());
+}
+
 TEST_F(AiControllerTest, ThinksOnARandomisedTimerWithinHalfToOneThinkRate) {
   ai._thinkRate = 0.8f;
   Bake();
