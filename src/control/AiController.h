@@ -35,8 +35,8 @@ class AiController final : public CharacterBaseController {
   using Move = Bravik::FightSystem::Move;
   using HitData = Bravik::FightSystem::HitData;
 
-  // The UI sits above this layer: it sets this to hand out a floating health bar for a
-  // character (null when it has none to give).
+  // The UI sits above this layer: it sets this to hand out a floating health bar already set up
+  // for the character (null when it has none to give). The bar ends itself at the death.
   static inline std::function<eng::Component*(Character&)> CreateHealthbar;
 
   // Gives a character spawned without a controller (a horde group, an ally from a boon) an AI
