@@ -199,7 +199,9 @@ void AiController::OnDie(Character* character) {
 
 void AiController::ReactDamage(Character* origin, const HitData&) {
   if (!origin || !_aiData) return;
+  // Not walking on towards the old destination once the stun is over.
   _haveDestination = false;
+  StopSteering();
   if (eng::Random::Range(0.01f, 1.0f) <= _aiData->_revengeChance) {
     _enemy = origin;
     if (_state == aiState::Idle) _state = aiState::Attack;
