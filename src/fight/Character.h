@@ -4,8 +4,8 @@
 // is revived. Driven by a controller through Move, Attack and Interact, and by the game manager's
 // managed loop (most of it in the physics step). Also its looks: clips under fixed names, the
 // held weapon and its stance, skin swaps, footsteps, model shake and physics freeze.
-//
-// Not here: temporary skills (AddSkill and the skill records of moves wait on the skill system).
+// Temporary skills live beside it (the skill library's CharacterSkills); moves grant them
+// through SkillBase.
 #pragma once
 
 #include "core/IUpdateable.h"

@@ -10,6 +10,7 @@
 #include "fight/FightEnums.h"
 #include "fight/FrameData.h"
 #include "fight/HitFrameData.h"
+#include "progression/SkillBase.h"
 
 #include <cstdint>
 
@@ -101,11 +102,11 @@ struct BeamFrameData : FrameRange {
   ENG_FIELDS_BASE(FrameRange, _beam, _offset, _hitFrames)
 };
 
-// A temporary skill granted to the caster. The skill itself joins this record with the skill
-// system; until then a record only holds its lifetime.
+// A temporary skill granted to the caster for `_duration` seconds.
 struct SkillFrameData : FrameData {
+  eng::AssetRef<SkillBase> _skill;
   float _duration = 5;  // seconds the granted skill lives
-  ENG_FIELDS_BASE(FrameData, _duration)
+  ENG_FIELDS_BASE(FrameData, _skill, _duration)
 };
 
 struct SoundFrameData : FrameData {

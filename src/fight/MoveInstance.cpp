@@ -62,6 +62,7 @@ void MoveInstance::SetMove(const Move* move) {
   }
   _castedProjectiles.clear();
   _castedBeams.clear();
+  _castedSkills.clear();
   _castedSounds.clear();
   _currentAttackMarker = nullptr;
   _owner->CrossFadeMoveAnimation(move);
@@ -151,6 +152,12 @@ void MoveInstance::ProcessFrames() {
     if (Contains(_castedBeams, beam)) continue;
     owner.AddBeam(std::make_unique<BeamInstance>(*beam, owner, _rayHits, move._deathType, move._sliceChance));
     _castedBeams.push_back(beam);
+  }
+
+  for (const SkillFrameData* skill : move.GetSkillsFrame(_time)) {
+    if (Contains(_castedSkills, skill)) continue;
+    if (const SkillBase* granted = skill->_skill.Get()) granted->GiveTo(owner.Owner(), skill->_duration);
+    _castedSkills.push_back(skill);
   }
 
   for (const SoundFrameData* sound : move.GetSoundsFrame(_time)) {

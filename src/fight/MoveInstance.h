@@ -1,7 +1,7 @@
 // The running state of the move a character performs. The character's physics step calls Tick,
 // which advances move time by the move's speed factor, ends the move once its clip has played,
 // and applies the move's frame data in a fixed order: hit window, particles, self-applied
-// forces, projectiles, beams, sounds, attack marker, teleport, spell indicator. Follow-up moves
+// forces, projectiles, beams, skills, sounds, attack marker, teleport, spell indicator. Follow-up moves
 // replace the running one through SetMove without a Cancel in between.
 #pragma once
 
@@ -28,6 +28,7 @@ struct ForcesFrameData;
 struct HitFrameData;
 struct ParticleFrameData;
 struct ProjectileFrameData;
+struct SkillFrameData;
 struct SoundFrameData;
 
 class MoveInstance {
@@ -81,6 +82,7 @@ class MoveInstance {
   eng::Ref<eng::SpellIndicator> _spellIndicatorInstance;
   std::vector<const ProjectileFrameData*> _castedProjectiles;
   std::vector<const BeamFrameData*> _castedBeams;
+  std::vector<const SkillFrameData*> _castedSkills;
   std::vector<const SoundFrameData*> _castedSounds;
   eng::Collider* _lastHit = nullptr;
   static inline const std::vector<inputType> kNoInputs{};

@@ -278,6 +278,38 @@ TEST_F(MoveInstanceTest, SelfForcesSoundsAndTeleportFireOncePerExecution) {
   EXPECT_NEAR(a.GetTransform().Position().x, 3, 0.2f) << "at most one teleport per execution";
 }
 
+class RecordingSkill final : public SkillBase {
+ public:
+  void GiveTo(eng::SceneObject& character, float lifeTime) const override { given.push_back({&character, lifeTime}); }
+  mutable std::vector<std::pair<eng::SceneObject*, float>> given;
+};
+
+TEST_F(MoveInstanceTest, SkillRecordsGrantTheirSkillOncePerExecution) {
+  RecordingSkill rage, ward;
+  Move& move = NewMove("war cry", 1);
+  SkillFrameData first, second;
+  first._castTime = 0.1f;
+  first._skill = eng::AssetRef<SkillBase>(&rage);
+  first._duration = 3;
+  second._castTime = 0.5f;
+  second._skill = eng::AssetRef<SkillBase>(&ward);
+  move._skills = {first, second};
+  Character& a = Attacker(move);
+  Step(a, 10);
+  ASSERT_EQ(rage.given.size(), 1u);
+  EXPECT_EQ(rage.given[0].first, &a.Owner());
+  EXPECT_EQ(rage.given[0].second, 3);
+  EXPECT_TRUE(ward.given.empty());
+  Step(a, 45);
+  ASSERT_FALSE(a.MoveExecuting());
+  EXPECT_EQ(rage.given.size(), 1u);
+  EXPECT_EQ(ward.given.size(), 1u);
+  EXPECT_EQ(ward.given[0].second, 5) << "a new record lasts 5 s";
+  a.Attack(inputType::AttackA);
+  Step(a, 10);
+  EXPECT_EQ(rage.given.size(), 2u) << "granted again by the next execution";
+}
+
 TEST_F(MoveInstanceTest, CanMoveAndRotateFollowTheWindows) {
   Move& move = NewMove("cast", 1);
   move._inputControl._start = 0.5f;
