@@ -1,0 +1,169 @@
+// The settings screen and the dropdown that refuses options, against a real save manager, the
+// play scene's coordinator (which applies the shadow setting) and the engine's dropdown list.
+#include "UiTestSupport.h"
+
+#include "core/GameSetup.h"
+#include "engine/render/Light.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIScreen.h"
+#include "progression/SaveManager.h"
+#include "ui/DropDownController.h"
+#include "ui/SettingsUI.h"
+
+namespace ui_test {
+namespace {
+
+using namespace Bravik::UI;
+
+class SettingsScreenTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    // What an earlier session stored.
+    auto& store = eng::KeyValueStore::Instance();
+    store.SetFloat("Sfx", 0.25f);
+    store.SetFloat("Music", 0.75f);
+    store.SetInt("Shadows", 1);
+    store.SetInt("ScreenShake", 0);
+    eng::SceneObject& saveObject = scene().CreateObject("SaveManager", nullptr, false);
+    save = &saveObject.AddComponent<SaveManager>();
+    scene().MakeLive(saveObject);
+    sun = &scene().CreateObject("Sun").AddComponent<eng::Light>();
+    MakeGameManager(&setup);
+    save->OnSaveAttempt.Subscribe([this] { ++saveAttempts; });
+  }
+  void TearDown() override {
+    eng::LogCapture quiet;
+    UiTest::TearDown();
+  }
+  SettingsUI& MakeScreen() {
+    eng::SceneObject& o = scene().CreateObject("Settings", nullptr, false);
+    auto& ui = o.AddComponent<SettingsUI>();
+    ui._sfxVolumeSlider = &scene().CreateObject("Sfx").AddComponent<eng::Slider>();
+    ui._musicVolumeSlider = &scene().CreateObject("Music").AddComponent<eng::Slider>();
+    ui._shadowsToggle = &scene().CreateObject("Shadows").AddComponent<eng::Toggle>();
+    ui._screenShakeToggle = &scene().CreateObject("Shake").AddComponent<eng::Toggle>();
+    scene().MakeLive(o);
+    return ui;
+  }
+
+  GameSetup setup;
+  SaveManager* save = nullptr;
+  eng::Light* sun = nullptr;
+  int saveAttempts = 0;
+};
+
+TEST_F(SettingsScreenTest, TheWidgetsShowTheStoredSettingsWithoutSavingThem) {
+  SettingsUI& ui = MakeScreen();
+  EXPECT_FLOAT_EQ(ui._sfxVolumeSlider->Value(), 0.25f);
+  EXPECT_FLOAT_EQ(ui._musicVolumeSlider->Value(), 0.75f);
+  EXPECT_TRUE(ui._shadowsToggle->IsOn());
+  EXPECT_FALSE(ui._screenShakeToggle->IsOn());
+  EXPECT_EQ(saveAttempts, 0) << "showing the stored values is no change";
+}
+
+TEST_F(SettingsScreenTest, EachChangeIsStoredAskedToBeSavedAndApplied) {
+  SettingsUI& ui = MakeScreen();
+  auto& prefs = save->PlayerSettingsPreferences();
+  // Past the save windows that the scene start opened.
+  for (int frame = 0; frame < 600 && (save->SavePending() || save->SaveWindowLeft() > 0); ++frame) Frames(1);
+  ASSERT_FALSE(save->SavePending());
+  int before = saveAttempts;
+  ui._sfxVolumeSlider->SetValue(0.8f);
+  EXPECT_FLOAT_EQ(prefs.Sfx().Value, 0.8f);
+  EXPECT_EQ(saveAttempts, before + 1);
+  EXPECT_FLOAT_EQ(eng::KeyValueStore::Instance().GetFloat("Sfx", 0), 0.8f) << "no window running: written at once";
+
+  // A second change inside the save window waits for it: the request is not forced.
+  before = saveAttempts;
+  ui._musicVolumeSlider->SetValue(0.1f);
+  EXPECT_EQ(saveAttempts, before + 1);
+  EXPECT_TRUE(save->SavePending());
+  EXPECT_FLOAT_EQ(prefs.Music().Value, 0.1f);
+  Frames(70);
+  EXPECT_FALSE(save->SavePending());
+  EXPECT_FLOAT_EQ(eng::KeyValueStore::Instance().GetFloat("Music", 0), 0.1f);
+
+  ASSERT_TRUE(sun->Shadows());
+  before = saveAttempts;
+  ui._shadowsToggle->SetIsOn(false);
+  EXPECT_FALSE(prefs.Shadows().Value);
+  EXPECT_FALSE(sun->Shadows()) << "the game applies the setting on the save request";
+  ui._screenShakeToggle->SetIsOn(true);
+  EXPECT_TRUE(prefs.ScreenShake().Value);
+  EXPECT_EQ(saveAttempts, before + 2);
+}
+
+TEST_F(SettingsScreenTest, ThePrivacyPolicyGoesToTheAddressOpener) {
+  SettingsUI& ui = MakeScreen();
+  ui._privacyPolicyLink = "https://example.org/privacy";
+  std::string opened;
+  SettingsUI::AddressOpener = [&opened](const std::string& url) {
+    opened = url;
+    return true;
+  };
+  ui.ShowPrivacyPolicy();
+  SettingsUI::AddressOpener = nullptr;
+  EXPECT_EQ(opened, "https://example.org/privacy");
+  eng::LogCapture log;
+  ui.ShowPrivacyPolicy();
+  EXPECT_TRUE(log.Contains("https://example.org/privacy")) << "without an opener the address is at least shown";
+}
+
+// The dropdown's list is built by the engine when it opens, under the root canvas.
+class DropdownTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    eng::UIScreen::SetSize({800, 600});
+    eng::SceneObject& canvas = scene().CreateObject("Canvas");
+    canvas.AddComponent<eng::RectTransform>();
+    canvas.AddComponent<eng::Canvas>();
+    eng::SceneObject& o = scene().CreateObject("Quality", &canvas.GetTransform(), false);
+    o.AddComponent<eng::RectTransform>();
+    dropdown = &o.AddComponent<eng::Dropdown>();
+    dropdown->AddOptions({"Low", "Medium", "High"});
+    controller = &o.AddComponent<DropDownController>();
+    scene().MakeLive(o);
+  }
+  void TearDown() override {
+    UiTest::TearDown();
+    eng::UIScreen::SetSize({0, 0});
+  }
+  static float Alpha(eng::Toggle* t) { return t->GetComponent<eng::CanvasGroup>()->Alpha(); }
+
+  eng::Dropdown* dropdown = nullptr;
+  DropDownController* controller = nullptr;
+};
+
+TEST_F(DropdownTest, DisablingAnOptionByLabelHidesAndLocksItsEntryOfTheOpenList) {
+  dropdown->Show();
+  Frames(1);
+  std::vector<eng::Toggle*> items = dropdown->ListToggles();
+  ASSERT_EQ(items.size(), 4u) << "the item template, then Low, Medium, High";
+  controller->EnableOption("High", false);
+  EXPECT_FALSE(items[3]->Interactable());
+  EXPECT_FLOAT_EQ(Alpha(items[3]), 0);
+  EXPECT_TRUE(items[2]->Interactable());
+  controller->EnableOption("Ultra", false);  // no such option: nothing
+  EXPECT_EQ(controller->indexesToDisable, std::vector<int32_t>{3});
+
+  // Opened again later, the list keeps refusing it; enabling gives it back.
+  dropdown->Hide();
+  Frames(1);
+  dropdown->Show();
+  Frames(1);
+  items = dropdown->ListToggles();
+  EXPECT_FALSE(items[3]->Interactable());
+  controller->EnableOption("High", true);
+  EXPECT_TRUE(items[3]->Interactable());
+  EXPECT_FLOAT_EQ(Alpha(items[3]), 1);
+  EXPECT_TRUE(controller->indexesToDisable.empty());
+}
+
+}  // namespace
+}  // namespace ui_test
