@@ -17,6 +17,7 @@
 #include "progression/run/SummaryTracker.h"
 
 #include <cmath>
+#include <functional>
 
 namespace progression_test {
 namespace {
@@ -338,6 +339,26 @@ TEST_F(StatueTest, PurchaseRefusedThenGrantedOnce) {
   shop.Claim();
   EXPECT_EQ(stats.Gold(), 50) << "a spent statue sells nothing more";
   EXPECT_FLOAT_EQ(player->OverallStats()._health, 125);
+}
+
+TEST_F(StatueTest, AdvertisementGrantsTheBoonWhenItPaysOut) {
+  StatueUpgradeStats boon;
+  boon._price = 1000;
+  boon._upgrade._damage = 1;
+  StatueShop& shop = MakeStatue(boon);
+  std::function<void()> payout;
+  StatueShop::RewardedAd = [&](std::function<void()> onSuccess) { payout = std::move(onSuccess); };
+  eng::LogCapture quiet;
+  shop.Interact(player);
+  shop.WatchAds();
+  EXPECT_FALSE(shop.Purchased()) << "nothing before the advertisement pays out";
+  ASSERT_TRUE(payout);
+  const int32_t gold = GameManager::PlayerData()->Gold();
+  payout();
+  EXPECT_TRUE(shop.Purchased());
+  EXPECT_FLOAT_EQ(player->OverallStats()._damage, 2);
+  EXPECT_EQ(GameManager::PlayerData()->Gold(), gold) << "free";
+  StatueShop::RewardedAd = nullptr;
 }
 
 TEST(StatueItemTest, ThrowIsUpwardAndSidewaysWithinTheForce) {

@@ -74,6 +74,40 @@ TEST_F(SkillsTest, GivingThroughTheCatalogueRecordReachesTheCharacter) {
   EXPECT_EQ(prop.GetComponent<CharacterSkills>(), nullptr) << "no fight character, no skills";
 }
 
+// --- unlocking from the catalogue ---------------------------------------------------------------------
+
+TEST_F(SkillsTest, UnlockNeedsAPointAndGivesPassiveSkillsToTheHero) {
+  Character& hero = Hero();
+  manager->SetPlayer(&hero, &hero.GetTransform(), nullptr);
+  StatsBoostSkill vigor;
+  vigor._stats._health = 25;
+  MoveSkill uppercut;
+  GameDatabase database;
+  database._skills = {eng::AssetRef<SkillBase>(&vigor), eng::AssetRef<SkillBase>(&uppercut)};
+  setup._database = eng::AssetRef<GameDatabase>(&database);
+  PlayerStats& player = *GameManager::PlayerData();
+  player.GenerateSkills();
+  ASSERT_EQ(player.SkillStates().size(), 2u);
+
+  player.UnlockSkill(0);
+  EXPECT_FALSE(player.SkillIsUnlocked(0)) << "no skill point, no unlock";
+  EXPECT_EQ(hero.GetHealth().MaxHealth(), 100);
+
+  player.SetSkillPoints(1);
+  player.UnlockSkill(0);
+  player.UnlockSkill(1);
+  EXPECT_TRUE(player.SkillIsUnlocked(0));
+  EXPECT_EQ(player.SkillPoints(), 1) << "unlocking needs a point but does not spend it";
+  EXPECT_EQ(hero.GetHealth().MaxHealth(), 125) << "a passive skill reaches the hero at once";
+  EXPECT_FALSE(CharacterSkills::Of(hero).HaveSkill(uppercut)) << "an active skill waits for the skills screen";
+
+  EXPECT_TRUE(player.OwnSkill(0));
+  EXPECT_EQ(player.SkillPoints(), 0);
+  EXPECT_FALSE(player.OwnSkill(1)) << "no point left to buy the second";
+  player.UnlockSkill(0);
+  EXPECT_EQ(CharacterSkills::Of(hero).Skills().size(), 1u);
+}
+
 // --- effect numbers on one hero ----------------------------------------------------------------------
 
 TEST_F(SkillsTest, EffectNumbers) {
