@@ -726,6 +726,9 @@ void Character::TickStun(float step) {  const CharacterData* data = Data();
       if (_state == state::Hurt || _state == state::Knockback) _state = state::Idle;
       else if (_state == state::Knockup && _grounded) _state = state::Down;
     }
+  } else if (_state == state::Hurt || _state == state::Knockback) {
+    // A hit without stun still sets the reaction state; without this it would never end.
+    _state = state::Idle;
   }
   switch (_state) {
     case state::Knockup:

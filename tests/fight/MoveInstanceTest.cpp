@@ -176,6 +176,23 @@ TEST_F(MoveInstanceTest, RefusedHitsLeaveRecordsAndTargetsAlone) {
   EXPECT_TRUE(tank.MoveExecuting());
 }
 
+TEST_F(MoveInstanceTest, AHitWithoutStunLeavesTheTargetFreeToAct) {
+  Move& jab = NewMove("jab", 0.5f);
+  CharacterData kind = data;
+  kind._attack1 = eng::AssetRef<Move>(&jab);
+  Character& target = Make({0, 0, 1}, 1, &kind, "Target");
+  Character& origin = Make({0, 0, 0}, 0, nullptr, "Origin");
+  HitFrameData window = Window(0, 1);
+  window._hitData._stunTime = 0;
+  HitRecords records;
+  ASSERT_TRUE(window.DamageTarget(&origin, records, target, {}, 0, nullptr));
+  EXPECT_EQ(target.State(), Character::state::Hurt);
+  Step(target);
+  EXPECT_EQ(target.State(), Character::state::Idle);
+  target.Attack(inputType::AttackA);
+  EXPECT_TRUE(target.MoveExecuting());
+}
+
 TEST_F(MoveInstanceTest, AKillingHitGivesTheMovesDeathTypeAndConfirmsTheKill) {
   Move& move = NewMove("finisher", 1);
   move._frames = {Window(0, 0.5f, 500)};
