@@ -65,7 +65,7 @@ class Arena {
     window._hitData._radius = 1.5f;
     window._hitData._damage = 1;
     window._hitData._stunTime = 0.1f;
-    window._hitData._forces = {0.05f, 0};
+    // No push: the ring stays packed, so every swing keeps finding its neighbours.
     window._hitsFrequency = 0.1f;
     window._hitsPerTarget = 0;
     _move._frames = {window};
@@ -81,6 +81,7 @@ class Arena {
     _data._idleAnimation._animation = eng::AssetRef<eng::AnimationClip>(_idle.get());
     _data._hurtAnimation._animation = eng::AssetRef<eng::AnimationClip>(_idle.get());
     _data._stats = CharacterStats(1e9f, 0, 1, 1, 4, 10, 4, 1, 1);
+    _data._stunResistant = true;  // hits never cancel a swing: every window runs in full
 
     eng::Scene& scene = eng::Engine::Instance().ActiveScene();
     _manager = &scene.CreateObject("GameManager").AddComponent<GameManager>();
