@@ -19,6 +19,22 @@ void SetClickable(const eng::ObjectRef<eng::Button>& button, bool on) {
 }
 }  // namespace
 
+void ConvertUIController::Awake() {
+  if (!convertUI) return;
+  if (convertUI->satsInputField) convertUI->satsInputField->OnValueChanged.Subscribe(this, &ConvertUIController::OnSatsTyped);
+  if (convertUI->keltoInputField) convertUI->keltoInputField->OnValueChanged.Subscribe(this, &ConvertUIController::OnKeltoTyped);
+  if (convertUI->KeltoConvertButton) convertUI->KeltoConvertButton->OnClick.Subscribe(this, &ConvertUIController::ConversionToKelto);
+  if (convertUI->SatoshiConvertButton) convertUI->SatoshiConvertButton->OnClick.Subscribe(this, &ConvertUIController::ConversionToSatoshi);
+}
+
+void ConvertUIController::OnDestroy() {
+  if (!convertUI) return;
+  if (convertUI->satsInputField) convertUI->satsInputField->OnValueChanged.UnsubscribeAll(this);
+  if (convertUI->keltoInputField) convertUI->keltoInputField->OnValueChanged.UnsubscribeAll(this);
+  if (convertUI->KeltoConvertButton) convertUI->KeltoConvertButton->OnClick.UnsubscribeAll(this);
+  if (convertUI->SatoshiConvertButton) convertUI->SatoshiConvertButton->OnClick.UnsubscribeAll(this);
+}
+
 void ConvertUIController::GetConversionRates() {
   PlayfabGameController* c = PlayfabGameController::Instance();
   if (!convertUI || !c) return;

@@ -28,8 +28,13 @@ class ConvertUIController final : public eng::Component {
   void UpdateScoreCoin(double coin, double score);
   void RotateUI();
 
+  // Typing previews the other amount; the buttons convert.
+  void Awake() override;
   void OnEnable() override { GetConversionRates(); }
+  void OnDestroy() override;
 
  private:
   void Convert(const char* function, const char* key, std::optional<float> amount);
+  void OnSatsTyped(const std::string&) { ConvertSatsToKeltoUI(false); }
+  void OnKeltoTyped(const std::string&) { ConvertKeltoToSatsUI(false); }
 };

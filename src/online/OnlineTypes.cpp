@@ -9,6 +9,7 @@
 #include "online/LifesFullToaster.h"
 #include "online/ManagerScripts.h"
 #include "online/NotificationsOFF.h"
+#include "online/OnlinePanel.h"
 #include "online/ShareManager.h"
 #include "online/WalletUI.h"
 #include "online/WalletWithdraw.h"
@@ -82,6 +83,11 @@ void RegisterOnlineTypes() {
   registry.RegisterMethod<NotificationsOFF>("NotificationsOFF", "ShowPanel", &NotificationsOFF::ShowPanel);
   registry.RegisterMethod<NotificationsOFF>("NotificationsOFF", "NotificationsTurnedOff", &NotificationsOFF::NotificationsTurnedOff);
   registry.RegisterMethod<NotificationsOFF>("NotificationsOFF", "NotificationsTurnedON", &NotificationsOFF::NotificationsTurnedON);
+  registry.RegisterComponent<OnlinePanel>("OnlinePanel");
+  registry.RegisterMethod<OnlinePanel>("OnlinePanel", "Show", &OnlinePanel::Show);
+  registry.RegisterMethod<OnlinePanel>("OnlinePanel", "Hide", &OnlinePanel::Hide);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "OpenConversionPanel", &PlayfabGameController::OpenConversionPanel);
+  registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "EnrolledInTournament", &PlayfabGameController::EnrolledInTournament);
   registry.RegisterComponent<LifesFullToaster>("LifesFullToaster");
   registry.RegisterMethod<LifesFullToaster>("LifesFullToaster", "showToast", &LifesFullToaster::showToast);
 }

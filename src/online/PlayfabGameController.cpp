@@ -346,6 +346,7 @@ void PlayfabGameController::SetActive(const eng::ObjectRef<eng::SceneObject>& ob
 void PlayfabGameController::OpenWithdrawPanel() { SetActive(WithdrawPanel, true); }
 void PlayfabGameController::OpenSharePanel() { SetActive(SharePanel, true); }
 void PlayfabGameController::OpenLuckyWheelPanel() { SetActive(LuckyWheelPanel, true); }
+void PlayfabGameController::OpenConversionPanel() { SetActive(ConversionPanel, true); }
 void PlayfabGameController::StartGame() { eng::Engine::Instance().LoadScene(1); }
 
 void PlayfabGameController::ShowNotice(const std::string& message) {

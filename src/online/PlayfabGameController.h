@@ -124,6 +124,7 @@ class PlayfabGameController final : public eng::Component {
   void OpenWithdrawPanel();
   void OpenSharePanel();
   void OpenLuckyWheelPanel();
+  void OpenConversionPanel();
   // Loads the scene with build index 1.
   void StartGame();
 
