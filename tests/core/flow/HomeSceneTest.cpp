@@ -1,0 +1,93 @@
+// The shipped loading and home scenes: the loading view opens the home scene, and the menu's
+// buttons and the hero selection work through real pointer events.
+#include "ShippedSceneTest.h"
+
+namespace flow_test {
+namespace {
+
+using HomeSceneTest = ShippedSceneTest;
+
+TEST_F(HomeSceneTest, TheLoadingViewOpensHomeAfterOneSecond) {
+  ASSERT_TRUE(engine().LoadSceneNow("loading"));
+  ASSERT_TRUE(eng::Assets::Errors().empty()) << eng::Assets::Errors().front();
+  Seconds(0.9);
+  EXPECT_EQ(scene().Name(), "loading");
+  Seconds(0.2);
+  EXPECT_EQ(scene().Name(), "home");
+  ASSERT_TRUE(eng::Assets::Errors().empty()) << eng::Assets::Errors().front();
+  EXPECT_NE(MainMenu::Instance(), nullptr);
+  EXPECT_NE(GameManager::PlayerData(), nullptr);
+}
+
+TEST_F(HomeSceneTest, ThePlayButtonLoadsTheGameAndTheTutorialButtonTheTutorial) {
+  struct Case {
+    const char* button;
+    const char* scene;
+  };
+  const Case cases[] = {{"Play", "game"}, {"Tutorial", "tutorial"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    LoadHome();
+    Click(Find(std::string("Menu/") + c.button));
+    Frames(1);
+    EXPECT_EQ(scene().Name(), c.scene);
+  }
+}
+
+TEST_F(HomeSceneTest, TheHeroesButtonOpensASelectionThatBuysAndSelectsByClicksAndSwipes) {
+  LoadHome();
+  eng::SceneObject& selectionRoot = Find("Character Selection");
+  EXPECT_FALSE(selectionRoot.ActiveSelf());
+  eng::SceneObject& menuScreen = Find("Menu/Screen");
+  Click(Find("Menu/Heroes"));
+  ASSERT_TRUE(selectionRoot.ActiveSelf());
+  Frames(1);
+  EXPECT_FALSE(menuScreen.ActiveSelf());
+
+  PlayerStats* player = GameManager::PlayerData();
+  ASSERT_NE(player, nullptr);
+  player->AddGold(1000 - player->Gold());
+  auto* selection = Find("Character Selection/Swipe Area").GetComponent<CharacterSelection>();
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(selection->Models().size(), 3u);
+
+  // A swipe to the left brings the next hero, the Ranger (locked, 400 gold).
+  Drag(Middle(Find("Character Selection/Swipe Area")), -200);
+  EXPECT_EQ(selection->SelectedIndex(), 1);
+  eng::SceneObject& select = Find("Character Selection/Select");
+  Click(select);
+  EXPECT_EQ(player->Gold(), 600);
+  EXPECT_TRUE(player->UnlockedCharacters()[1]);
+  EXPECT_EQ(player->SelectedCharacter(), 0);
+  EXPECT_TRUE(selectionRoot.ActiveSelf());
+  eng::Transform& hero = Find("Hero").GetTransform();
+  EXPECT_NE(hero.Find("Crest"), nullptr);  // the Warden's helmet
+  Click(select);
+  EXPECT_EQ(player->SelectedCharacter(), 1);
+  EXPECT_FALSE(selectionRoot.ActiveSelf());
+  // The hero on the plaza now wears the Ranger's hood.
+  EXPECT_NE(hero.Find("Hood"), nullptr);
+  EXPECT_EQ(hero.Find("Crest"), nullptr);
+  Frames(1);
+  EXPECT_TRUE(menuScreen.ActiveSelf());
+
+  // The next button wraps from the last hero to the first; the Emberseer costs more than is left.
+  Click(Find("Menu/Heroes"));
+  Click(Find("Character Selection/Next"));
+  EXPECT_EQ(selection->SelectedIndex(), 2);
+  Click(select);
+  EXPECT_EQ(player->Gold(), 600);
+  EXPECT_FALSE(player->UnlockedCharacters()[2]);
+  EXPECT_TRUE(Find("Messages/Notification").ActiveSelf());
+  Click(Find("Character Selection/Next"));
+  EXPECT_EQ(selection->SelectedIndex(), 0);
+  Click(Find("Character Selection/Back"));
+  EXPECT_FALSE(selectionRoot.ActiveSelf());
+
+  // Coming home again, the hero starts with the chosen look.
+  LoadHome();
+  EXPECT_NE(Find("Hero").GetTransform().Find("Hood"), nullptr);
+}
+
+}  // namespace
+}  // namespace flow_test
