@@ -1,5 +1,6 @@
-// A pickable that also triggers an effect on whoever picks it (TriggerEvent runs after the
-// pick, also when the pick was declined because it was still in flight).
+// A pickable that also triggers an effect on whoever picks it. The effect fires only with a pick
+// that happened: a pickable still in flight declines the pick and keeps its effect, so touching a
+// flying potion cannot heal again and again.
 #pragma once
 
 #include "dungeon/props/PickableItem.h"
@@ -10,5 +11,4 @@ class EventPickable : public PickableItem {
   void AutoPick(Character* picker) override;
   // A hook for the kinds; does nothing here.
   virtual void TriggerEvent(Character* character);
-
 };

@@ -180,12 +180,18 @@ TEST_F(PickableItemTest, ADroppedItemComesOutOfItsPooledTemplateCarryingTheItemA
   EXPECT_TRUE(log.Contains("has no PickableItem"));
 }
 
-TEST_F(PickableItemTest, AHealthPickableHealsWhoeverPicksIt) {
+TEST_F(PickableItemTest, AHealthPickableHealsWhoeverPicksItOnceAndNotWhileInFlight) {
   Character& hero = MakeCharacter({0, 0, 0}, true);
   hero.GetHealth().SetHealth(100, 40);
   HealthPickable& p = MakePickable<HealthPickable>({0, 0.25f, 0});
   p._healAmount = 25;
-  p.SetItem(nullptr);
+  p._autoPickup = true;
+  p.SetItem(nullptr, {0, 3, 0});
+  p.OnTriggerEnter(*hero.CharacterCollider());
+  p.Interact(&hero);
+  EXPECT_FLOAT_EQ(hero.GetHealth().CurrentHealth(), 40) << "flying: no pick, no heal";
+  int steps = 0;
+  while (p.HaveForces() && steps++ < 300) Steps(1);
   p.Interact(&hero);
   EXPECT_FLOAT_EQ(hero.GetHealth().CurrentHealth(), 65);
 }
