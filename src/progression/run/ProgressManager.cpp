@@ -8,14 +8,17 @@
 #include "fight/Character.h"
 #include "fight/Health.h"
 #include "progression/JsonableData.h"
-#include "progression/SkillsScreenLink.h"
-#include "progression/UpgradesScreenLink.h"
 #include "progression/run/SummaryTracker.h"
+#include "ui/ActiveSkillSlot.h"
+#include "ui/SkillsUI.h"
+#include "ui/UpgradesUI.h"
 
 #include <cmath>
 
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterStats;
+using Bravik::UI::SkillsUI;
+using Bravik::UI::UpgradesUI;
 using LevelGeneration::LevelPrefabSticher;
 
 namespace {
@@ -132,7 +135,7 @@ void ProgressManager::Subscribe() {
         _player->OnOwnSkill.Subscribe(this, &ProgressManager::OnSkillsUpdate);
         _player->OnSkillPointsChange.Subscribe(this, &ProgressManager::OnSkillsUpdate);
       }
-      if (SkillsScreenLink* screen = SkillsScreenLink::Current()) {
+      if (SkillsUI* screen = SkillsUI::Instance()) {
         screen->OnSetActiveSkills.Subscribe(this, &ProgressManager::OnSetSkills);
         _skillsScreenSubscribed = true;
       }
@@ -143,7 +146,7 @@ void ProgressManager::Subscribe() {
     manager->OnGameOver.Subscribe(this, &ProgressManager::OnDeath);
     manager->OnGoHome.Subscribe(this, &ProgressManager::GoHome);
   }
-  if (UpgradesScreenLink* upgrades = UpgradesScreenLink::Current()) {
+  if (UpgradesUI* upgrades = UpgradesUI::Instance()) {
     upgrades->OnPurchaseUpgrade.Subscribe(this, &ProgressManager::RefreshUpgrades);
     _upgradesSubscribed = true;
   }
@@ -165,13 +168,13 @@ void ProgressManager::Unsubscribe() {
       _player->OnSkillPointsChange.Unsubscribe(this, &ProgressManager::OnSkillsUpdate);
     }
   }
-  if (SkillsScreenLink* screen = SkillsScreenLink::Current(); screen && _skillsScreenSubscribed)
+  if (SkillsUI* screen = SkillsUI::Instance(); screen && _skillsScreenSubscribed)
     screen->OnSetActiveSkills.Unsubscribe(this, &ProgressManager::OnSetSkills);
   if (GameManager* manager = GameManager::Instance()) {
     manager->OnGameOver.Unsubscribe(this, &ProgressManager::OnDeath);
     manager->OnGoHome.Unsubscribe(this, &ProgressManager::GoHome);
   }
-  if (UpgradesScreenLink* upgrades = UpgradesScreenLink::Current(); upgrades && _upgradesSubscribed)
+  if (UpgradesUI* upgrades = UpgradesUI::Instance(); upgrades && _upgradesSubscribed)
     upgrades->OnPurchaseUpgrade.Unsubscribe(this, &ProgressManager::RefreshUpgrades);
   _changesSubscribed = _skillsScreenSubscribed = _upgradesSubscribed = _dungeon = false;
 }
@@ -210,7 +213,7 @@ void ProgressManager::ApplyData() {
   if (hero && _keyItem)
     for (int32_t i = 0; i < data.Keys(); ++i) hero->Inventory().AddItem(_keyItem.Get());
   // 5. skills: every saved unlock passes, passive ones reach the hero
-  SkillsScreenLink* screen = SkillsScreenLink::Current();
+  SkillsUI* screen = SkillsUI::Instance();
   if (player) {
     player->SetSkillPoints(kRestorePoints);
     _skillStates = data.UnlockedSkills();
@@ -272,10 +275,10 @@ void ProgressManager::SaveData() {
     for (size_t i = 0; i < states.size(); ++i) _skillStates[i] = static_cast<int32_t>(states[i]);
     data.SetUnlockedSkills(_skillStates);
   }
-  if (SkillsScreenLink* screen = SkillsScreenLink::Current()) {
-    const std::vector<int32_t> slots = screen->ActiveSkillIds();
+  if (SkillsUI* screen = SkillsUI::Instance()) {
+    const auto& slots = screen->_activeSkillSlots;
     if (_equipedSkills.size() < slots.size()) _equipedSkills.resize(slots.size(), -1);
-    for (size_t i = 0; i < slots.size(); ++i) _equipedSkills[i] = slots[i];
+    for (size_t i = 0; i < slots.size(); ++i) _equipedSkills[i] = slots[i] ? slots[i]->Skill() : -1;
     data.SetEquipedSkills(_equipedSkills);
   }
   if (hero) {

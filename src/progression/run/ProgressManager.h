@@ -26,6 +26,9 @@
 namespace Bravik::FightSystem {
 class Character;
 }
+namespace Bravik::UI {
+class ActiveSkillSlot;
+}
 
 class ProgressManager final : public eng::Component {
  public:
@@ -105,7 +108,9 @@ class ProgressManager final : public eng::Component {
   void OnGoldChange(int32_t gold);
   void OnSkillsUpdate() { SaveData(); }
   void OnStatsUpdate() { SaveData(); }
-  void OnSetSkills(int32_t, int32_t, int32_t) { SaveData(); }
+  void OnSetSkills(Bravik::UI::ActiveSkillSlot*, Bravik::UI::ActiveSkillSlot*, Bravik::UI::ActiveSkillSlot*) {
+    SaveData();
+  }
 
   void Awake() override;
   void Start() override;
