@@ -1,4 +1,5 @@
 #include "dungeon/props/PickableItem.h"
+#include "dungeon/LevelPrefabSticher.h"
 #include "dungeon/props/HealthPickable.h"
 #include "dungeon/props/PropsFixture.h"
 #include "engine/assets/Template.h"
@@ -194,6 +195,22 @@ TEST_F(PickableItemTest, AHealthPickableHealsWhoeverPicksItOnceAndNotWhileInFlig
   while (p.HaveForces() && steps++ < 300) Steps(1);
   p.Interact(&hero);
   EXPECT_FLOAT_EQ(hero.GetHealth().CurrentHealth(), 65);
+}
+
+TEST_F(PickableItemTest, PickablesLeftLyingAreRemovedWhenTheNextLevelIsBuilt) {
+  auto& generator = scene().CreateObject("Generator").AddComponent<LevelGeneration::LevelPrefabSticher>();
+  generator.SetEnabled(false);  // no level of its own in this test
+  PickableItem& lying = MakePickable({1, 0.25f, 1});
+  lying.SetItem(&key);
+  PickableItem& away = MakePickable({3, 0.25f, 1});
+  away.SetItem(&key);
+  away.Owner().SetActive(false);  // switched off: it listens no more
+  const eng::Ref<eng::SceneObject> lyingObject(&lying.Owner());
+  const eng::Ref<eng::SceneObject> awayObject(&away.Owner());
+  generator.OnLevelGenerated.Invoke();
+  Frames(1);
+  EXPECT_FALSE(lyingObject);
+  EXPECT_TRUE(awayObject);
 }
 
 }  // namespace
