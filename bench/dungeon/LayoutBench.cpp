@@ -3,6 +3,8 @@
 // worst cases of a full 500-attempt run: ending in the fallback (maxDimensions too small for any
 // layout) and ending with no level (a quota that cannot be met); and a level built with its
 // navigation bake. Generation runs inside one frame, so a full run must stay under 16 ms.
+#include "audio/AudioTypes.h"
+#include "core/CoreTypes.h"
 #include "dungeon/DungeonTypes.h"
 #include "dungeon/LayoutDump.h"
 #include "dungeon/LevelPrefabSticher.h"
@@ -15,6 +17,12 @@
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "fight/Character.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "fight/FightTypes.h"
+#include "ui/GameUiTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +46,14 @@ LevelPrefabSticher& Generator() {
     eng::RegisterPhysicsTypes();
     eng::RegisterRenderTypes();
     eng::RegisterNavigationTypes();
+    // The generator's enemy kinds, effects and minimap images.
+    eng::RegisterAudioTypes();
+    eng::RegisterAnimationTypes();
+    eng::RegisterUiTypes();
+    RegisterCoreTypes();
+    RegisterGameAudioTypes();
+    RegisterFightTypes();
+    RegisterGameUiTypes();
     LevelGeneration::RegisterDungeonTypes();
     const eng::Template* t = eng::Assets::LoadTemplate(LevelGeneration::kPlayGeneratorTemplate);
     if (!t) std::abort();
@@ -181,12 +197,13 @@ void BM_FullRunWithNoLevel(benchmark::State& state) {
 BENCHMARK(BM_FullRunWithNoLevel)->Unit(benchmark::kMillisecond);
 
 // A whole level as the play scene builds it: layout, rooms and corridors placed, the one
-// navigation bake; the old level is removed at the end of each frame.
-void BM_BuiltLevelWithNavigation(benchmark::State& state) {
+// navigation bake, then population (barriers, breakable props on the mesh, enemy waves); the old
+// level is removed at the end of each frame. Must fit in a frame with the rest of the game.
+void BM_BuiltLevelWithPopulation(benchmark::State& state) {
   LevelPrefabSticher& g = Generator();
   g.layoutOnly = false;
   uint32_t seed = 1;
-  double bakeMs = 0;
+  double bakeMs = 0, enemies = 0, props = 0;
   for (auto _ : state) {
     g.dungeonLevel = 1 + static_cast<int>(seed % 10);
     eng::Random::Seed(seed++);
@@ -195,14 +212,48 @@ void BM_BuiltLevelWithNavigation(benchmark::State& state) {
     if (eng::NavMesh::RunPendingBake() != eng::NavMeshBakeStatus::Success) std::abort();
     bakeMs += eng::NavMesh::LastBakeMilliseconds();
     state.PauseTiming();
+    enemies += static_cast<double>(g._spawnedCharacters.size());
+    props += static_cast<double>(g.breakableObjects.size());
     g.CleanSpawnedObjects();
     eng::Engine::Instance().RunFrame();
     state.ResumeTiming();
   }
   g.layoutOnly = true;
-  state.counters["bake_ms"] = bakeMs / std::max<double>(1, static_cast<double>(state.iterations()));
+  const double n = std::max<double>(1, static_cast<double>(state.iterations()));
+  state.counters["bake_ms"] = bakeMs / n;
+  state.counters["enemies"] = enemies / n;
+  state.counters["props"] = props / n;
 }
-BENCHMARK(BM_BuiltLevelWithNavigation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuiltLevelWithPopulation)->Unit(benchmark::kMillisecond);
+
+// Population alone on one built level: the enemy waves of every room made again (the mesh is
+// baked once beforehand). Each wave's characters are template copies with their colliders.
+void BM_SpawnEnemies(benchmark::State& state) {
+  LevelPrefabSticher& g = Generator();
+  g.layoutOnly = false;
+  g.dungeonLevel = 3;
+  eng::Random::Seed(7);
+  g.LevelGenWithIteration(500);
+  if (g.LastOutcome() == LevelPrefabSticher::GenerationOutcome::failed) std::abort();
+  double enemies = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (auto& node : g.levelTree)
+      if (auto* room = node.spawnedRoom.Get()) room->waves.clear();
+    for (auto& c : g._spawnedCharacters)
+      if (auto* ch = c.Get()) eng::Engine::Instance().Destroy(ch->Owner());
+    g._spawnedCharacters.clear();
+    eng::Engine::Instance().RunFrame();
+    state.ResumeTiming();
+    g.SpawnEnemies();
+    enemies += static_cast<double>(g._spawnedCharacters.size());
+  }
+  g.ClearLevelTree();
+  eng::Engine::Instance().RunFrame();
+  g.layoutOnly = true;
+  state.counters["enemies"] = enemies / std::max<double>(1, static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SpawnEnemies)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

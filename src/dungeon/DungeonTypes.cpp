@@ -1,6 +1,7 @@
 #include "dungeon/DungeonTypes.h"
 
 #include "dungeon/AchievementsGameListener.h"
+#include "dungeon/authoring/CollisionGenerator.h"
 #include "dungeon/ExitBlocker.h"
 #include "dungeon/HordeData.h"
 #include "dungeon/HordeSpawner.h"
@@ -89,6 +90,7 @@ void RegisterDungeonTypes() {
   registry.RegisterComponent<NavMeshBaker>("NavMeshBaker");
   registry.RegisterComponent<MaterialOffsetAnimator>("MaterialOffsetAnimator");
   registry.RegisterComponent<HordeSpawner>("HordeSpawner");
+  registry.RegisterComponent<Bravik::Tools::CollisionGenerator>("CollisionGenerator");
   registry.RegisterAsset<HordeData>("HordeData");
   registry.RegisterAsset<HordesDatabase>("HordesDatabase");
   registry.RegisterComponent<LayoutPreview>("LayoutPreview");
