@@ -4,7 +4,10 @@
 #include "online/CheckforLogin.h"
 #include "online/ConvertUI.h"
 #include "online/ConvertUIController.h"
+#include "online/FatchData.h"
 #include "online/LeaderboardManager.h"
+#include "online/SubmitScore.h"
+#include "online/fetchBalance.h"
 #include "online/LeaderboardPlayerContainer.h"
 #include "online/LifesFullToaster.h"
 #include "online/ManagerScripts.h"
@@ -88,6 +91,17 @@ void RegisterOnlineTypes() {
   registry.RegisterMethod<OnlinePanel>("OnlinePanel", "Hide", &OnlinePanel::Hide);
   registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "OpenConversionPanel", &PlayfabGameController::OpenConversionPanel);
   registry.RegisterMethod<PlayfabGameController>("PlayfabGameController", "EnrolledInTournament", &PlayfabGameController::EnrolledInTournament);
+  registry.RegisterComponent<FatchData>("FatchData");
+  registry.RegisterMethod<FatchData>("FatchData", "OpenTournament", &FatchData::OpenTournament);
+  registry.RegisterMethod<FatchData>("FatchData", "OpenConversion", &FatchData::OpenConversion);
+  registry.RegisterMethod<FatchData>("FatchData", "OpenURL", &FatchData::OpenURL);
+  registry.RegisterComponent<fetchBalance>("fetchBalance");
+  registry.RegisterMethod<fetchBalance>("fetchBalance", "RedeemPanel", &fetchBalance::RedeemPanel);
+  registry.RegisterMethod<fetchBalance>("fetchBalance", "LuckyPanel", &fetchBalance::LuckyPanel);
+  registry.RegisterMethod<fetchBalance>("fetchBalance", "SharePanel", &fetchBalance::SharePanel);
+  registry.RegisterMethod<fetchBalance>("fetchBalance", "OpenLink", &fetchBalance::OpenLink);
+  registry.RegisterComponent<SubmitScore>("SubmitScore");
+  registry.RegisterMethod<SubmitScore>("SubmitScore", "PostScore", &SubmitScore::PostScore);
   registry.RegisterComponent<LifesFullToaster>("LifesFullToaster");
   registry.RegisterMethod<LifesFullToaster>("LifesFullToaster", "showToast", &LifesFullToaster::showToast);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/ui/UiTypes.h"
+#include "online/FatchData.h"
 #include "online/LeaderboardManager.h"
 #include "online/LeaderboardPlayerContainer.h"
 #include "online/TimeManger.h"
@@ -282,6 +283,41 @@ TEST_F(TournamentTest, APlayerOutsideTheBoardStillGetsTheListButNoCountdown) {
   for (int i = 0; i < 90; ++i) engine().RunFrame();
   EXPECT_FALSE(board->timer.has_value());
   EXPECT_EQ(board->URankTxt->GetText(), "");
+}
+
+TEST_F(TournamentTest, TheMenuHeaderShowsTheBalancesAndItsTournamentButtonOpensTheCheck) {
+  StartServices();
+  PlayfabGameController& c = Home(true);
+  ASSERT_TRUE(Run(c, "addPoint", CloudScriptParameters().Set("amount", 70))->success);
+  c.GetPoint();
+  ASSERT_TRUE(Settle());
+  eng::SceneObject& object = scene().CreateObject("Header", nullptr, false);
+  auto& header = object.AddComponent<FatchData>();
+  header.kelto = &Panel("Kelto", nullptr, true).AddComponent<eng::Text>();
+  header.sats = &Panel("Sats", nullptr, true).AddComponent<eng::Text>();
+  header.tutorailPanel = &Panel("Hint");
+  header.daysText = &Panel("D", nullptr, true).AddComponent<eng::Text>();
+  header.HoursText = &Panel("H", nullptr, true).AddComponent<eng::Text>();
+  header.MinutesText = &Panel("M", nullptr, true).AddComponent<eng::Text>();
+  header.SecondsText = &Panel("S", nullptr, true).AddComponent<eng::Text>();
+  scene().MakeLive(object);
+  engine().RunFrame();
+  EXPECT_EQ(header.kelto->GetText(), "1.00");
+  EXPECT_EQ(header.sats->GetText(), "70");
+
+  eng::KeyValueStore::Instance().SetInt("TutorailData", 1);
+  header.OpenTournament();
+  EXPECT_TRUE(header.tutorailPanel->ActiveSelf()) << "the first visit shows the hint";
+  EXPECT_EQ(eng::KeyValueStore::Instance().GetInt("TutorailData"), 2);
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(screenChildren[1]->ActiveSelf()) << "1 Kelto: the short-balance view";
+
+  c.PostScoreToLeaderboard(5);
+  ASSERT_TRUE(Settle());
+  board->GetPlayerLeaderboardData();
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(Frames([&] { return header.daysText->GetText() == "04 :"; })) << "the header copies the countdown";
+  EXPECT_EQ(header.SecondsText->GetText(), "00");
 }
 
 }  // namespace
