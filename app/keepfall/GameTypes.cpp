@@ -22,6 +22,7 @@
 #include "progression/skills/SkillsTypes.h"
 #include "tutorial/TutorialTypes.h"
 #include "ui/GameUiTypes.h"
+#include "ui/gameover/GameOverTypes.h"
 
 namespace keepfall {
 
@@ -50,6 +51,7 @@ void RegisterGameTypes() {
   RegisterTutorialTypes();
   RegisterSkillsTypes();
   RegisterRunTypes();
+  RegisterGameOverTypes();
 }
 
 }  // namespace keepfall
