@@ -1023,6 +1023,8 @@ void Character::SetSkin(const eng::Template& skin) {
   // The skin's pieces join the model; its own (emptied) root goes.
   while (root.ChildCount() > 0) root.GetChild(0)->SetParent(model, false);
   eng::Engine::Instance().DestroyImmediate(instance);
+  // The body centre may have been a bone of the old model.
+  if (!_bodyCenter) _bodyCenter = GetTransform().Find("BodyCenter");
   _skin.Forget();
   SetupGeneralAnimations();
   RefreshAnimator();

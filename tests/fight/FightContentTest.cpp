@@ -45,7 +45,13 @@ class FightContent : public eng::test::EngineTest {
     for (const char* folder : {"fight", "moves", "characters", "clips", "sounds", "progression", "items", "loot", "rigs"})
       fs::copy(shipped / folder, content.Root() / folder, fs::copy_options::recursive);
     fs::create_directories(content.Root() / "templates");
-    fs::copy(shipped / "templates" / "characters", content.Root() / "templates" / "characters", fs::copy_options::recursive);
+    // The settings and the catalogue name hero models and item glows as well.
+    for (const char* folder : {"characters", "menu"})
+      fs::copy(shipped / "templates" / folder, content.Root() / "templates" / folder, fs::copy_options::recursive);
+    fs::create_directories(content.Root() / "templates" / "props");
+    for (const auto& e : fs::directory_iterator(shipped / "templates" / "props"))
+      if (e.path().filename().string().rfind("glow_", 0) == 0)
+        fs::copy(e.path(), content.Root() / "templates" / "props" / e.path().filename());
     for (const char* file : {"setup.json", "database.json"}) fs::copy(shipped / file, content.Root() / file);
   }
   static std::vector<std::string> Files(const std::string& folder) {

@@ -2,6 +2,9 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/References.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/SpellIndicator.h"
+#include "fight/DamageTypes.h"
 #include "fight/BeamInstance.h"
 #include "fight/ProjectileInstance.h"
 #include "fight/ProjectilePool.h"
@@ -241,6 +244,100 @@ TEST_F(BeamTest, StopsAtTheFirstObstacleAndHurtsTargetsByFrequency) {
   EXPECT_NEAR(c.Beams()[0]->Length(), 3.0f - 0.6f, 0.05f) << "the target gone, it stops at the wall and stays";
   Step(c, 10);
   EXPECT_NEAR(c.Beams()[0]->Length(), 3.0f - 0.6f, 0.05f);
+}
+
+// What a move shows along its time-line, and what a landed hit looks like.
+class MoveEffectsTest : public ProjectileTest {
+ protected:
+  void SetUp() override {
+    ProjectileTest::SetUp();
+    eng::RegisterRenderTypes();
+    content.Write("fx/ring.json", R"({"name": "Ring", "components": [{"type": "SpellIndicator"}]})");
+    content.Write("fx/spark.json", R"({"name": "Spark"})");
+    content.Write("fx/guard.json", R"({"name": "Guard"})");
+  }
+  void TearDown() override {
+    GameManager::ScreenShaker = nullptr;
+    ProjectileTest::TearDown();
+  }
+  static eng::Transform* Find(const std::string& name) {
+    for (eng::Transform* t : eng::Engine::Instance().ActiveScene().Roots())
+      if (t->Owner().Name() == name && t->Owner().ActiveInHierarchy()) return t;
+    return nullptr;
+  }
+};
+
+TEST_F(MoveEffectsTest, IndicatorFillsOverItsRangeAndParticlesSpawnAtTheirOffset) {
+  Move& move = NewMove("slam", 1);
+  move._spellIndicator._haveIndicator = true;
+  move._spellIndicator._indicator = eng::TemplateRef(eng::Assets::LoadTemplate("fx/ring.json"));
+  move._spellIndicator._start = 0.2f;
+  move._spellIndicator._end = 0.6f;
+  ParticleFrameData dust;
+  dust._castTime = 0.1f;
+  dust._particles = eng::TemplateRef(puff);
+  dust._offset = {0, 0, 2};
+  move._particles = {dust};
+  Character& c = Caster(move);
+  c.TeleportBody({1, 0, 1});
+  Step(c);
+  eng::SpellIndicator* ring = eng::Engine::Instance().FindObjectOfType<eng::SpellIndicator>(true);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_FALSE(ring->Owner().ActiveSelf()) << "hidden before its range";
+  Step(c, 10);  // t = 0.22
+  EXPECT_TRUE(ring->Owner().ActiveSelf());
+  eng::Transform* spawned = Find("Puff");
+  ASSERT_NE(spawned, nullptr);
+  EXPECT_NEAR(spawned->Position().z, 3, 1e-3f) << "the owner's local offset";
+  Step(c, 9);  // t = 0.4
+  EXPECT_NEAR(ring->Progress(), 0.5f, 0.03f);
+  Step(c, 15);  // past the end: full
+  EXPECT_EQ(ring->Progress(), 1);
+  Step(c, 20);
+  EXPECT_FALSE(ring->Owner().ActiveInHierarchy()) << "released when the move ends";
+}
+
+TEST_F(MoveEffectsTest, LandedHitsShowTheDamageTypesEffectAndShakeTheCamera) {
+  DamageTypes slash;
+  slash._hitEffect = eng::TemplateRef(eng::Assets::LoadTemplate("fx/spark.json"));
+  slash._shieldEffect = eng::TemplateRef(eng::Assets::LoadTemplate("fx/guard.json"));
+  slash._cameraShakeIntensity = 0.4f;
+  slash._cameraShakeDecay = 0.1f;
+  DamageTypes quiet;
+  quiet._hitEffect = slash._hitEffect;
+  _setup._damageTypes = {eng::AssetRef<DamageTypes>(&slash), eng::AssetRef<DamageTypes>(&quiet)};
+  std::vector<std::pair<float, float>> shakes;
+  GameManager::ScreenShaker = [&](float intensity, float decay) { shakes.emplace_back(intensity, decay); };
+  CharacterData blocker = data;
+  blocker._stats._shield = 50;
+  blocker._shieldType = CharacterData::shieldType::Block;
+
+  struct Case {
+    const CharacterData* kind;
+    int type;
+    const char* effect;
+    size_t shakes;
+  } cases[] = {{&data, 0, "Spark", 1}, {&blocker, 0, "Guard", 2}, {&data, 1, "Spark", 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.effect);
+    Character& target = Make({3, 0, 0}, 1, k.kind, "Target");
+    Character& origin = Make({0, 0, 0}, 0, nullptr, "Origin");
+    HitFrameData window = Window(0, 1);
+    window._hitData._damageType._damageTypeIndex = k.type;
+    window._hitData._forces = {1, 0};
+    HitRecords records;
+    ASSERT_TRUE(window.DamageTarget(&origin, records, target, {}, 0, nullptr));
+    eng::Transform* effect = Find(k.effect);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NEAR(effect->Position().y, target.BodyCenter()->Position().y, 1e-4f) << "at the body centre";
+    EXPECT_NEAR(effect->Forward().x, 1, 1e-4f) << "facing the push";
+    EXPECT_EQ(shakes.size(), k.shakes);
+    _manager->Despaw(effect);
+    eng::Destroy(target.Owner());
+    eng::Destroy(origin.Owner());
+    Frames(1);
+  }
+  EXPECT_EQ(shakes[0], std::make_pair(0.4f, 0.1f));
 }
 
 }  // namespace
