@@ -7,6 +7,7 @@
 #include "tutorial/HighlightManager.h"
 #include "tutorial/HighlightUIHelper.h"
 #include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialSkillSetter.h"
 
 void RegisterTutorialTypes() {
   using namespace Bravik::Tutorial;
@@ -27,4 +28,6 @@ void RegisterTutorialTypes() {
   registry.RegisterComponent<ChapterCheckForInteractable>("ChapterCheckForInteractable");
   registry.RegisterComponent<ChapterFindEquipButton>("ChapterFindEquipButton");
   registry.RegisterMethod<ChapterFindEquipButton>("ChapterFindEquipButton", "ExitChapter", &ChapterFindEquipButton::ExitChapter);
+  registry.RegisterComponent<TutorialSkillSetter>("TutorialSkillSetter");
+  registry.RegisterMethod<TutorialSkillSetter>("TutorialSkillSetter", "SetSkills", &TutorialSkillSetter::SetSkills);
 }
