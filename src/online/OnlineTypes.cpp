@@ -80,6 +80,8 @@ void RegisterOnlineTypes() {
   registry.RegisterComponent<admanager>("admanager");
   registry.RegisterMethod<admanager>("admanager", "ShowGenericVideoAd", &admanager::ShowGenericVideoAd);
   registry.RegisterMethod<admanager>("admanager", "SkipAd", &admanager::SkipAd);
+  registry.RegisterMethod<admanager>("admanager", "RequestBanner", &admanager::RequestBanner);
+  registry.RegisterMethod<admanager>("admanager", "HideBanner", &admanager::HideBanner);
   registry.RegisterComponent<ShareManager>("ShareManager");
   registry.RegisterMethod<ShareManager>("ShareManager", "ShareBtn", &ShareManager::ShareBtn);
   registry.RegisterComponent<NotificationsOFF>("NotificationsOFF");

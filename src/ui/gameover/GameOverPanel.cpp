@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "fight/Character.h"
+#include "online/ManagerScripts.h"
 #include "online/RewardHandlers.h"
 #include "online/admanager.h"
 #include "progression/run/ProgressManager.h"
@@ -70,6 +71,8 @@ void GameOverPanel::MarkDefeated(bool defeated) {
 
 void GameOverPanel::Show() {
   MarkDefeated(true);
+  // A tournament run ends only by its clock, whose summary is the end screen: no revive offer.
+  if (ManagerScripts::TournamentRun()) return;
   if (_adsButton) _adsButton->Owner().SetActive(CanRevive());
   if (_uiPanel) _uiPanel->TryOpen();
 }

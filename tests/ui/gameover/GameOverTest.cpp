@@ -151,6 +151,13 @@ TEST_F(GameOverTest, TheReviveIsOfferedWithinTheTriesAndGrantedOnlyByACompletedV
   screen.Revive();
   Frames(70);
   EXPECT_TRUE(game->IsGameOver()) << "no revive past the tries";
+  screen.Close();
+
+  // The clock ends a tournament run (killing the hero); its summary is the end screen.
+  GameManager::PlayerData()->SetDeaths(0);
+  Holder(true);
+  game->GameOver();
+  EXPECT_FALSE(gameOverPanel->Open());
 }
 
 TEST_F(GameOverTest, TheSummaryShowsTheRunAndCreditsItsGoldOnce) {
