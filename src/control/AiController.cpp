@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
+#include "engine/assets/Asset.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -125,6 +126,12 @@ AiController& AiController::Attach(Character& character, const AiControllerData*
   controller->_defaultAiData = eng::AssetRef<AiControllerData>(ai);
   controller->SetAiData(ai);
   return *controller;
+}
+
+AiController* AiController::AttachByKind(Character& character, const AiKinds* kinds) {
+  if (!kinds) kinds = eng::Assets::Load<AiKinds>(AiKinds::kShippedPath);
+  const AiControllerData* ai = kinds ? kinds->For(character.Data()) : nullptr;
+  return ai ? &Attach(character, ai) : nullptr;
 }
 
 AiController::Character* AiController::Enemy() const { return _enemy.Get(); }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "control/AiControllerData.h"
+#include "control/AiKinds.h"
 #include "control/CharacterBaseController.h"
 #include "engine/assets/References.h"
 #include "engine/core/Event.h"
@@ -42,6 +43,9 @@ class AiController final : public CharacterBaseController {
   // Gives a character spawned without a controller (a horde group, an ally from a boon) an AI
   // on its own object, tuned by `ai`.
   static AiController& Attach(Character& character, const AiControllerData* ai);
+  // Attach with the tuning `kinds` lists for the character's kind (the shipped list when null);
+  // null, and nothing attached, when no tuning is found.
+  static AiController* AttachByKind(Character& character, const AiKinds* kinds = nullptr);
 
   // --- commands
   void SetAiData(const AiControllerData* ai);

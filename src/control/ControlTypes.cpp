@@ -2,6 +2,7 @@
 
 #include "control/AiController.h"
 #include "control/AiControllerData.h"
+#include "control/AiKinds.h"
 #include "control/AttackButton.h"
 #include "control/AttackSkillButton.h"
 #include "control/CameraParent.h"
@@ -17,6 +18,7 @@ void RegisterControlTypes() {
   registry.RegisterComponent<ScreenShake>("ScreenShake");
   registry.RegisterComponent<PlayerController>("PlayerController");
   registry.RegisterAsset<AiControllerData>("AiControllerData");
+  registry.RegisterAsset<AiKinds>("AiKinds");
   registry.RegisterComponent<AiController>("AiController");
   registry.RegisterComponent<AttackButton>("AttackButton");
   registry.RegisterComponent<AttackSkillButton>("AttackSkillButton");

@@ -1,7 +1,8 @@
-// The shipped AI tunings load, and every enemy and boss template drives its character with one
-// under which the kind can attack: a kind whose moves all lie beyond its AI's attack distance
-// would chase the hero for ever.
+// The shipped AI tunings load, and every enemy and boss template, and every kind in the list of
+// kinds, drives its character with one under which the kind can attack: a kind whose moves all
+// lie beyond its AI's attack distance would chase the hero for ever.
 #include "control/AiControllerData.h"
+#include "control/AiKinds.h"
 #include "control/ControlTypes.h"
 #include "core/CoreTypes.h"
 #include "audio/AudioTypes.h"
@@ -50,6 +51,12 @@ class AiContent : public eng::test::EngineTest {
     std::ifstream in(path);
     return nlohmann::json::parse(in);
   }
+  static bool CanAttack(const CharacterData& data, const AiControllerData& ai) {
+    for (const Move* move : {data._attack1.Get(), data._attack2.Get(), data._attack3.Get(), data._attack4.Get(),
+                             data._attack5.Get()})
+      if (move && move->_idealDistance < 10000 && move->_idealDistance <= ai._attackDistance) return true;
+    return false;
+  }
   std::string _previousRoot;
 };
 
@@ -77,13 +84,27 @@ TEST_F(AiContent, EveryEnemyTemplateHasATuningUnderWhichItsKindCanAttack) {
       if (c.at("type") == "Character") dataPath = c.at("_data").get<std::string>();
     const CharacterData* data = eng::Assets::Load<CharacterData>(dataPath);
     ASSERT_NE(data, nullptr) << dataPath;
-    bool canAttack = false;
-    for (const Move* move : {data->_attack1.Get(), data->_attack2.Get(), data->_attack3.Get(), data->_attack4.Get(),
-                             data->_attack5.Get()})
-      if (move && move->_idealDistance < 10000 && move->_idealDistance <= ai->_attackDistance) canAttack = true;
-    EXPECT_TRUE(canAttack) << dataPath << " under " << aiPath;
+    EXPECT_TRUE(CanAttack(*data, *ai)) << dataPath << " under " << aiPath;
   }
   EXPECT_GE(templates, 8);
+  for (const std::string& line : eng::Assets::Errors()) ADD_FAILURE() << line;
+}
+
+TEST_F(AiContent, EveryCharacterKindIsListedWithATuningItCanAttackUnder) {
+  const AiKinds* kinds = eng::Assets::Load<AiKinds>(AiKinds::kShippedPath);
+  ASSERT_NE(kinds, nullptr);
+  for (const auto& entry : fs::directory_iterator(fs::path(KF_SOURCE_DIR) / "content" / "characters")) {
+    const std::string path = "characters/" + entry.path().filename().string();
+    SCOPED_TRACE(path);
+    const CharacterData* data = eng::Assets::Load<CharacterData>(path);
+    ASSERT_NE(data, nullptr);
+    bool listed = false;
+    for (const AiKinds::Kind& kind : kinds->_kinds) listed = listed || kind._character.Get() == data;
+    EXPECT_TRUE(listed) << "a new kind is missing from " << AiKinds::kShippedPath;
+    const AiControllerData* ai = kinds->For(data);
+    ASSERT_NE(ai, nullptr);
+    EXPECT_TRUE(CanAttack(*data, *ai));
+  }
   for (const std::string& line : eng::Assets::Errors()) ADD_FAILURE() << line;
 }
 

@@ -278,6 +278,26 @@ TEST_F(AiControllerTest, ACharacterSpawnedWithoutAControllerCanBeGivenOne) {
   EXPECT_TRUE(controller.InLoop());
 }
 
+TEST_F(AiControllerTest, AKindsListPicksTheTuningOfTheCharactersKind) {
+  Bake();
+  MakeHero({0, 0, 6});
+  AiControllerData other;
+  CharacterData unlisted = enemyData;
+  AiKinds kinds;
+  kinds._kinds = {{eng::AssetRef<CharacterData>(&heroData), eng::AssetRef<AiControllerData>(&other)},
+                  {eng::AssetRef<CharacterData>(&enemyData), eng::AssetRef<AiControllerData>(&ai)}};
+  Character& listed = MakeCharacter("Listed", {0, 0, -6}, enemyData, false);
+  Character& stranger = MakeCharacter("Stranger", {3, 0, -6}, unlisted, false);
+  AiController* controller = AiController::AttachByKind(listed, &kinds);
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->AiData(), &ai);
+  EXPECT_EQ(AiController::AttachByKind(stranger, &kinds), nullptr) << "no tuning, no controller";
+  EXPECT_EQ(stranger.GetComponent<AiController>(), nullptr);
+  kinds._fallback = eng::AssetRef<AiControllerData>(&other);
+  ASSERT_NE(AiController::AttachByKind(stranger, &kinds), nullptr);
+  EXPECT_EQ(stranger.GetComponent<AiController>()->AiData(), &other);
+}
+
 TEST_F(AiControllerTest, ThinksOnARandomisedTimerWithinHalfToOneThinkRate) {
   ai._thinkRate = 0.8f;
   Bake();
