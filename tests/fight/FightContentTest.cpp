@@ -46,7 +46,7 @@ class FightContent : public eng::test::EngineTest {
       fs::copy(shipped / folder, content.Root() / folder, fs::copy_options::recursive);
     fs::create_directories(content.Root() / "templates");
     // The settings and the catalogue name hero models and item glows as well.
-    for (const char* folder : {"characters", "menu"})
+    for (const char* folder : {"characters", "menu", "fight"})
       fs::copy(shipped / "templates" / folder, content.Root() / "templates" / folder, fs::copy_options::recursive);
     fs::create_directories(content.Root() / "templates" / "props");
     for (const auto& e : fs::directory_iterator(shipped / "templates" / "props"))
