@@ -10,6 +10,7 @@
 #include "fight/Character.h"
 #include "fight/Move.h"
 #include "progression/PlayerStats.h"
+#include "ui/DatabaseSkills.h"
 #include "ui/ActiveSkillSlot.h"
 #include "ui/SkillInfo.h"
 #include "ui/SkillListElement.h"
@@ -34,9 +35,9 @@ std::string MoveName(const FightSystem::Move* move) { return move ? move->Path()
 
 const SkillScreenCatalogue& SkillsUI::Catalogue() {
   if (_catalogue) return *_catalogue;
-  static PlayerCatalogueSkills fallback(nullptr);
-  const PlayerStats* player = GameManager::PlayerData();
-  fallback = PlayerCatalogueSkills(player ? player->Catalogue() : nullptr);
+  static DatabaseSkills fallback(nullptr);
+  const GameManager* game = GameManager::Instance();
+  fallback = DatabaseSkills(game ? game->Database() : nullptr);
   return fallback;
 }
 

@@ -40,8 +40,8 @@ class SkillsUI final : public eng::Component {
   using skillType = PlayerCatalogue::skillType;
 
   static SkillsUI* Instance() { return _instance; }
-  // Where skills are described; the app's skill system sets it. Falls back on the player data's
-  // catalogue. Not owned; the catalogue must outlive its use here or be replaced first.
+  // Where skills are described: the play scene's catalogue unless another is set. Not owned; it
+  // must outlive its use here or be replaced first.
   static void SetCatalogue(const SkillScreenCatalogue* catalogue) { _catalogue = catalogue; }
   static const SkillScreenCatalogue& Catalogue();
   static std::optional<SkillScreenCatalogue::Entry> Skill(int32_t id) { return Catalogue().GetSkill(id); }

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "audio/AudioData.h"
 #include "ui/DynamicBarBase.h"
+#include "ui/UIPanel.h"
 #include "fight/Character.h"
 #include "fight/CharacterStats.h"
 #include "fight/HitFrameData.h"
@@ -26,7 +27,6 @@ class PlayerStats;
 
 namespace Bravik::UI {
 
-class UIPanel;
 class FloatingHealthbar;
 
 class UIManager final : public eng::Component {

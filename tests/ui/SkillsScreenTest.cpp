@@ -21,8 +21,11 @@
 #include "fight/Move.h"
 #include "progression/LevelProgressAdditive.h"
 #include "progression/PlayerStats.h"
+#include "progression/skills/MoveSkill.h"
+#include "progression/skills/StatsBoostSkill.h"
 #include "support/TempContent.h"
 #include "ui/ActiveSkillSlot.h"
+#include "ui/DatabaseSkills.h"
 #include "ui/DragDropSlot.h"
 #include "ui/SkillInfo.h"
 #include "ui/SkillListElement.h"
@@ -430,6 +433,39 @@ TEST_F(SkillsScreenTest, ALevelUpRerollsTheOffer) {
     offers.insert(Offered());
   }
   EXPECT_GT(offers.size(), 1u);
+}
+
+TEST(DatabaseSkillsTest, NamesKindsAndMovesComeFromTheCataloguesSkillAssets) {
+  Move dash, strike;
+  MoveSkill active;
+  active._name = "Dash";
+  active._description = "a quick lunge";
+  active._move = eng::AssetRef<Move>(&dash);
+  StatsBoostSkill passive;
+  passive._name = "Tough";
+  MoveSkill mandatory;
+  mandatory._name = "Strike";
+  mandatory._move = eng::AssetRef<Move>(&strike);
+  GameDatabase database;
+  database._skills = {eng::AssetRef<SkillBase>(&active), eng::AssetRef<SkillBase>(&passive)};
+  database._mandatorySkill = eng::AssetRef<SkillBase>(&mandatory);
+  const DatabaseSkills skills(&database);
+  ASSERT_EQ(skills.SkillsAmount(), 2);
+  const auto first = skills.GetSkill(0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->name, "Dash");
+  EXPECT_EQ(first->description, "a quick lunge");
+  EXPECT_EQ(first->type, skillType::Active);
+  EXPECT_EQ(first->move, &dash);
+  const auto second = skills.GetSkill(1);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->type, skillType::Passive);
+  EXPECT_EQ(second->move, nullptr);
+  ASSERT_TRUE(skills.GetSkill(SkillScreenCatalogue::kMandatorySkill));
+  EXPECT_EQ(skills.GetSkill(SkillScreenCatalogue::kMandatorySkill)->move, &strike);
+  EXPECT_FALSE(skills.GetSkill(2)) << "past the end is no skill here";
+  EXPECT_FALSE(skills.GetSkill(-1));
+  EXPECT_FALSE(DatabaseSkills(nullptr).GetSkill(0));
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// The item card floating over a pickable: it bobs between the pickable settings' float bottom
+// and top, one unit above the pickable's base, placed on the screen in the managed loop.
+#pragma once
+
+#include "core/IUpdateable.h"
+#include "ui/screens/EquipmentInfoUI.h"
+
+namespace Bravik::UI {
+
+class PickableUI final : public EquipmentInfoUI, public IUpdateable {
+ public:
+  // The world point the card is shown at now.
+  eng::Vec3 FloatPoint() const;
+
+  void AddUpdateable() override;
+  void RemoveUpdateable() override;
+  void ManagedUpdate() override;
+  void ManagedFixedUpdate() override {}
+  void ManagedLateUpdate() override {}
+
+  void OnEnable() override { AddUpdateable(); }
+  void OnDisable() override { RemoveUpdateable(); }
+
+ private:
+  bool _registered = false;
+};
+
+}  // namespace Bravik::UI

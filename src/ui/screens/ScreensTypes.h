@@ -1,0 +1,4 @@
+// Registers the item cards and the horde level picker by name.
+#pragma once
+
+void RegisterUiScreenTypes();

@@ -1,0 +1,145 @@
+// Item cards over real pickables and the horde level picker over a horde catalogue.
+#include "core/GameManager.h"
+#include "core/GameSetup.h"
+#include "dungeon/HordeSpawner.h"
+#include "dungeon/HordesDatabase.h"
+#include "dungeon/props/PickableItem.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTypes.h"
+#include "progression/ArmorItem.h"
+#include "progression/InventoryItem.h"
+#include "progression/WeaponItem.h"
+#include "support/EngineFixture.h"
+#include "support/TempContent.h"
+#include "ui/GameUiTypes.h"
+#include "ui/screens/EquipmentInfoUI.h"
+#include "ui/screens/HordeLevelSlot.h"
+#include "ui/screens/HordeLevelsUI.h"
+#include "ui/screens/ScreensTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Bravik::UI;
+
+class ScreensTest : public eng::test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine().AddSystem(&physics);
+    GameManager::ForgetPlayerData();
+    eng::RegisterUiTypes();
+    RegisterGameUiTypes();
+    RegisterUiScreenTypes();
+    GameSetup::EquipmentLevel common, rare;
+    common._uiColor = {0.6f, 0.6f, 0.6f, 1};
+    rare._uiColor = {0.2f, 0.4f, 1, 1};
+    setup._equipmentLevelSettings._levels = {common, rare};
+    eng::LogCapture quiet;
+    eng::SceneObject& o = scene().CreateObject("GameManager", nullptr, false);
+    o.AddComponent<GameManager>()._setup = eng::AssetRef<GameSetup>(&setup);
+    scene().MakeLive(o);
+  }
+  void TearDown() override {
+    engine().RemoveSystem(&physics);
+    EngineTest::TearDown();
+    GameManager::ForgetPlayerData();
+  }
+  PickableItem& MakePickable(const InventoryItem* item) {
+    eng::LogCapture quiet;
+    eng::SceneObject& o = scene().CreateObject("Pickable", nullptr, false);
+    auto& pickable = o.AddComponent<PickableItem>();
+    scene().MakeLive(o);
+    pickable.SetItem(item);
+    return pickable;
+  }
+  EquipmentInfoUI& MakeCard() {
+    eng::SceneObject& o = scene().CreateObject("Card", nullptr, false);
+    o.AddComponent<eng::RectTransform>();
+    auto& card = o.AddComponent<EquipmentInfoUI>();
+    card._name = &scene().CreateObject("Name", &o.GetTransform()).AddComponent<eng::Text>();
+    card._damage = &scene().CreateObject("Damage", &o.GetTransform()).AddComponent<eng::Text>();
+    card._health = &scene().CreateObject("Health", &o.GetTransform()).AddComponent<eng::Text>();
+    card._colorables.emplace_back(&scene().CreateObject("Frame", &o.GetTransform()).AddComponent<eng::Image>());
+    scene().MakeLive(o);
+    return card;
+  }
+
+  eng::PhysicsSystem physics;
+  GameSetup setup;
+};
+
+TEST_F(ScreensTest, AnEquipmentPickableFillsTheCardTintedByItsLevelAndOthersLeaveItAlone) {
+  WeaponItem sword;
+  sword._name = "Long sword";
+  sword._level = EquipmentLevelReference(1);
+  sword._statsBoost._damage = 12.7f;
+  sword._statsBoost._health = 5;
+  ArmorItem gauntlet;
+  gauntlet._name = "Gauntlet";
+  gauntlet._statsBoost._health = 20;
+  InventoryItem potion;
+  potion._name = "Health potion";
+
+  EquipmentInfoUI& card = MakeCard();
+  PickableItem& potionPickable = MakePickable(&potion);
+  card.DisplayInfo(potionPickable);
+  EXPECT_EQ(card.Item(), nullptr);
+  EXPECT_EQ(card.Pickable(), nullptr);
+  EXPECT_EQ(card._name->GetText(), "");
+
+  PickableItem& swordPickable = MakePickable(&sword);
+  card.DisplayInfo(swordPickable);
+  EXPECT_EQ(card.Pickable(), &swordPickable);
+  EXPECT_EQ(card._name->GetText(), "Long sword");
+  EXPECT_EQ(card._damage->GetText(), "12");
+  EXPECT_EQ(card._health->GetText(), "5");
+  EXPECT_EQ(card._colorables[0]->GetColor(), (eng::Color{0.2f, 0.4f, 1, 1}));
+
+  card.DisplayInfo(potionPickable);  // still the sword
+  EXPECT_EQ(card._name->GetText(), "Long sword");
+  card.DisplayInfo(MakePickable(&gauntlet));
+  EXPECT_EQ(card._name->GetText(), "Gauntlet");
+  EXPECT_EQ(card._colorables[0]->GetColor(), (eng::Color{0.6f, 0.6f, 0.6f, 1}));
+
+  card.Close();
+  EXPECT_FALSE(card.IsOpen());
+  EXPECT_FALSE(card.Owner().ActiveSelf());
+  card.DisplayInfo(static_cast<const EquipmentItem*>(&gauntlet));  // the one shown: reopened as it was
+  EXPECT_TRUE(card.Owner().ActiveSelf());
+  card.DisplayInfo(static_cast<const EquipmentItem*>(nullptr));
+  EXPECT_FALSE(card.IsOpen());
+}
+
+TEST_F(ScreensTest, TheHordePickerNumbersEveryHordeAndPicksTheChosenOne) {
+  eng::test::TempContent content;
+  content.Write("slot.json", R"({"name": "Level", "components": [{"type": "RectTransform"}, {"type": "Button"},
+      {"type": "HordeLevelSlot", "_levelNumber": "Number"}],
+    "children": [{"name": "Number", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})");
+  HordesDatabase hordes;
+  hordes._items.resize(10);
+  eng::SceneObject& o = scene().CreateObject("Hordes", nullptr, false);
+  o.AddComponent<eng::RectTransform>();
+  auto& picker = o.AddComponent<HordeLevelsUI>();
+  picker._slotTemplate = eng::TemplateRef(eng::Assets::LoadTemplate("slot.json"));
+  picker._database = eng::AssetRef<HordesDatabase>(&hordes);
+  scene().MakeLive(o);
+  ASSERT_EQ(picker.Slots().size(), 10u);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(picker.Slots()[size_t(i)]->_levelNumber->GetText(), std::to_string(i + 1));
+  HordeSpawner::SelectedHorde = -1;
+  picker.Slots()[2]->_button->Press();  // level 3
+  EXPECT_EQ(HordeSpawner::SelectedHorde, 2);
+  HordeSpawner::SelectedHorde = -1;
+}
+
+}  // namespace
