@@ -33,6 +33,15 @@ grep -q "ERROR: AddressSanitizer\|runtime error" "$work/a.err" && fail "sanitize
 play game 3 600 "$work/b"
 cmp -s "$work/a" "$work/b" || fail "two runs of one seed differ: $(cat "$work/a") / $(cat "$work/b")"
 
+# In every scene, with a hero or without one (menus, previews), the bot ends cleanly.
+scenes=$(python3 -c 'import json,sys; print(" ".join(json.load(open(sys.argv[1]))["scenes"]))' "$content/scenes/index.json")
+for scene in $scenes; do
+  play "$scene" 1 120 "$work/s"
+  rc=$?
+  [[ $rc -eq 0 ]] || fail "autoplay in scene $scene exited $rc: $(tail -3 "$work/s.err")"
+  grep -qE "$pattern" "$work/s" || fail "no summary in scene $scene"
+done
+
 # Without the option there is no bot and no summary.
 rm -rf "$work/data"
 "$game" --headless --offline --scene game --seed 3 --frames 60 --content "$content" --data-dir "$work/data" >"$work/c" 2>/dev/null
