@@ -1,5 +1,7 @@
 #include "HordeSpawner.h"
 
+#include "control/AiController.h"
+#include "control/CharacterBaseController.h"
 #include "core/GameManager.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
@@ -14,7 +16,8 @@
 // BakeCharacters only makes sure animators keep running off screen.
 
 HordeSpawner::SpawnerInstance::SpawnerInstance(const HordeData::SpawnData& spawnData, const eng::Vec3& point,
-                                               float speed, eng::Transform* parent)
+                                               float speed, eng::Transform* parent,
+                                               const AiControllerData* ai)
     : _spawnData(&spawnData), _startDelay(spawnData.StartDelay()), _spawnRate(spawnData.SpawnRate()),
       _amountLeft(spawnData.Amount()), _point(point), _speedMultiplier(speed) {
   _startDelay.Reset();
@@ -30,7 +33,11 @@ HordeSpawner::SpawnerInstance::SpawnerInstance(const HordeData::SpawnData& spawn
     eng::SceneObject& object = eng::Instantiate(*prefab, point + eng::Random::InsideUnitSphere(), eng::Quat(1, 0, 0, 0), parent);
     object.SetActive(false);
     object.GetTransform().SetLocalScale(eng::Vec3(0));
-    _instances.emplace_back(object.GetComponent<Bravik::FightSystem::Character>());
+    auto* character = object.GetComponent<Bravik::FightSystem::Character>();
+    if (!character) character = object.GetComponentInChildren<Bravik::FightSystem::Character>(true);
+    if (character && !object.GetComponentInChildren<CharacterBaseController>(true))
+      AiController::Attach(*character, ai);
+    _instances.emplace_back(character);
   }
 }
 
@@ -82,7 +89,7 @@ void HordeSpawner::SpawnHorde() {
   _spawnerInstances.reserve(std::min(groups.size(), _points.size()));
   for (size_t i = 0; i < groups.size() && i < _points.size(); ++i) {
     if (!groups[i].Character()) continue;
-    _spawnerInstances.emplace_back(groups[i], _points[i], _horde->SpeedMultiplier(), nullptr);
+    _spawnerInstances.emplace_back(groups[i], _points[i], _horde->SpeedMultiplier(), nullptr, _aiData.Get());
     for (const auto& c : _spawnerInstances.back().Instances()) _spawnedCharacters.push_back(c);
   }
   eng::Log::Info("Horde started: ", _spawnerInstances.size(), " groups, ", _spawnedCharacters.size(), " characters");

@@ -4,6 +4,7 @@
 // no choice the horde authored in the scene runs. What ends a horde run lies outside this.
 #pragma once
 
+#include "control/AiControllerData.h"
 #include "core/Timer.h"
 #include "dungeon/HordeData.h"
 #include "dungeon/HordesDatabase.h"
@@ -27,8 +28,9 @@ class HordeSpawner final : public eng::Component {
    public:
     // Makes the group's Amount copies of its character at the point (plus a random offset
     // inside the unit sphere), switched off and scaled to zero, under `parent`.
+    // Each copy without a controller of its own gets an AI tuned by `ai` (none: the AI's defaults).
     SpawnerInstance(const HordeData::SpawnData& spawnData, const eng::Vec3& point, float speed,
-                    eng::Transform* parent = nullptr);
+                    eng::Transform* parent = nullptr, const AiControllerData* ai = nullptr);
     // One physics step of `step` seconds: the released character, or null.
     Bravik::FightSystem::Character* Tick(float step);
     const std::vector<eng::Ref<Bravik::FightSystem::Character>>& Instances() const { return _instances; }
@@ -50,7 +52,8 @@ class HordeSpawner final : public eng::Component {
   eng::AssetRef<HordeData> _testHorde;   // replaced by the selection
   std::vector<eng::Vec3> _points;        // spawn point of each group
   eng::AssetRef<HordesDatabase> _database;
-  ENG_FIELDS(_testHorde, _points, _database)
+  eng::AssetRef<AiControllerData> _aiData;  // AI of the released enemies
+  ENG_FIELDS(_testHorde, _points, _database, _aiData)
 
   // Every character already in the scene except the hero's.
   void Preinstantiated();

@@ -611,7 +611,8 @@ void LevelPrefabSticher::CleanSpawnedObjects() {
       ++i;
       continue;
     }
-    if (c) Remove(c->Owner());
+    // The whole enemy (its controller may sit on the template's root above the character).
+    if (c) Remove(c->GetTransform().Root()->Owner());
     _spawnedCharacters.erase(_spawnedCharacters.begin() + static_cast<std::ptrdiff_t>(i));
   }
   breakableObjects.clear();
@@ -979,7 +980,7 @@ void LevelPrefabSticher::SpawnEnemies() {
         } else if (const eng::Template* t =
                        kind.prefabs[static_cast<size_t>(eng::Random::Range(0, static_cast<int32_t>(kind.prefabs.size())))].Get()) {
           eng::SceneObject& enemy = eng::Instantiate(*t, &room->GetTransform());
-          if (auto* c = enemy.GetComponent<Bravik::FightSystem::Character>()) {
+          if (auto* c = RoomPrefab::CharacterOf(&enemy)) {
             wave.spawnedEnemyCharacters.emplace_back(&enemy);
             _spawnedCharacters.emplace_back(c);
             enemy.GetTransform().SetParent(nullptr, true);

@@ -136,12 +136,17 @@ int32_t PlayerTeam() {
 
 }  // namespace
 
+Bravik::FightSystem::Character* RoomPrefab::CharacterOf(eng::SceneObject* entry) {
+  if (!entry) return nullptr;
+  if (auto* c = entry->GetComponent<Bravik::FightSystem::Character>()) return c;
+  return entry->GetComponentInChildren<Bravik::FightSystem::Character>(true);
+}
+
 bool RoomPrefab::AllDead() const {
   if (waves.empty() || currentWave < 0 || currentWave >= static_cast<int32_t>(waves.size())) return true;
   const int32_t team = PlayerTeam();
   for (const auto& ref : waves[static_cast<size_t>(currentWave)].spawnedEnemyCharacters) {
-    const eng::SceneObject* o = ref.Get();
-    const Bravik::FightSystem::Character* c = o ? o->GetComponent<Bravik::FightSystem::Character>() : nullptr;
+    const Bravik::FightSystem::Character* c = CharacterOf(ref.Get());
     if (!c || c->Team() == team) continue;
     if (!c->Dead()) return false;
   }
@@ -158,9 +163,10 @@ bool RoomPrefab::SpawnNextWave() {
   spawning = true;
   currentWave = next;
   spawningChars.clear();
+  spawningObjects.clear();
   for (const auto& ref : wave.spawnedEnemyCharacters) {
-    eng::SceneObject* o = ref.Get();
-    spawningChars.emplace_back(o ? o->GetComponent<Bravik::FightSystem::Character>() : nullptr);
+    spawningObjects.emplace_back(ref.Get());
+    spawningChars.emplace_back(CharacterOf(ref.Get()));
   }
   spawnStartPosition = GetTransform().Position();
 
@@ -239,6 +245,7 @@ void RoomPrefab::Update() {
       if (generator && generator->individualSpawnAudio.Clip()) generator->individualSpawnAudio.Play(target);
     }
     if (current - total >= spawnDelay) {
+      if (eng::SceneObject* o = spawningObjects[i].Get()) o->SetActive(true);
       c->Owner().SetActive(true);
       spawnComplete[i] = true;
       if (--leftToSpawn <= 0) {

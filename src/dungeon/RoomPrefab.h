@@ -67,7 +67,8 @@ class RoomPrefab final : public eng::Component {
 
   // One wave of enemies: characters the room switches on when the wave spawns, and other
   // objects (no Character) that only count as the wave's content. Characters are held by their
-  // objects (each carries a Character), which keeps the fight headers out of this one.
+  // objects (the object carries the Character, or holds it below, as an enemy template with its
+  // controller on the root does), which keeps the fight headers out of this one.
   class EnemyWave {
    public:
     std::vector<eng::ObjectRef<eng::SceneObject>> spawnedEnemyCharacters;
@@ -83,6 +84,8 @@ class RoomPrefab final : public eng::Component {
   // True with no waves or before the first wave; otherwise every character of the current wave
   // that is not on the hero's team is dead (or gone). Objects without a Character are ignored.
   bool AllDead() const;
+  // The Character of a wave entry: on the object or below it (switched off or not).
+  static Bravik::FightSystem::Character* CharacterOf(eng::SceneObject* entry);
   bool NoEnemies() const { return waves.empty(); }
   // Starts the next wave's spawn animation; false when there is none to start (no more waves,
   // or the next wave is empty: an empty wave ends the sequence).
@@ -134,6 +137,7 @@ class RoomPrefab final : public eng::Component {
   std::vector<float> currentTimeToSpawnCharacters;
   std::vector<eng::Ref<eng::Transform>> travelParticles;
   std::vector<eng::Ref<Bravik::FightSystem::Character>> spawningChars;
+  std::vector<eng::Ref<eng::SceneObject>> spawningObjects;  // what is switched on, per character
   int32_t leftToSpawn = 0;
 
  private:

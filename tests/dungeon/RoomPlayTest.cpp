@@ -78,7 +78,7 @@ class RoomPlayTest : public ShippedDungeonTest {
   // Kills every living character of the room's current wave.
   static void KillWave(RoomPrefab& room) {
     for (const auto& ref : room.waves[static_cast<size_t>(room.currentWave)].spawnedEnemyCharacters)
-      if (ref) Slay(*ref->GetComponent<Character>());
+      if (ref) Slay(*RoomPrefab::CharacterOf(ref.Get()));
   }
   size_t ActiveBlockers() const {
     size_t n = 0;
