@@ -34,6 +34,18 @@ TEST_F(HomeSceneTest, ThePlayButtonLoadsTheGameAndTheTutorialButtonTheTutorial) 
   }
 }
 
+TEST_F(HomeSceneTest, TheGoldButtonPaysAfterTheVideo) {
+  LoadHome();
+  Seconds(1);  // the advertising networks load their videos
+  PlayerStats* player = GameManager::PlayerData();
+  ASSERT_NE(player, nullptr);
+  const int32_t before = player->Gold();
+  Click(Find("Menu/Free Gold"));
+  EXPECT_EQ(player->Gold(), before);
+  Seconds(7);
+  EXPECT_EQ(player->Gold(), before + 50);
+}
+
 TEST_F(HomeSceneTest, TheHeroesButtonOpensASelectionThatBuysAndSelectsByClicksAndSwipes) {
   LoadHome();
   eng::SceneObject& selectionRoot = Find("Character Selection");

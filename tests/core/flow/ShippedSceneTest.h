@@ -135,7 +135,7 @@ class ShippedSceneTest : public eng::test::EngineTest {
     ASSERT_TRUE(engine().LoadSceneNow("home"));
     ASSERT_TRUE(eng::Assets::Errors().empty()) << eng::Assets::Errors().front();
     Frames(2);
-    Find("PlayfabGameController/LoadingCanvas").SetActive(false);
+    Find("OnlineMenu/Loading").SetActive(false);
   }
 
   // A root object by name, or the first object of that name below it ("Root/Name").
