@@ -157,16 +157,22 @@ void AiController::OnSetMove(const Move*) { RefreshMoves(); }
 
 void AiController::Listen(bool on) {
   Character* character = _character.Get();
-  GameManager* manager = GameManager::Instance();
   if (on && !_listeningToSpawnEvents && character) {
+    GameManager* manager = GameManager::Instance();
     character->OnSetAttackMove.Subscribe(this, &AiController::OnSetMove);
-    if (manager) _roomToken = manager->OnRoomEntered.Subscribe([this](std::string_view name, int32_t type) {
-      OnEnterRoom(name, type);
-    });
+    if (manager) {
+      _roomToken = manager->OnRoomEntered.Subscribe([this](std::string_view name, int32_t type) {
+        OnEnterRoom(name, type);
+      });
+      _roomSource = manager;
+    }
     _listeningToSpawnEvents = true;
   } else if (!on && _listeningToSpawnEvents) {
     if (character) character->OnSetAttackMove.Unsubscribe(this, &AiController::OnSetMove);
-    if (manager && _roomToken) manager->OnRoomEntered.Unsubscribe(_roomToken);
+    // Only from the manager subscribed to, and only while it lives (a scene change ends it first).
+    if (auto* source = static_cast<GameManager*>(_roomSource.Get()); source && _roomToken)
+      source->OnRoomEntered.Unsubscribe(_roomToken);
+    _roomSource = nullptr;
     _roomToken = 0;
     _listeningToSpawnEvents = false;
   }

@@ -136,4 +136,5 @@ class AiController final : public CharacterBaseController {
   bool _listeningToCharacter = false;
   bool _listeningToSpawnEvents = false;
   eng::Event<std::string_view, int32_t>::Token _roomToken = 0;
+  eng::Ref<eng::Component> _roomSource;  // the game manager listened to
 };
