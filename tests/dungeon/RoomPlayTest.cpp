@@ -362,3 +362,36 @@ TEST_F(RoomPlayTest, LivingAlliesSurviveTheNextLevelAndEverythingElseGoes) {
 
 }  // namespace
 }  // namespace dungeon::test
+
+namespace dungeon::test {
+namespace {
+
+TEST_F(RoomPlayTest, MinimapImagesAreSizedFromTheLayoutAndTheMapFollowsTheHero) {
+  Build(11);
+  const float res = _g->minimapResolution;
+  for (const Node& n : _g->levelTree) {
+    auto* rect = n.minimapImage->Owner().GetComponent<eng::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->SizeDelta(), eng::Vec2(n.roomRect.width, n.roomRect.height) * res);
+    ASSERT_EQ(n.corridorsMinimapImages.size(), n.childNodes.size());
+    for (size_t i = 0; i < n.childNodes.size(); ++i) {
+      const Node& child = _g->levelTree[static_cast<size_t>(n.childNodes[i])];
+      const eng::Vec2 d = n.roomPrefab->exits[static_cast<size_t>(child.parentExitIndex)].RotatedDirection(n.rotation);
+      // A corridor along x is corridorSizes x long and corridorSizes z thick; along z the other way.
+      const eng::Vec2 expected = d.x != 0 ? eng::Vec2(_g->corridorSizes.x, _g->corridorSizes.z) * res
+                                          : eng::Vec2(_g->corridorSizes.z, _g->corridorSizes.y) * res;
+      EXPECT_EQ(n.corridorsMinimapImages[i]->GetComponent<eng::RectTransform>()->SizeDelta(), expected);
+      EXPECT_FALSE(n.corridorsMinimapImages[i]->ActiveSelf());
+    }
+  }
+  // The map's pivot is the hero's spot over the map's extent.
+  PutHero({13, 0, -26});
+  Frames(1);
+  EXPECT_EQ(_g->mapArea->Pivot(), eng::Vec2(13 / _g->maxDimensions.x, -26 / _g->maxDimensions.y));
+  // Outside every room the panel shows.
+  EXPECT_EQ(_g->currentlyClearingRoom, -1);
+  EXPECT_TRUE(Panel()->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace dungeon::test
