@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 #include "fight/Character.h"
 #include "fight/Move.h"
 #include "progression/PlayerStats.h"
@@ -23,6 +24,12 @@
 namespace Bravik::UI {
 
 namespace {
+
+// The k-th copy of a template placed k steps from where the template puts it.
+void Step(eng::SceneObject& copy, const eng::Vec2& step, size_t k) {
+  if (auto* rect = copy.GetComponent<eng::RectTransform>())
+    rect->SetAnchoredPosition(rect->AnchoredPosition() + step * static_cast<float>(k));
+}
 
 const GameSetup::AudioSetting* Sounds() {
   const GameManager* game = GameManager::Instance();
@@ -84,6 +91,7 @@ void SkillsUI::SetupSkills() {
     for (int32_t i = 0; i < count; ++i) {
       eng::SceneObject& copy = eng::Instantiate(*slotTemplate, parent);
       copy.SetName("Skill " + std::to_string(i + 1));
+      Step(copy, _offerStep, static_cast<size_t>(i));
       if (auto* slot = copy.GetComponent<SkillUISlot>()) {
         slot->Setup(*this, -1);
         if (eng::Toggle* toggle = slot->Toggle()) toggle->SetIsOnWithoutNotify(false);
@@ -154,6 +162,9 @@ void SkillsUI::RerollSkills(const std::vector<int32_t>& skills) {
 
 void SkillsUI::SelectSkill(int32_t skill) {
   _selectedSkill = skill;
+  // One offer slot shows as chosen: the selected one.
+  for (SkillUISlot* slot : Offer())
+    if (eng::Toggle* toggle = slot->Toggle()) toggle->SetIsOnWithoutNotify(slot->HasSkill() && slot->Id() == skill);
   if (_infoDisplayer) _infoDisplayer->DisplaySkill(skill);
   RefreshUnlockButton();
 }
@@ -212,6 +223,7 @@ void SkillsUI::SetupSkillList(skillType type) {
   if (!element) return;
   while (list.size() < unlocked.size()) {
     eng::SceneObject& copy = eng::Instantiate(*element, parent ? &parent->GetTransform() : &GetTransform());
+    Step(copy, _listStep, list.size());
     SkillListElement* e = copy.GetComponent<SkillListElement>();
     if (!e) {
       eng::Log::Error("The skill list element template has no SkillListElement");

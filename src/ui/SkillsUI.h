@@ -61,9 +61,12 @@ class SkillsUI final : public eng::Component {
   eng::TemplateRef _skillSlotTemplate;                 // SkillUISlot of the offer
   eng::ObjectRef<eng::SceneObject> _skillSlotParent;   // where offer slots are made
   bool _rerollOnLevelup = true;
+  eng::Vec2 _offerStep{0};  // offset of each further offer slot from the template's place
+  eng::Vec2 _listStep{0};   // offset of each further list element
   ENG_FIELDS(_skillTreePanel, _skillInventoryPanel, _skillRows, _infoDisplayer, _unlockButton, _skillPoints,
              _activeSkillsList, _pasiveSkillsList, _activeSkillListElementTemplate, _passiveSkillListElementTemplate,
-             _removeActiveSkillButton, _activeSkillSlots, _skillSlotTemplate, _skillSlotParent, _rerollOnLevelup)
+             _removeActiveSkillButton, _activeSkillSlots, _skillSlotTemplate, _skillSlotParent, _rerollOnLevelup,
+             _offerStep, _listStep)
 
   // Slots 2, 0 and 1: the hero's attack moves in that order.
   eng::Event<ActiveSkillSlot*, ActiveSkillSlot*, ActiveSkillSlot*> OnSetActiveSkills;

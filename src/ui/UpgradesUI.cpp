@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "engine/assets/Template.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 #include "progression/PlayerStats.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
@@ -24,12 +25,19 @@ void UpgradesUI::Setup() {
   const int32_t count = static_cast<int32_t>(database->Upgrades().size());
   for (int32_t id = 0; id < count; ++id) {
     eng::SceneObject& copy = eng::Instantiate(*row, parent);
+    const eng::Vec2 offset = _rowStep * static_cast<float>(id);
+    if (auto* rect = copy.GetComponent<eng::RectTransform>()) rect->SetAnchoredPosition(rect->AnchoredPosition() + offset);
     if (auto* slot = copy.GetComponent<UpgradeUISlot>()) {
       slot->Setup(id, *this);
       _slots.emplace_back(slot);
     }
     if (id + 1 < count)
-      if (const eng::Template* separator = _separator.Get()) eng::Instantiate(*separator, parent);
+      if (const eng::Template* separator = _separator.Get()) {
+        eng::SceneObject& line = eng::Instantiate(*separator, parent);
+        // Half-way to the next row.
+        if (auto* rect = line.GetComponent<eng::RectTransform>())
+          rect->SetAnchoredPosition(rect->AnchoredPosition() + offset + _rowStep * 0.5f);
+      }
   }
 }
 

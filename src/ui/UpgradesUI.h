@@ -7,6 +7,7 @@
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "ui/UIPanel.h"
 
@@ -30,7 +31,8 @@ class UpgradesUI final : public eng::Component {
   eng::ActionList _onPurchase;
   eng::ActionList _onCannotPurchase;
   eng::AssetRef<AudioDataAsset> _purchaseAudio;
-  ENG_FIELDS(_slotTemplate, _separator, _slotParent, _onPurchase, _onCannotPurchase, _purchaseAudio)
+  eng::Vec2 _rowStep{0};  // offset of each further row (and its separator) from the template's place
+  ENG_FIELDS(_slotTemplate, _separator, _slotParent, _onPurchase, _onCannotPurchase, _purchaseAudio, _rowStep)
 
   eng::Event<int32_t> OnPurchaseUpgrade;
   eng::Event<> OnCannotPurchase;
