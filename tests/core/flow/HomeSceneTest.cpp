@@ -69,6 +69,7 @@ TEST_F(HomeSceneTest, TheHeroesButtonOpensASelectionThatBuysAndSelectsByClicksAn
   eng::SceneObject& select = Find("Character Selection/Select");
   Click(select);
   EXPECT_EQ(player->Gold(), 600);
+  EXPECT_EQ(Find("Character Selection/Amount").GetComponent<eng::Text>()->GetText(), "600");
   EXPECT_TRUE(player->UnlockedCharacters()[1]);
   EXPECT_EQ(player->SelectedCharacter(), 0);
   EXPECT_TRUE(selectionRoot.ActiveSelf());

@@ -29,6 +29,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/TaggedFile.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
 #include "engine/ui/UISystem.h"
