@@ -186,7 +186,7 @@ void AiController::OnSpawn() {
   if (_displayHealthbar && character && !_healthbar && CreateHealthbar) {
     if (eng::Component* bar = CreateHealthbar(*character)) {
       _healthbar = bar;
-      bar->Owner().SetName(character->Owner().Name() + " Healthbar");
+      bar->Owner().SetName(character->Owner().Name());
     }
   }
   Listen(true);

@@ -298,6 +298,35 @@ TEST_F(AiControllerTest, AKindsListPicksTheTuningOfTheCharactersKind) {
   EXPECT_EQ(stranger.GetComponent<AiController>()->AiData(), &other);
 }
 
+TEST_F(AiControllerTest, ASpawnTakesOneHealthBarFromTheUiUnlessTurnedOff) {
+  Bake();
+  MakeHero({0, 0, 6});
+  int handedOut = 0;
+  eng::Component* bar = nullptr;
+  AiController::CreateHealthbar = [&](Character&) -> eng::Component* {
+    ++handedOut;
+    return bar = &scene().CreateObject("Bar").AddComponent<eng::BoxCollider>();
+  };
+  AiController& shown = MakeEnemy({0, 0, 0});
+  Frames(2);
+  shown.GetCharacter()->Respawn();  // spawned again while its bar is still up
+  EXPECT_EQ(handedOut, 1);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Owner().Name(), "Enemy") << "named after its character";
+
+  eng::SceneObject& o = scene().CreateObject("Quiet");
+  o.SetActive(false);
+  o.AddComponent<eng::CapsuleCollider>();
+  o.AddComponent<Character>()._data = eng::AssetRef<CharacterData>(&enemyData);
+  AiController& quiet = o.AddComponent<AiController>();
+  quiet._defaultAiData = eng::AssetRef<AiControllerData>(&ai);
+  quiet._displayHealthbar = false;
+  o.SetActive(true);
+  Frames(2);
+  EXPECT_EQ(handedOut, 1);
+  AiController::CreateHealthbar = nullptr;
+}
+
 TEST_F(AiControllerTest, ThinksOnARandomisedTimerWithinHalfToOneThinkRate) {
   ai._thinkRate = 0.8f;
   Bake();
