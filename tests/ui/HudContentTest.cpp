@@ -1,0 +1,91 @@
+// The shipped HUD template: its references resolve, its skills button opens the skills screen
+// over the still visible HUD, and the screen's own buttons and slots are wired.
+#include "UiTestSupport.h"
+
+#include "audio/AudioTypes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIScreen.h"
+#include "progression/PlayerStats.h"
+#include "ui/ActiveSkillSlot.h"
+#include "ui/DynamicFillBar.h"
+#include "ui/PlayerDataUI.h"
+#include "ui/SkillUISlot.h"
+#include "ui/SkillsUI.h"
+#include "ui/UIManager.h"
+
+namespace ui_test {
+namespace {
+
+using namespace Bravik::UI;
+
+class ThreeSkills final : public SkillScreenCatalogue {
+ public:
+  int32_t SkillsAmount() const override { return 6; }
+  std::optional<Entry> GetSkill(int32_t id) const override {
+    if (id < 0 || id >= 6) return std::nullopt;
+    Entry e;
+    e.name = "Skill " + std::to_string(id);
+    e.type = id < 3 ? PlayerCatalogue::skillType::Active : PlayerCatalogue::skillType::Passive;
+    return e;
+  }
+};
+
+class HudContentTest : public ShippedUiTest {
+ protected:
+  void SetUp() override {
+    ShippedUiTest::SetUp();
+    RegisterGameAudioTypes();
+    eng::UIScreen::SetSize({540, 960});
+    SkillsUI::SetCatalogue(&skills);
+  }
+  void TearDown() override {
+    SkillsUI::SetCatalogue(nullptr);
+    ShippedUiTest::TearDown();
+    eng::UIScreen::SetSize({0, 0});
+  }
+  static eng::SceneObject& Find(eng::SceneObject& root, const char* path) {
+    eng::Transform* t = root.GetTransform().Find(path);
+    EXPECT_NE(t, nullptr) << path;
+    return t->Owner();
+  }
+  ThreeSkills skills;
+};
+
+TEST_F(HudContentTest, TheSkillsButtonOpensTheWiredSkillsScreenOverTheVisibleHud) {
+  eng::SceneObject& hud = Build("templates/ui/hud.json");
+  Frames(1);
+  auto* manager = hud.GetComponent<UIManager>();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->_healthBar && manager->_shieldBar && manager->_experienceBar && manager->_level);
+  EXPECT_NE(Find(hud, "Gold").GetComponent<PlayerDataUI>()->_gold.Get(), nullptr);
+
+  eng::SceneObject& screenObject = Find(hud, "SkillsScreen");
+  auto* screen = screenObject.GetComponent<SkillsUI>();
+  auto* screenPanel = screenObject.GetComponent<UIPanel>();
+  ASSERT_TRUE(screen && screenPanel);
+  ASSERT_EQ(screen->_activeSkillSlots.size(), 3u);
+  for (const auto& slot : screen->_activeSkillSlots) EXPECT_NE(slot.Get(), nullptr);
+  // Four offer slots, 110 units apart.
+  const std::vector<SkillUISlot*> offer = screen->Offer();
+  ASSERT_EQ(offer.size(), 4u);
+  EXPECT_FLOAT_EQ(offer[1]->GetComponent<eng::RectTransform>()->AnchoredPosition().x -
+                      offer[0]->GetComponent<eng::RectTransform>()->AnchoredPosition().x,
+                  110);
+  EXPECT_FALSE(screenPanel->Open());
+
+  Find(hud, "SkillsButton").GetComponent<eng::Button>()->Press();
+  EXPECT_TRUE(screenPanel->Open());
+  EXPECT_TRUE(manager->HudPanel()->Open()) << "the HUD stays visible under the screen";
+  EXPECT_TRUE(GameManager::Instance() == nullptr || GameManager::Instance()->GamePaused());
+
+  // The screen's own buttons reach the screen.
+  Find(screenObject, "PassiveTab").GetComponent<eng::Button>()->Press();
+  EXPECT_FALSE(screen->_activeSkillsList->ActiveSelf());
+  EXPECT_TRUE(screen->_pasiveSkillsList->ActiveSelf());
+  Find(screenObject, "Close").GetComponent<eng::Button>()->Press();
+  EXPECT_FALSE(screenPanel->Open());
+}
+
+}  // namespace
+}  // namespace ui_test
