@@ -118,7 +118,8 @@ void WalletWithdraw::WithdrawAmountInKelto(const std::string& address, float) {
         PlayfabGameController* c = PlayfabGameController::Instance();
         if (!c) return;
         c->SetBusy(false);
-        eng::Log::Info(reply.data);
+        // The reply names the destination address: never logged in full.
+        eng::Log::Info("withdrawKelto ", reply.success ? "done" : "refused");
         // A refusal is not a success, whatever the call's transport said.
         c->ShowNotice(reply.success ? "Withdraw Success" : "Withdraw Failed");
       },

@@ -182,6 +182,7 @@ TEST_F(WalletTest, TheKeltoWithdrawalChecksTheAddressAndTheAmountBeforeTheBacken
       {kAddress, "abc", "Minimum Amount Should be 1 kelto!"},
       {kAddress, "1", "Withdraw Success"},  // exactly the balance of 1
   };
+  eng::LogCapture log;
   for (const Case& k : cases) {
     panels.message->SetText("");
     ui->_walletAddress->SetText(k.address);
@@ -193,6 +194,7 @@ TEST_F(WalletTest, TheKeltoWithdrawalChecksTheAddressAndTheAmountBeforeTheBacken
   }
   EXPECT_FLOAT_EQ(WalletWithdraw::StoredKelto(), 0.0f);
   EXPECT_EQ(ui->_balance->GetText(), "0.00");
+  for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(kAddress), std::string::npos) << "address logged: " << line.text;
 
   EXPECT_FLOAT_EQ(c.ValidateInput("2.5"), 2.5f);
   EXPECT_FLOAT_EQ(c.ValidateInput("2,5"), -0.1f);
