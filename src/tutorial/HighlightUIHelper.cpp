@@ -1,5 +1,6 @@
 #include "tutorial/HighlightUIHelper.h"
 
+#include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Bravik::Tutorial {
