@@ -3,8 +3,10 @@
 // it is alive; a new hit is refused while the cooldown is above 0.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Bravik::FightSystem {
 
@@ -15,7 +17,34 @@ struct HitsRecord {
   float Cooldown = 0;   // seconds before the next hit may land
 };
 
-using HitRecords = std::unordered_map<const Character*, HitsRecord>;
+// A source's records by target. A source meets a handful of targets, so a flat list beats a hash
+// map, and clearing it keeps its storage: steady fighting allocates nothing.
+class HitRecords {
+ public:
+  using Entry = std::pair<const Character*, HitsRecord>;
+
+  // The target's record, made (0 hits, no cooldown) when absent.
+  HitsRecord& operator[](const Character* target) {
+    for (Entry& e : _entries)
+      if (e.first == target) return e.second;
+    return _entries.emplace_back(target, HitsRecord{}).second;
+  }
+  const HitsRecord* Find(const Character* target) const {
+    auto it = std::find_if(_entries.begin(), _entries.end(), [target](const Entry& e) { return e.first == target; });
+    return it == _entries.end() ? nullptr : &it->second;
+  }
+  size_t count(const Character* target) const { return Find(target) ? 1 : 0; }
+  size_t size() const { return _entries.size(); }
+  bool empty() const { return _entries.empty(); }
+  void clear() { _entries.clear(); }
+  auto begin() { return _entries.begin(); }
+  auto end() { return _entries.end(); }
+  auto begin() const { return _entries.begin(); }
+  auto end() const { return _entries.end(); }
+
+ private:
+  std::vector<Entry> _entries;
+};
 
 // Counts every record's cooldown down by `step`.
 inline void TickHitRecords(HitRecords& records, float step) {
