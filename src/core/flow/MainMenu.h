@@ -10,13 +10,10 @@
 #include "engine/core/Event.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class MainMenu final : public eng::Component {
  public:
-  using Action = std::function<void()>;
-
   static MainMenu* Instance() { return _instance; }
 
   void OpenCharacterSelection(bool open);
