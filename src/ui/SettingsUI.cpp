@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AchievementsService.h"
+#include "engine/platform/Browser.h"
 #include "progression/SaveManager.h"
 #include "ui/UIPanel.h"
 
@@ -91,7 +92,7 @@ void SettingsUI::ShowAchievements() { eng::AchievementsService::Instance().ShowA
 
 void SettingsUI::ShowPrivacyPolicy() {
   if (_privacyPolicyLink.empty()) return;
-  if (!AddressOpener || !AddressOpener(_privacyPolicyLink))
+  if (!eng::Browser::Open(_privacyPolicyLink))
     eng::Log::Warning("The privacy policy could not be opened; it is at ", _privacyPolicyLink);
 }
 

@@ -11,7 +11,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
-#include <functional>
 #include <string>
 
 namespace Bravik::UI {
@@ -41,10 +40,6 @@ class SettingsUI final : public eng::Component {
   void ShowPrivacyPolicy();
 
   UIPanel* Panel() const { return _panel.Get(); }
-
-  // Opens an address in the browser; the app sets it to the platform's opener. Without one the
-  // privacy policy button only logs.
-  static inline std::function<bool(const std::string&)> AddressOpener;
 
   void Awake() override;
   void OnDestroy() override;

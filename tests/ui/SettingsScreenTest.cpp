@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "core/GameSetup.h"
+#include "engine/platform/Browser.h"
 #include "engine/render/Light.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
@@ -98,20 +99,22 @@ TEST_F(SettingsScreenTest, EachChangeIsStoredAskedToBeSavedAndApplied) {
   EXPECT_EQ(saveAttempts, before + 2);
 }
 
-TEST_F(SettingsScreenTest, ThePrivacyPolicyGoesToTheAddressOpener) {
+TEST_F(SettingsScreenTest, ThePrivacyPolicyOpensInTheBrowser) {
   SettingsUI& ui = MakeScreen();
-  ui._privacyPolicyLink = "https://example.org/privacy";
-  std::string opened;
-  SettingsUI::AddressOpener = [&opened](const std::string& url) {
-    opened = url;
+  std::vector<std::string> opened;
+  eng::Browser::SetOpener([&opened](const std::string& url) {
+    opened.push_back(url);
     return true;
-  };
+  });
+  ui._privacyPolicyLink = "https://example.org/privacy";
   ui.ShowPrivacyPolicy();
-  SettingsUI::AddressOpener = nullptr;
-  EXPECT_EQ(opened, "https://example.org/privacy");
+  // An address the browser refuses is shown instead.
+  ui._privacyPolicyLink = "file:///etc/passwd";
   eng::LogCapture log;
   ui.ShowPrivacyPolicy();
-  EXPECT_TRUE(log.Contains("https://example.org/privacy")) << "without an opener the address is at least shown";
+  eng::Browser::SetOpener(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/privacy"});
+  EXPECT_TRUE(log.Contains("file:///etc/passwd"));
 }
 
 // The dropdown's list is built by the engine when it opens, under the root canvas.
