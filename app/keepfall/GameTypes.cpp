@@ -23,6 +23,8 @@
 #include "tutorial/TutorialTypes.h"
 #include "ui/GameUiTypes.h"
 #include "ui/gameover/GameOverTypes.h"
+#include "ui/screens/ScreensTypes.h"
+#include "ui/wheel/WheelTypes.h"
 
 namespace keepfall {
 
@@ -52,6 +54,8 @@ void RegisterGameTypes() {
   RegisterSkillsTypes();
   RegisterRunTypes();
   RegisterGameOverTypes();
+  RegisterUiScreenTypes();
+  RegisterWheelUiTypes();
 }
 
 }  // namespace keepfall
