@@ -294,7 +294,10 @@ void ProgressManager::SaveData() {
 void ProgressManager::OnDeath() {
   if (!_startingData) _startingData = ProgressData::DeepCopy(*_progressData);
   _progressData = ProgressData::DeepCopy(*_startingData);
-  _progressData->SetDeaths(_progressData->Deaths() + 1);
+  // The game over already counted this death in the player data, and the game-over screen may
+  // have saved that count into the checkpoint just before: take the count, never add it twice.
+  const PlayerStats* player = GameManager::PlayerData();
+  _progressData->SetDeaths(player ? player->Deaths() : _progressData->Deaths() + 1);
   _startingData = ProgressData::DeepCopy(*_progressData);
   _progressData->Save();
 }

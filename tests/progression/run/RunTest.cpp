@@ -255,6 +255,22 @@ TEST_F(ResumeTest, DefeatedRunIsNotResumed) {
   EXPECT_EQ(tracker->GetKills(), 0);
 }
 
+TEST_F(ResumeTest, GameOverWithoutReviveIsNotResumedNextTime) {
+  // The game-over screen listens first: it marks the run defeated and saves it.
+  manager->OnGameOver.Subscribe([] {
+    ProgressManager::Instance()->Progress().SetDefeated(true);
+    ProgressManager::Instance()->SaveData();
+  });
+  ProgressManager& progress = StartRun();
+  manager->GameOver();
+  EXPECT_EQ(progress.Progress().Deaths(), 1) << "one death, counted once";
+  ProgressManager::ProgressData disk;
+  disk.Load();
+  EXPECT_TRUE(disk.ProgressSaved());
+  EXPECT_TRUE(disk.Defeated()) << "the checkpoint keeps the defeat";
+  EXPECT_EQ(disk.Deaths(), 1);
+}
+
 TEST_F(ResumeTest, SpendingGoldSavesGainingDoesNot) {
   ProgressManager& progress = StartRun();
   PlayerStats& stats = *GameManager::PlayerData();
