@@ -4,6 +4,7 @@
 // layout) and ending with no level (a quota that cannot be met); and a level built with its
 // navigation bake. Generation runs inside one frame, so a full run must stay under 16 ms.
 #include "audio/AudioTypes.h"
+#include "control/ControlTypes.h"
 #include "core/CoreTypes.h"
 #include "dungeon/DungeonTypes.h"
 #include "dungeon/LayoutDump.h"
@@ -53,6 +54,7 @@ LevelPrefabSticher& Generator() {
     RegisterCoreTypes();
     RegisterGameAudioTypes();
     RegisterFightTypes();
+    RegisterControlTypes();
     RegisterGameUiTypes();
     LevelGeneration::RegisterDungeonTypes();
     const eng::Template* t = eng::Assets::LoadTemplate(LevelGeneration::kPlayGeneratorTemplate);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "audio/AudioTypes.h"
+#include "control/ControlTypes.h"
 #include "core/CoreTypes.h"
 #include "dungeon/DungeonTypes.h"
 #include "engine/animation/AnimationTypes.h"
@@ -39,6 +40,7 @@ inline void RegisterRoomTypes() {
   RegisterCoreTypes();
   RegisterGameAudioTypes();
   RegisterFightTypes();
+  RegisterControlTypes();
   RegisterGameUiTypes();
   LevelGeneration::RegisterDungeonTypes();
 }

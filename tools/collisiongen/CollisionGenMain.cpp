@@ -15,6 +15,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "audio/AudioTypes.h"
+#include "control/ControlTypes.h"
 #include "core/CoreTypes.h"
 #include "fight/FightTypes.h"
 #include "ui/GameUiTypes.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   RegisterCoreTypes();
   RegisterGameAudioTypes();
   RegisterFightTypes();
+  RegisterControlTypes();
   RegisterGameUiTypes();
   LevelGeneration::RegisterDungeonTypes();
   if (rooms.empty()) {
