@@ -19,6 +19,8 @@
 #include "fight/Move.h"
 #include "fight/TeamSettings.h"
 
+#include "../support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -157,7 +159,10 @@ void BM_FightStep(benchmark::State& state) {
   Arena arena(count);
   for (int i = 0; i < 60; ++i) arena.Step();  // warm: pools, records and projectiles in flight
   const size_t before = arena.Hits();
+  const size_t allocations = bench::Allocations();
   for (auto _ : state) arena.Step();
+  state.counters["allocs_per_step"] = static_cast<double>(bench::Allocations() - allocations) /
+                                      static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["characters"] = count;
   state.counters["hits_per_step"] =
       static_cast<double>(arena.Hits() - before) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
