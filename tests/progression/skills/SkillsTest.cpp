@@ -374,6 +374,28 @@ TEST_F(SkillsTest, AllowedMovesFireAtEveryColliderInRange) {
   eng::Engine::Instance().DestroyImmediate(hero.Owner());  // flights end before the skill asset does
 }
 
+TEST_F(SkillsEffectTest, OrbCirclesAtItsCurvesAndLeavesWithTheSkill) {
+  Character& hero = Hero(eng::Vec3(1, 0, 1));
+  OrbSkill orb;
+  orb._orbPrefab = eng::TemplateRef(indicator);
+  orb._orbitX = Bravik::Tools::AdvanceAnimationCurve(eng::Curve::Constant(2), 1);
+  orb._orbitY = Bravik::Tools::AdvanceAnimationCurve(eng::Curve::Constant(1), 1);
+  orb._shootRate = 100;
+  CharacterSkills::Of(hero).AddSkill(orb, 0.5f);
+  auto* running = dynamic_cast<OrbSkill*>(CharacterSkills::Of(hero).Skills()[0]->Instance());
+  ASSERT_NE(running, nullptr);
+  eng::Transform* shown = running->OrbInstance();
+  ASSERT_NE(shown, nullptr);
+  const eng::Vec3 center = hero.BodyCenter() ? hero.BodyCenter()->Position() : hero.GetTransform().Position();
+  EXPECT_LT(glm::length(shown->Position() - (center + eng::Vec3(2, 1, 0))), 1e-4f) << "placed at once";
+  hero.GetTransform().SetPosition(eng::Vec3(-3, 0, 0));
+  Run(hero, 0.1f);
+  const eng::Vec3 moved = hero.BodyCenter() ? hero.BodyCenter()->Position() : hero.GetTransform().Position();
+  EXPECT_LT(glm::length(shown->Position() - (moved + eng::Vec3(2, 1, 0))), 1e-4f) << "follows the caster";
+  Run(hero, 0.4f);
+  EXPECT_FALSE(manager->IsSpawned(shown)) << "despawned when the skill ends";
+}
+
 // --- resurrection ------------------------------------------------------------------------------------
 
 TEST_F(SkillsTest, ResurrectionRaisesOneAllyAtATimeAndBossRoomsEndIt) {
@@ -462,6 +484,7 @@ TEST(SkillContentTest, ShippedSkillsLoad) {
   RegisterSkillsTypes();
   int loaded = 0;
   for (const auto& entry : fs::directory_iterator(content.Root() / "skills")) {
+    if (!entry.is_regular_file()) continue;  // the skills' own templates
     const std::string path = "skills/" + entry.path().filename().string();
     const Skill* skill = eng::Assets::Load<Skill>(path);
     EXPECT_NE(skill, nullptr) << path;
@@ -470,6 +493,9 @@ TEST(SkillContentTest, ShippedSkillsLoad) {
     EXPECT_FALSE(skill->Name().empty()) << path;
     if (auto* move = dynamic_cast<const MoveSkill*>(skill)) {
       EXPECT_NE(move->GetMove(), nullptr) << path;
+    }
+    if (auto* orb = dynamic_cast<const OrbSkill*>(skill)) {
+      EXPECT_TRUE(orb->_orbPrefab) << path;
     }
   }
   EXPECT_GT(loaded, 0);
