@@ -34,6 +34,19 @@ TEST_F(HomeSceneTest, ThePlayButtonLoadsTheGameAndTheTutorialButtonTheTutorial) 
   }
 }
 
+TEST_F(HomeSceneTest, ThePlaySceneStartsWithTheSelectedHero) {
+  scenes.built.push_back("game");
+  LoadHome();
+  MainMenu::Instance()->SelectPlayable(1);
+  Click(Find("Menu/Play"));
+  Frames(2);
+  ASSERT_EQ(scene().Name(), "game");
+  ASSERT_TRUE(eng::Assets::Errors().empty()) << eng::Assets::Errors().front();
+  eng::Transform& hero = Find("Hero").GetTransform();
+  EXPECT_NE(hero.Find("Hood"), nullptr);  // the Ranger's look
+  EXPECT_EQ(hero.Find("Crest"), nullptr);
+}
+
 TEST_F(HomeSceneTest, TheGoldButtonPaysAfterTheVideo) {
   LoadHome();
   Seconds(1);  // the advertising networks load their videos

@@ -3,28 +3,18 @@
 // for them is only recorded. Pointer and key helpers drive them as a player would.
 #pragma once
 
-#include "audio/AudioTypes.h"
-#include "control/ControlTypes.h"
-#include "core/CoreTypes.h"
+#include "GameTypes.h"
 #include "core/GameManager.h"
 #include "core/flow/CharacterSelection.h"
-#include "core/flow/FlowTypes.h"
-#include "tutorial/TutorialTypes.h"
 #include "core/flow/MainMenu.h"
-#include "dungeon/DungeonTypes.h"
-#include "dungeon/props/DungeonPropTypes.h"
-#include "engine/animation/AnimationTypes.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentScenes.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/InputTypes.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/TaggedFile.h"
@@ -33,13 +23,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
 #include "engine/ui/UISystem.h"
-#include "engine/ui/UiTypes.h"
-#include "fight/FightTypes.h"
 #include "online/OnlineServices.h"
-#include "online/OnlineTypes.h"
 #include "progression/SaveManager.h"
 #include "support/EngineFixture.h"
-#include "ui/GameUiTypes.h"
 
 #include <stdlib.h>
 
@@ -75,28 +61,14 @@ class ShippedSceneTest : public eng::test::EngineTest {
     _previousRoot = eng::Assets::Root();
     eng::Assets::Clear();
     eng::Assets::SetRoot(KF_SOURCE_DIR "/content");
-    eng::RegisterPhysicsTypes();
-    eng::RegisterAudioTypes();
-    eng::RegisterRenderTypes();
-    eng::RegisterAnimationTypes();
-    eng::RegisterInputTypes();
-    eng::RegisterUiTypes();
-    RegisterCoreTypes();
-    RegisterGameAudioTypes();
-    RegisterFightTypes();
-    RegisterControlTypes();
-    LevelGeneration::RegisterDungeonTypes();
-    RegisterDungeonPropTypes();
-    RegisterOnlineTypes();
-    RegisterGameUiTypes();
-    RegisterFlowTypes();
-    RegisterTutorialTypes();
+    keepfall::RegisterGameTypes();
     ASSERT_TRUE(eng::Layers::Load());
     eng::UIScreen::SetSize({540, 960});
     eng::UIScreen::ClearSafeArea();
     input.AddSource(&script);
     engine().AddSystem(&input);
     engine().AddSystem(&physics);
+    engine().AddSystem(&navigation);
     engine().AddSystem(&ui);
     engine().AddSystem(&audio);
     OnlineOptions options;
@@ -188,6 +160,7 @@ class ShippedSceneTest : public eng::test::EngineTest {
   eng::InputSystem input;
   eng::ScriptedInputSource script;
   eng::PhysicsSystem physics;
+  eng::NavigationSystem navigation;
   eng::UISystem ui;
   eng::AudioSystem audio{true};
   std::unique_ptr<OnlineServices> online;
