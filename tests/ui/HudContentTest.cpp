@@ -10,6 +10,7 @@
 #include "ui/ActiveSkillSlot.h"
 #include "ui/DynamicFillBar.h"
 #include "ui/PlayerDataUI.h"
+#include "ui/SettingsUI.h"
 #include "ui/SkillUISlot.h"
 #include "ui/SkillsUI.h"
 #include "ui/UIManager.h"
@@ -85,6 +86,34 @@ TEST_F(HudContentTest, TheSkillsButtonOpensTheWiredSkillsScreenOverTheVisibleHud
   EXPECT_TRUE(screen->_pasiveSkillsList->ActiveSelf());
   Find(screenObject, "Close").GetComponent<eng::Button>()->Press();
   EXPECT_FALSE(screenPanel->Open());
+}
+
+TEST_F(HudContentTest, ThePauseButtonPausesIntoTheMenuWhoseSettingsOpenAndCloseBackToIt) {
+  GameManager& game = MakeGameManager();
+  eng::SceneObject& hud = Build("templates/ui/hud.json");
+  Frames(1);
+  auto* manager = hud.GetComponent<UIManager>();
+  ASSERT_TRUE(manager && manager->_menuPanel);
+  UIPanel& menu = *manager->_menuPanel;
+  Find(hud, "PauseButton").GetComponent<eng::Button>()->Press();
+  EXPECT_TRUE(menu.Open());
+  EXPECT_TRUE(game.GamePaused());
+  eng::SceneObject& settingsObject = Find(hud, "Settings");
+  auto* settings = settingsObject.GetComponent<SettingsUI>();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->_sfxVolumeSlider && settings->_musicVolumeSlider && settings->_shadowsToggle &&
+              settings->_screenShakeToggle);
+  Find(hud, "SettingsButton").GetComponent<eng::Button>()->Press();
+  auto* settingsPanel = settingsObject.GetComponent<UIPanel>();
+  EXPECT_TRUE(settingsPanel->Open());
+  EXPECT_EQ(settingsPanel->ParentPanel(), &menu);
+  Find(settingsObject, "Back").GetComponent<eng::Button>()->Press();
+  EXPECT_FALSE(settingsPanel->Open());
+  EXPECT_TRUE(menu.Open()) << "back to the pause menu";
+  Find(hud, "Resume").GetComponent<eng::Button>()->Press();
+  EXPECT_FALSE(menu.Open());
+  EXPECT_FALSE(game.GamePaused());
+  EXPECT_TRUE(manager->HudPanel()->Open());
 }
 
 }  // namespace
