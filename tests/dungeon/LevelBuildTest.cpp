@@ -48,12 +48,13 @@ class LevelBuildTest : public ShippedDungeonTest {
     ASSERT_NE(_g->LastOutcome(), Outcome::failed);
   }
 
-  // Every object under the generator: name and world position, in hierarchy order.
+  // Every object under the generator: name and world position, in hierarchy order. The popup
+  // windows are left out: their screen layout follows frames, not the level.
   std::vector<std::string> Signature() const {
     std::vector<std::string> out;
     std::function<void(const eng::Transform&, int)> walk = [&](const eng::Transform& t, int depth) {
       for (const eng::Transform* c : t.Children()) {
-        if (c->Owner().DestroyQueued()) continue;
+        if (c->Owner().DestroyQueued() || c->Owner().Name() == "Level Popups") continue;
         const eng::Vec3 p = c->Position();
         std::ostringstream o;
         o << depth << ' ' << c->Owner().Name() << ' ' << std::lround(p.x * 100) << ',' << std::lround(p.y * 100) << ','
@@ -66,12 +67,12 @@ class LevelBuildTest : public ShippedDungeonTest {
     return out;
   }
 
-  // Children of the generator that belong to the level's rooms and corridors: the minimap and
-  // the barrier pool live there too.
+  // Children of the generator that belong to the level's rooms and corridors: the minimap, the
+  // level popups and the barrier pool live there too.
   size_t LevelChildren() const {
     size_t n = 0;
     for (const eng::Transform* c : _g->GetTransform().Children())
-      if (!c->Owner().DestroyQueued() && c->Owner().Name() != "Minimap" &&
+      if (!c->Owner().DestroyQueued() && c->Owner().Name() != "Minimap" && c->Owner().Name() != "Level Popups" &&
           !c->Owner().GetComponent<LevelGeneration::ExitBlocker>())
         ++n;
     return n;

@@ -12,6 +12,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "fight/Character.h"
 #include "fight/Health.h"
+#include "ui/PopupWindow.h"
 
 #include <filesystem>
 #include <set>
@@ -238,12 +239,23 @@ TEST_F(RoomPlayTest, ClearingTheEndRoomBuildsTheNextLevelAfterTheDelay) {
   }
   ASSERT_TRUE(_g->bossRoomFinish);
   EXPECT_EQ(_g->dungeonLevel, 1);
+  ASSERT_TRUE(_g->loadingWindow);  // the loading popup stays up until the next level stands
+  EXPECT_TRUE(_g->loadingWindow->active);
+  EXPECT_EQ(_g->loadingWindow->type, _g->loadingScreenType);
   Run(_g->bossRoomGenDelay - 0.1f);
   EXPECT_EQ(_g->dungeonLevel, 1);
   Run(0.2f);
   EXPECT_EQ(_g->dungeonLevel, 2);
   EXPECT_FALSE(_g->bossRoomFinish);
   EXPECT_EQ(events, (std::vector<std::string>{"generated", "finished"}));
+  // The entry popup names the new level.
+  Bravik::UI::PopupWindow* entry = nullptr;
+  std::vector<Bravik::UI::PopupWindow*> windows;
+  eng::Engine::Instance().FindObjectsOfType(windows, true);
+  for (auto* w : windows)
+    if (w->type == _g->enterPopupType && w->active) entry = w;
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->textUI->GetText(), _g->enterPopupText + "2");
   Frames(1);
   EXPECT_EQ(oldRoom.Get(), nullptr);
   // The hero starts the new level in its first room.
