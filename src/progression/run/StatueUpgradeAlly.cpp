@@ -1,6 +1,7 @@
 #include "progression/run/StatueUpgradeAlly.h"
 
 #include "control/PlayerController.h"
+#include "core/GameManager.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -14,8 +15,16 @@ void StatueUpgradeAlly::ApplyUpgrade(Bravik::FightSystem::Character& character) 
   const eng::Transform& leader = character.GetTransform();
   eng::Vec3 offset = eng::Random::OnUnitSphere();
   offset.y = 0;
+  GameManager* manager = GameManager::Instance();
+  Bravik::FightSystem::Character* hero = manager ? manager->Player() : nullptr;
+  eng::Transform* heroTransform = manager ? manager->PlayerTransform() : nullptr;
+  eng::Component* heroControl = manager ? manager->PlayerControl() : nullptr;
   eng::SceneObject& ally = eng::Instantiate(*kind->_prefab.Get(), leader.Position() + offset, leader.Rotation());
-  // A hero kind would steer from the touch controls: the ally is the AI's.
-  if (auto* controller = ally.GetComponent<PlayerController>()) eng::Engine::Instance().Destroy(*controller);
+  // A hero kind would steer from the touch controls: the ally is the AI's. Its controller took the
+  // hero's place with the game manager when it woke; the hero gets it back.
+  if (auto* controller = ally.GetComponent<PlayerController>()) {
+    if (manager && manager->Player() != hero) manager->SetPlayer(hero, heroTransform, heroControl);
+    eng::Engine::Instance().Destroy(*controller);
+  }
   if (auto* fighter = ally.GetComponent<Bravik::FightSystem::Character>()) fighter->SetLeader(&character);
 }

@@ -12,7 +12,14 @@
 #include "engine/core/Scene.h"
 #include "progression/run/ProgressManager.h"
 #include "progression/run/StatueShop.h"
+#include "progression/run/StatueUpgradeAlly.h"
 #include "progression/run/StatueUpgradeItem.h"
+#include "control/ControlTypes.h"
+#include "control/PlayerController.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "fight/FightTypes.h"
+#include "support/TempContent.h"
 #include "progression/run/StatueUpgradeStats.h"
 #include "progression/run/SummaryTracker.h"
 
@@ -375,6 +382,47 @@ TEST_F(StatueTest, AdvertisementGrantsTheBoonWhenItPaysOut) {
   EXPECT_FLOAT_EQ(player->OverallStats()._damage, 2);
   EXPECT_EQ(GameManager::PlayerData()->Gold(), gold) << "free";
   StatueShop::RewardedAd = nullptr;
+}
+
+TEST_F(StatueTest, AllyJoinsTheBuyerAndNeverTakesTheHerosControls) {
+  eng::test::TempContent content;
+  content.Write("ally.json", R"({"name": "Ally", "components": [
+      {"type": "CapsuleCollider"}, {"type": "Character"}, {"type": "PlayerController"}],
+    "children": [{"name": "Model", "components": [{"type": "ClipPlayer"}]}]})");
+  eng::RegisterPhysicsTypes();
+  eng::RegisterAnimationTypes();
+  RegisterFightTypes();
+  RegisterControlTypes();
+  CharacterData allyKind;
+  allyKind._prefab = eng::TemplateRef(eng::Assets::LoadTemplate("ally.json"));
+  ASSERT_TRUE(allyKind._prefab);
+  StatueUpgradeAlly boon;
+  boon._characters._chances.resize(1);
+  boon._characters._chances[0]._chances = 1;
+  boon._characters._chances[0]._item = eng::AssetRef<CharacterData>(&allyKind);
+  player->GetTransform().SetPosition(eng::Vec3(5, 0, 5));
+
+  boon.ApplyUpgrade(*player);
+  Frames(1);
+  std::vector<Character*> fighters;
+  for (eng::Transform* root : scene().Roots())
+    if (auto* c = root->Owner().GetComponent<Character>(); c && c != player) fighters.push_back(c);
+  ASSERT_EQ(fighters.size(), 1u);
+  Character& ally = *fighters[0];
+  EXPECT_EQ(ally.Leader(), player);
+  EXPECT_EQ(ally.GetComponent<PlayerController>(), nullptr) << "the ally is not steered by the player";
+  EXPECT_EQ(manager->Player(), player) << "the hero keeps the controls";
+  const eng::Vec3 offset = ally.GetTransform().Position() - player->GetTransform().Position();
+  EXPECT_LE(glm::length(eng::Vec2(offset.x, offset.z)), 1 + 1e-4f) << "within a unit beside the buyer";
+  EXPECT_NEAR(offset.y, 0, 1e-4f);
+
+  StatueUpgradeAlly empty;
+  empty.ApplyUpgrade(*player);
+  Frames(1);
+  size_t count = 0;
+  for (eng::Transform* root : scene().Roots())
+    if (root->Owner().GetComponent<Character>()) ++count;
+  EXPECT_EQ(count, 2u) << "an empty table raises no one";
 }
 
 TEST(StatueItemTest, ThrowIsUpwardAndSidewaysWithinTheForce) {
