@@ -77,7 +77,7 @@ TEST_F(HomeSceneTest, TheHeroesButtonOpensASelectionThatBuysAndSelectsByClicksAn
   EXPECT_EQ(selection->Models().size(), 3u);
 
   // A swipe to the left brings the next hero, the Ranger (locked, 400 gold).
-  Drag(Middle(Find("Character Selection/Swipe Area")), -200);
+  Drag(Middle(Find("Character Selection/Swipe Area")), -300);
   EXPECT_EQ(selection->SelectedIndex(), 1);
   eng::SceneObject& select = Find("Character Selection/Select");
   Click(select);

@@ -15,6 +15,7 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/TaggedFile.h"
@@ -63,6 +64,8 @@ class ShippedSceneTest : public eng::test::EngineTest {
     eng::Assets::SetRoot(KF_SOURCE_DIR "/content");
     keepfall::RegisterGameTypes();
     ASSERT_TRUE(eng::Layers::Load());
+    // The headless game's screen: a phone held upright.
+    eng::Renderer::SetCurrent(&renderer);
     eng::UIScreen::SetSize({540, 960});
     eng::UIScreen::ClearSafeArea();
     input.AddSource(&script);
@@ -83,6 +86,7 @@ class ShippedSceneTest : public eng::test::EngineTest {
     EngineTest::TearDown();
     online.reset();
     eng::UIScreen::SetSize({0, 0});
+    eng::Renderer::SetCurrent(nullptr);
     GameManager::ForgetPlayerData();
     eng::Assets::Clear();
     eng::Assets::SetRoot(_previousRoot);
@@ -157,6 +161,7 @@ class ShippedSceneTest : public eng::test::EngineTest {
 
   std::filesystem::path _dir;
   std::string _previousRoot;
+  eng::NullRenderer renderer{540, 960};
   eng::InputSystem input;
   eng::ScriptedInputSource script;
   eng::PhysicsSystem physics;
