@@ -12,8 +12,8 @@
 #include "fight/Character.h"
 
 // The platform's mesh-combining package that batches the horde's meshes into one skinned mesh
-// has no counterpart in this engine (its renderer batches plain materials already), so
-// BakeCharacters only makes sure animators keep running off screen.
+// has no counterpart in this engine (its renderer batches plain materials already, and animators
+// run whether seen or not), so BakeCharacters has nothing to do.
 
 HordeSpawner::SpawnerInstance::SpawnerInstance(const HordeData::SpawnData& spawnData, const eng::Vec3& point,
                                                float speed, eng::Transform* parent,

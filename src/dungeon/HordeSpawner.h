@@ -58,8 +58,8 @@ class HordeSpawner final : public eng::Component {
   // Every character already in the scene except the hero's.
   void Preinstantiated();
   void SpawnHorde();
-  // Hands the characters' renderers to a mesh-combining component; this engine has none, so
-  // the characters keep drawing their own meshes (see the banner of the .cpp).
+  // Would hand the characters' renderers to a mesh-combining component; this engine has none,
+  // so the characters keep drawing their own meshes (see the .cpp).
   void BakeCharacters();
 
   const HordeData* Horde() const { return _horde; }
