@@ -7,7 +7,9 @@
 #include "tutorial/ChapterCheckForInteractable.h"
 #include "tutorial/HighlightManager.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/MessagesManager.h"
 #include "ui/PopupWindow.h"
+#include "ui/UIPanel.h"
 
 namespace flow_test {
 namespace {
@@ -78,6 +80,17 @@ TEST_F(TutorialSceneTest, ThePlayerWalksFightsOpensTheChestAndPassesTheTutorial)
   for (int i = 0; i < 300 && GameManager::Instance()->Player()->MoveExecuting(); ++i) Frames(1);
   Seconds(0.2);
   EXPECT_NE(logic->HighlightID(), -1);
+
+  // The main button asks to open the chest; once it is opened and gone, the chapter says so once.
+  script.PressKey(eng::Key::J);
+  Frames(2);
+  script.ReleaseKey(eng::Key::J);
+  ASSERT_NE(Bravik::UI::MessagesManager::Instance(), nullptr);
+  Bravik::UI::MessagesManager::Instance()->Confirm();
+  for (int i = 0; i < 600 && !logic->ShowedMessage(); ++i) Frames(1);
+  EXPECT_TRUE(logic->ShowedMessage());
+  ASSERT_TRUE(popup->textUI);
+  EXPECT_EQ(popup->textUI->GetText(), "Well done! Pick up what fell out, then press Continue.");
 
   Click(Find("Tutorial UI/Continue"));
   EXPECT_TRUE(chest.complete);
