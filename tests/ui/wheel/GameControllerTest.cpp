@@ -210,4 +210,31 @@ TEST_F(WheelTest, TheChanceDrawTakesTheFirstPieceWhoseChanceCoversTheRoll) {
   EXPECT_EQ(wheel.GetRewardIndex(), 5);
 }
 
+// The shipped wheel panel: its references resolve, and a spin paid through its own buttons.
+TEST_F(WheelTest, TheShippedWheelSpinsAndPaysThroughItsButtons) {
+  const std::string previous = eng::Assets::Root();
+  eng::Assets::Clear();
+  eng::Assets::SetRoot(KF_SOURCE_DIR "/content");
+  const eng::Template* t = eng::Assets::LoadTemplate("ui/fortune_wheel.json");
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(eng::Assets::Errors().empty()) << eng::Assets::Errors().front();
+  eng::SceneObject& root = eng::Instantiate(*t);
+  auto* wheel = root.GetComponent<GameController>();
+  ASSERT_NE(wheel, nullptr);
+  ASSERT_EQ(wheel->wheelParent->GetTransform().Children().size(), 8u);
+  const int32_t gold = 2;  // a gold piece of the shipped wheel
+  ASSERT_EQ(wheel->PiecesOfWheel[size_t(gold)].rewardCategory, RewardEnum::Gold);
+  eng::Random::Seed(SeedDrawing(gold));
+  root.GetTransform().Find("Spin")->Owner().GetComponent<eng::Button>()->Press();
+  FinishSpin(*wheel);
+  ASSERT_TRUE(wheel->popupPanel->ActiveSelf());
+  root.GetTransform().Find("Claim")->Owner().GetComponent<eng::Button>()->Press();
+  EXPECT_EQ(Coins(), wheel->PiecesOfWheel[size_t(gold)].rewardAmount);
+  root.GetTransform().Find("Close")->Owner().GetComponent<eng::Button>()->Press();
+  Frames(1);
+  EXPECT_EQ(GameController::ins(), nullptr) << "closing removes the panel";
+  eng::Assets::Clear();
+  eng::Assets::SetRoot(previous);
+}
+
 }  // namespace
