@@ -15,6 +15,8 @@
 #include "fight/Move.h"
 #include "progression/PlayerStats.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace {
