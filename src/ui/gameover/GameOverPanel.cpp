@@ -8,6 +8,7 @@
 #include "online/RewardHandlers.h"
 #include "online/admanager.h"
 #include "progression/run/ProgressManager.h"
+#include "ui/gameover/SummaryPanel.h"
 
 bool GameOverPanel::CanRevive() const {
   const PlayerStats* data = GameManager::PlayerData();
@@ -98,5 +99,11 @@ void GameOverPanel::ReviveAds() {
 }
 
 void GameOverPanel::Exit() {
+  // Home through the run's summary, so that its gold reward is shown and credited.
+  if (SummaryPanel* summary = SummaryPanel::Instance()) {
+    Close();
+    summary->Open();
+    return;
+  }
   if (GameManager* gm = GameManager::Instance()) gm->GoHome();
 }

@@ -27,6 +27,7 @@ class GameOverPanel final : public eng::Component {
   // Asks for a rewarded video; its completion revives (ReviveAds).
   void Revive();
   void ReviveAds();
+  // Opens the run's summary (whose button goes home), or goes home when there is none.
   void Exit();
 
   void Awake() override;

@@ -8,6 +8,7 @@
 #include "online/ManagerScripts.h"
 #include "progression/run/ProgressManager.h"
 #include "progression/run/SummaryTracker.h"
+#include "ui/UIPanel.h"
 
 SummaryPanel::Figures SummaryPanel::RunFigures() {
   const SummaryTracker* tracker = SummaryTracker::Instance();
@@ -41,6 +42,12 @@ void SummaryPanel::Refresh() {
     if (title) title->SetText("Game Over");
     if (Totalscorepanel) Totalscorepanel->SetActive(false);
   }
+}
+
+void SummaryPanel::Open() {
+  Refresh();
+  if (auto* panel = Owner().GetComponent<Bravik::UI::UIPanel>()) panel->TryOpen();
+  else Owner().SetActive(true);
 }
 
 void SummaryPanel::Finish() {

@@ -22,11 +22,21 @@ class SummaryPanel final : public eng::Component {
 
   int32_t Score = 0;
 
+  // The scene's summary (the last one woken), for the game-over screen's way home.
+  static SummaryPanel* Instance() { return _instance; }
+  // Refreshes and opens its panel.
+  void Open();
+
   // Shows the figures and credits the run's gold reward (once per run: a later Finish does not
   // credit it again).
   void Refresh();
   // Credits the reward if Refresh did not, and goes home.
   void Finish();
+
+  void Awake() override { _instance = this; }
+  void OnDestroy() override {
+    if (_instance == this) _instance = nullptr;
+  }
 
  private:
   struct Figures {
@@ -35,4 +45,5 @@ class SummaryPanel final : public eng::Component {
   static Figures RunFigures();
   void CreditAndMarkDefeated(int32_t gold);
   bool _credited = false;
+  static inline SummaryPanel* _instance = nullptr;
 };

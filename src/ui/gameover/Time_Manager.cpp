@@ -48,11 +48,7 @@ void Time_Manager::TimeUp() {
     gm->Player()->Kill();
   }
   eng::Audio::Instance().SetListenerVolume(0);
-  if (ScorePanel) {
-    ScorePanel->Refresh();
-    if (auto* panel = ScorePanel->Owner().GetComponent<Bravik::UI::UIPanel>()) panel->TryOpen();
-    else ScorePanel->Owner().SetActive(true);
-  }
+  if (ScorePanel) ScorePanel->Open();
   if (PlayfabGameController* c = PlayfabGameController::Instance())
     c->PostScoreToLeaderboard(eng::KeyValueStore::Instance().GetInt("Score", 0));
   if (LeaderboardManager* board = LeaderboardManager::instance()) board->GetTopPlayers();

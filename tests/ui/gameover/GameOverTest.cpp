@@ -198,6 +198,25 @@ TEST_F(GameOverTest, TheSummaryShowsTheRunAndCreditsItsGoldOnce) {
   }
 }
 
+TEST_F(GameOverTest, LeavingFromTheGameOverScreenGoesThroughTheSummary) {
+  {
+    eng::LogCapture quiet;
+    game->GeneratePlayerData();
+  }
+  SummaryPanel& summary = MakeSummary(4);
+  GameOverPanel& screen = MakeGameOver();
+  const int32_t gold = GameManager::PlayerData()->Gold();
+  game->GameOver();
+  ASSERT_TRUE(gameOverPanel->Open());
+  ASSERT_EQ(SummaryPanel::Instance(), &summary);
+  ASSERT_TRUE(screen._exitButton->IsInteractable());
+  screen._exitButton->Press();
+  EXPECT_FALSE(gameOverPanel->Open());
+  EXPECT_TRUE(summary.Owner().GetComponent<UIPanel>()->Open());
+  EXPECT_EQ(summary._kills->GetText(), "4");
+  EXPECT_EQ(GameManager::PlayerData()->Gold(), gold + 4);
+}
+
 TEST(TournamentClock, ShowsTheRemainingTimePlusOneSecond) {
   const std::pair<float, const char*> cases[] = {{119.98f, "02:00"}, {0.5f, "00:01"}, {59.0f, "01:00"}, {61.5f, "01:02"}};
   for (const auto& [remaining, text] : cases) EXPECT_EQ(Time_Manager::Format(remaining), text) << remaining;
