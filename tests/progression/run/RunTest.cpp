@@ -278,6 +278,24 @@ TEST_F(ResumeTest, GameOverWithoutReviveIsNotResumedNextTime) {
   EXPECT_EQ(disk.Deaths(), 1);
 }
 
+TEST_F(ResumeTest, AutomaticLoadingSwitchesToTheSavedRunsScene) {
+  ProgressManager::ProgressData snapshot;
+  snapshot.SetProgressSaved(true);
+  snapshot.SetProgressScene("another play scene");
+  snapshot.SetDungeonLevel(6);
+  ASSERT_TRUE(snapshot.Save());
+  eng::SceneObject& dungeon = scene().CreateObject("Dungeon");
+  generator = &dungeon.AddComponent<LevelGeneration::LevelPrefabSticher>();
+  eng::SceneObject& o = scene().CreateObject("Progress");
+  o.SetActive(false);
+  o.AddComponent<ProgressManager>()._automaticallyLoadProgress = true;
+  o.SetActive(true);
+  eng::LogCapture quiet;  // no scene loader in tests: the request shows in the log
+  engine().RunFrame();
+  EXPECT_EQ(generator->dungeonLevel, 0) << "nothing is restored into the wrong scene";
+  EXPECT_TRUE(quiet.Contains("another play scene")) << "the saved run's scene was asked for";
+}
+
 TEST_F(ResumeTest, SpendingGoldSavesGainingDoesNot) {
   ProgressManager& progress = StartRun();
   PlayerStats& stats = *GameManager::PlayerData();
