@@ -29,7 +29,7 @@ void MoveProjectilesSkill::FireProjectile(const Bravik::FightSystem::Move* move)
     eng::Collider* collider = _collisionHits[static_cast<size_t>(i)];
     if (!collider || &collider->Owner() == &caster->Owner()) continue;
     // Flights keep pointing at their frame data: fire the catalogue asset's, which outlives this copy.
-    FireSkillProjectile(*caster, static_cast<const MoveProjectilesSkill&>(Source())._projectile, _deathType, _sliceChance, origin,
+    FireSkillProjectile(*caster, static_cast<const MoveProjectilesSkill&>(Source())._projectile, _deathType, _sliceChance, nullptr,
                         collider->GetTransform().Position() - origin);
   }
 }

@@ -70,7 +70,7 @@ void OrbSkill::ShootRoutine() {
     if (!target || target == caster) continue;
     const eng::Vec3 aim = BodyCenter(*target) - from;
     // Flights keep pointing at their frame data: fire the catalogue asset's, which outlives this copy.
-    FireSkillProjectile(*caster, static_cast<const OrbSkill&>(Source())._projectile, _deathType, _sliceChance, from, aim);
+    FireSkillProjectile(*caster, static_cast<const OrbSkill&>(Source())._projectile, _deathType, _sliceChance, &from, aim);
     ++shots;
     _knockbacking = true;
     // Accumulates over every shot of the skill's life (never reset).

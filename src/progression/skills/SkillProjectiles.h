@@ -1,5 +1,5 @@
-// Fires a skill's projectile from a point, aimed along a direction: the fight code fires it from
-// the point and the new projectile is turned toward the aim.
+// Fires a skill's projectile and turns the new flight along `aim`: from `from` when given, else
+// from the caster's own firing point (the record's offset in the caster's space).
 #pragma once
 
 #include "engine/core/Math.h"
@@ -9,5 +9,5 @@
 
 // False when the caster fired nothing.
 bool FireSkillProjectile(Bravik::FightSystem::Character& caster, const Bravik::FightSystem::ProjectileFrameData& projectile,
-                         Bravik::FightSystem::DeathTypeReference deathType, float sliceChance, const eng::Vec3& from,
+                         Bravik::FightSystem::DeathTypeReference deathType, float sliceChance, const eng::Vec3* from,
                          const eng::Vec3& aim);
