@@ -5,19 +5,31 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "dungeon/props/PropColliders.h"
 #include "dungeon/props/PropLooks.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshSlicer.h"
 #include "fight/Damageable.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::Damageable;
 using Bravik::FightSystem::HitData;
 
 using props::RendererCenter;
+
+namespace {
+
+// A broken prop blocks nothing: its pieces carry no colliders.
+void DisableColliders(eng::SceneObject& object) {
+  std::vector<eng::Collider*> colliders;
+  object.GetComponentsInChildren(colliders, true);
+  for (eng::Collider* collider : colliders) collider->SetEnabled(false);
+}
+
+}  // namespace
 
 void BreakableObject::Awake() {
   _damageable = GetComponent<Damageable>();
@@ -126,7 +138,7 @@ void BreakableObject::Break() {
   _broken = true;
   if (eng::SceneObject* whole = originalMesh.Get()) whole->SetActive(false);
   if (eng::SceneObject* holder = piecesParent.Get()) holder->SetActive(true);
-  props::DisableColliders(Owner());  // the pieces have none
+  DisableColliders(Owner());
   eng::Destroy(Owner(), lifetimeAfterBreaking);
   exploding = true;
   explTimer = 0;

@@ -1,5 +1,4 @@
-// Render-side helpers of the props, kept in their own file because the render and physics
-// headers cannot share a translation unit.
+// Render-side helpers shared by the breakable props, pickables and the pickable spawner.
 #pragma once
 
 #include "engine/core/Math.h"

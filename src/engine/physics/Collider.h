@@ -17,6 +17,7 @@
 // refused with an error naming the object: such a collider stays out of the world.
 #pragma once
 
+#include "engine/core/Bounds.h"
 #include "engine/assets/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -33,14 +34,6 @@ namespace eng {
 
 class RigidBody;
 struct ColliderBody;
-
-// Axis-aligned box in world space.
-struct Bounds {
-  Vec3 min{0};
-  Vec3 max{0};
-  Vec3 Center() const { return (min + max) * 0.5f; }
-  Vec3 Size() const { return max - min; }
-};
 
 class Collider : public Component, private TransformListener {
  public:

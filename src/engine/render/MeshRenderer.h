@@ -7,6 +7,7 @@
 // colour, so they batch). Code can instead call SetMesh and SetSharedMaterials.
 #pragma once
 
+#include "engine/core/Bounds.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
@@ -18,13 +19,6 @@
 #include <vector>
 
 namespace eng {
-
-struct Bounds {
-  Vec3 min{0}, max{0};
-  Vec3 Center() const { return (min + max) * 0.5f; }
-  Vec3 Size() const { return max - min; }
-  Vec3 Extents() const { return (max - min) * 0.5f; }
-};
 
 class MeshRenderer final : public Component {
  public:
