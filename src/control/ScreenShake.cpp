@@ -2,6 +2,7 @@
 
 #include "control/CameraParent.h"
 #include "control/TopDownCamera.h"
+#include "core/GameManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "progression/SaveManager.h"
@@ -9,6 +10,14 @@
 void ScreenShake::Start() {
   if (!cam)
     if (auto* parent = GetComponent<CameraParent>()) cam = parent->cam;
+  hookOwner = this;
+  GameManager::ScreenShaker = [this](float intensity, float decay) { Shake(intensity, decay); };
+}
+
+void ScreenShake::OnDestroy() {
+  if (hookOwner != this) return;
+  hookOwner = nullptr;
+  GameManager::ScreenShaker = nullptr;
 }
 
 bool ScreenShake::Allowed() const {

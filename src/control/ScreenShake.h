@@ -17,8 +17,11 @@ class ScreenShake final : public eng::Component {
   void RequestShake() { screenShake = true; }
   float Intensity() const { return shakeIntensity; }
 
+  // The play scene's camera shakes for landed hits: Start hands the game manager's shake hook
+  // to this camera, OnDestroy takes it back.
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   eng::Vec3 originPosition{0};
   float shakeDecay = 0.1f;
@@ -29,4 +32,5 @@ class ScreenShake final : public eng::Component {
 
  private:
   bool Allowed() const;
+  static inline ScreenShake* hookOwner = nullptr;
 };

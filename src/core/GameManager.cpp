@@ -407,6 +407,7 @@ void GameManager::GameOver() {
 void GameManager::Revive() {
   _gameOver = false;
   eng::Time::SetTimeScale(1);
+  if (_player && ReviveCharacter) ReviveCharacter(*_player);
   OnRevive.Invoke();
 }
 

@@ -116,6 +116,9 @@ class GameManager final : public eng::Component {
   // The camera's screen shake (intensity, per-frame decay). The camera installs it (it sits above
   // this layer); without one hits do not shake.
   static inline std::function<void(float, float)> ScreenShaker;
+  // The character's own revive, called on the hero by Revive. The fight code installs it when its
+  // types register (the character sits above this layer).
+  static inline std::function<void(Character&)> ReviveCharacter;
   // A soft dark spot on the floor below `point` (nothing while real shadows are on, nothing over a
   // drop of more than 5 units); smaller the higher the point is above the floor.
   void BlobShadow(const eng::Vec3& point, float size);
@@ -187,6 +190,6 @@ class GameManager final : public eng::Component {
   bool _gameOver = false;
   std::unordered_map<const eng::Transform*, eng::Pool*> _objectPools;
   std::unordered_map<const eng::Transform*, IInteractable*> _interactablePools;
-  std::unordered_map<const eng::Transform*, eng::SpellIndicator*> _splatPools;
   std::unordered_map<const eng::Transform*, PickableItem*> _pickablePools;
+  std::unordered_map<const eng::Transform*, eng::SpellIndicator*> _splatPools;
 };

@@ -1,5 +1,6 @@
 #include "fight/FightTypes.h"
 
+#include "core/GameManager.h"
 #include "engine/assets/ContentCheck.h"
 #include "engine/assets/TypeRegistry.h"
 #include "fight/Character.h"
@@ -22,6 +23,7 @@ void RegisterFightTypes() {
   if (done) return;
   done = true;
   using namespace Bravik::FightSystem;
+  GameManager::ReviveCharacter = [](Character& character) { character.Revive(); };
   eng::TypeRegistry& registry = eng::TypeRegistry::Instance();
   registry.RegisterAsset<Move>("Move");
   registry.RegisterAsset<CharacterData>("CharacterData");

@@ -1,6 +1,7 @@
 #include "control/CameraParent.h"
 #include "control/ScreenShake.h"
 #include "control/TopDownCamera.h"
+#include "core/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/DataDirectory.h"
@@ -56,6 +57,17 @@ TEST_F(CameraTest, AShakeOfHalfByATenthLastsFiveFrames) {
     ++frames;
   }
   EXPECT_EQ(frames, 5);
+}
+
+TEST_F(CameraTest, LandedHitsShakeThroughTheGameManagersHookUntilTheCameraEnds) {
+  ScreenShake* shake = top->ScreenShake();
+  ASSERT_NE(shake, nullptr);
+  ASSERT_TRUE(GameManager::ScreenShaker);
+  GameManager::ScreenShaker(0.4f, 0.1f);
+  EXPECT_FLOAT_EQ(shake->Intensity(), 0.4f);
+  eng::Engine::Instance().Destroy(shake->Owner());
+  Frames(1);
+  EXPECT_FALSE(GameManager::ScreenShaker);
 }
 
 TEST_F(CameraTest, NoShakeWhileTheSettingIsOff) {

@@ -7,6 +7,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "fight/Character.h"
 #include "fight/DeathTypes.h"
+#include "fight/FightTypes.h"
 #include "fight/GenericHealth.h"
 #include "fight/Move.h"
 #include "fight/TeamSettings.h"
@@ -419,6 +420,20 @@ TEST_F(CharacterTest, ReviveRestoresWithoutSpawnOrTeamChange) {
   EXPECT_EQ(_manager->GetCharacter(c.CharacterCollider()), &c);
   EXPECT_EQ(spawns, 0);
   EXPECT_EQ(c.Owner().Layer(), 16) << "the team layer stays";
+}
+
+TEST_F(CharacterTest, TheGameManagersReviveBringsTheHeroBackBeforeItsListenersHear) {
+  RegisterFightTypes();
+  Character& c = Make(data);
+  _manager->SetPlayer(&c, &c.GetTransform(), nullptr);
+  c.Damage(nullptr, Hit(hitType::Hit, 100), DeathTypeReference(0), 0);
+  _manager->GameOver();
+  ASSERT_TRUE(c.Dead());
+  bool aliveWhenHeard = false;
+  _manager->OnRevive.Subscribe([&] { aliveWhenHeard = !c.Dead(); });
+  _manager->Revive();
+  EXPECT_TRUE(aliveWhenHeard);
+  EXPECT_EQ(c.GetHealth().CurrentHealth(), 100);
 }
 
 TEST_F(CharacterTest, GeneralClipsAreRegisteredUnderTheirFixedNames) {
