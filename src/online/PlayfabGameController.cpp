@@ -85,7 +85,11 @@ void PlayfabGameController::OnDestroy() {
 void PlayfabGameController::Login() {
   SetActive(loding_canva, true);
   OnlineServices* services = Services("LoginWithCustomID");
-  if (!services) return;
+  // Without a sign-in the busy overlay must go, or it takes every click of the menu.
+  if (!services) {
+    SetActive(loding_canva, false);
+    return;
+  }
   if (services->Client().Settings().titleId.empty()) {
     eng::backend::BackendSettings settings = services->Client().Settings();
     settings.titleId = titleId;
@@ -106,7 +110,10 @@ void PlayfabGameController::Login() {
       [self](const eng::backend::LoginResult& result) {
         if (self) self->OnLoginSuccess(result);
       },
-      [](const BackendError& error) { eng::Log::Error("Failed to log in to PlayFab. Error: ", error.GenerateErrorReport()); });
+      [self](const BackendError& error) {
+        eng::Log::Error("Failed to log in to PlayFab. Error: ", error.GenerateErrorReport());
+        if (self) self->SetActive(self->loding_canva, false);
+      });
 }
 
 void PlayfabGameController::OnLoginSuccess(const eng::backend::LoginResult& result) {

@@ -93,7 +93,7 @@ TEST_F(OnlineServicesTest, OfflineEveryCallFailsInTheNextFrameAndTheGameGoesOn) 
       failedLogin |= line.level == eng::LogLevel::Error &&
                      line.text.rfind("Failed to log in to PlayFab. Error: /Client/LoginWithCustomID: not sent: ", 0) == 0;
     EXPECT_TRUE(failedLogin);
-    EXPECT_TRUE(panels.loading->ActiveSelf()) << "only a successful login hides the loading canvas";
+    EXPECT_FALSE(panels.loading->ActiveSelf()) << "a failed sign-in leaves the menu usable";
 
     c.GetPoint();
     std::optional<eng::WalletUserCheck> check;
