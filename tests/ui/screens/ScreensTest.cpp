@@ -23,9 +23,16 @@
 #include "ui/screens/EquipmentInfoUI.h"
 #include "ui/screens/HordeLevelSlot.h"
 #include "ui/screens/HordeLevelsUI.h"
+#include "ui/screens/PickablePopupUI.h"
+#include "ui/screens/PickableUI.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanel.h"
+#include "engine/ui/Canvas.h"
 #include "ui/screens/ScreensTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -140,6 +147,59 @@ TEST_F(ScreensTest, TheHordePickerNumbersEveryHordeAndPicksTheChosenOne) {
   picker.Slots()[2]->_button->Press();  // level 3
   EXPECT_EQ(HordeSpawner::SelectedHorde, 2);
   HordeSpawner::SelectedHorde = -1;
+}
+
+TEST_F(ScreensTest, ThePickablePopupShowsTheCardsForAShortWhileAfterEachCall) {
+  eng::test::TempContent content;
+  const char* card = R"({"name": "Card", "components": [{"type": "RectTransform"}, {"type": "%s", "_name": "Name"}],
+    "children": [{"name": "Name", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})";
+  char text[512];
+  std::snprintf(text, sizeof text, card, "PickableUI");
+  content.Write("floating.json", text);
+  std::snprintf(text, sizeof text, card, "EquipmentInfoUI");
+  content.Write("comparer.json", text);
+  setup._pickableSettings._pickableUI = eng::TemplateRef(eng::Assets::LoadTemplate("floating.json"));
+  setup._uiSettings._pickableComparerUi = eng::TemplateRef(eng::Assets::LoadTemplate("comparer.json"));
+
+  eng::SceneObject& world = scene().CreateObject("World");
+  world.AddComponent<eng::RectTransform>();
+  eng::SceneObject& hud = scene().CreateObject("Hud", nullptr, false);
+  hud.AddComponent<UIPanel>();
+  hud.AddComponent<UIManager>()._worldCanvas = &world.AddComponent<eng::Canvas>();
+  auto& popup = hud.AddComponent<PickablePopupUI>();
+  popup._equippedComparedContainer = &scene().CreateObject("Equipped", &hud.GetTransform());
+  popup._pickableComparedContainer = &scene().CreateObject("OnGround", &hud.GetTransform());
+  scene().MakeLive(hud);
+  Frames(1);
+  ASSERT_TRUE(popup.PopupCard() && popup.EquippedCard() && popup.PickableCard());
+  EXPECT_EQ(popup.PopupCard()->GetTransform().Parent(), &world.GetTransform());
+  ASSERT_TRUE(PickableItem::PickablePopup) << "the pickables' hook reaches the popup";
+
+  WeaponItem sword;
+  sword._name = "Long sword";
+  InventoryItem potion;
+  PickableItem& swordPickable = MakePickable(&sword);
+  PickableItem::PickablePopup(nullptr, &swordPickable);
+  EXPECT_TRUE(popup.Showing());
+  EXPECT_EQ(popup.PopupCard()->Item(), &sword);
+  EXPECT_EQ(popup.PickableCard()->Item(), &sword);
+  EXPECT_TRUE(popup._pickableComparedContainer->ActiveSelf());
+  EXPECT_FALSE(popup._equippedComparedContainer->ActiveSelf()) << "nothing worn in that slot";
+
+  // Called again while near, it stays; left alone, it goes after the fade time.
+  for (int frame = 0; frame < 30; ++frame) {
+    PickableItem::PickablePopup(nullptr, &swordPickable);
+    Frames(1);
+  }
+  EXPECT_TRUE(popup.Showing());
+  Frames(30);
+  EXPECT_FALSE(popup.Showing());
+  EXPECT_FALSE(popup.PopupCard()->IsOpen());
+  EXPECT_FALSE(popup._pickableComparedContainer->ActiveSelf());
+
+  eng::Engine::Instance().Destroy(hud);
+  Frames(1);
+  EXPECT_FALSE(PickableItem::PickablePopup) << "no hook left pointing at a gone popup";
 }
 
 }  // namespace
