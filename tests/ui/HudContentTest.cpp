@@ -14,6 +14,7 @@
 #include "ui/SkillUISlot.h"
 #include "ui/SkillsUI.h"
 #include "ui/UIManager.h"
+#include "ui/screens/ScreensTypes.h"
 
 namespace ui_test {
 namespace {
@@ -37,6 +38,7 @@ class HudContentTest : public ShippedUiTest {
   void SetUp() override {
     ShippedUiTest::SetUp();
     RegisterGameAudioTypes();
+    RegisterUiScreenTypes();
     eng::UIScreen::SetSize({540, 960});
     SkillsUI::SetCatalogue(&skills);
   }
