@@ -413,6 +413,7 @@ void GameManager::Revive() {
 
 void GameManager::GoHome() {
   OnGoHome.Invoke();
+  if (LeaveRun) LeaveRun();
   LoadScene(_setup ? _setup->HomeScene() : std::string());
 }
 

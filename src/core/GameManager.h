@@ -119,6 +119,8 @@ class GameManager final : public eng::Component {
   // The character's own revive, called on the hero by Revive. The fight code installs it when its
   // types register (the character sits above this layer).
   static inline std::function<void(Character&)> ReviveCharacter;
+  // Ends what a run keeps across scene loads (the online menu holder) when GoHome leaves it.
+  static inline std::function<void()> LeaveRun;
   // A soft dark spot on the floor below `point` (nothing while real shadows are on, nothing over a
   // drop of more than 5 units); smaller the higher the point is above the floor.
   void BlobShadow(const eng::Vec3& point, float size);

@@ -24,8 +24,11 @@ void SceneLoader::Cancel() {
 void SceneLoader::PlayGame() {
   auto& store = eng::KeyValueStore::Instance();
   store.SetFloat("kelto", store.GetFloat("kelto", 0) + 1);
-  // The tournament flag of the menu holder is cleared here once the tournament screens exist.
+  if (SetTournamentRun) SetTournamentRun(false);
   LoadScene();
 }
 
-void SceneLoader::PlayTournament() { LoadScene(); }
+void SceneLoader::PlayTournament() {
+  if (SetTournamentRun) SetTournamentRun(true);
+  LoadScene();
+}

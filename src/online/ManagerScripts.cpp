@@ -1,5 +1,7 @@
 #include "online/ManagerScripts.h"
 
+#include "core/GameManager.h"
+#include "core/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/storage/KeyValueStore.h"
@@ -14,6 +16,12 @@ void ManagerScripts::Awake() {
   if (!GetTransform().Parent()) eng::DontDestroyOnLoad(Owner());
   // The hero cannot be hurt during a tournament run.
   Bravik::FightSystem::Character::TournamentQuery = [] { return ManagerScripts::TournamentRun(); };
+  SceneLoader::SetTournamentRun = [](bool on) {
+    if (_instance) _instance->IsTurnament = on;
+  };
+  GameManager::LeaveRun = [] {
+    if (_instance) eng::Destroy(_instance->Owner());
+  };
 }
 
 void ManagerScripts::Start() {
@@ -28,6 +36,8 @@ void ManagerScripts::OnDestroy() {
   if (_instance != this) return;
   _instance = nullptr;
   Bravik::FightSystem::Character::TournamentQuery = nullptr;
+  SceneLoader::SetTournamentRun = nullptr;
+  GameManager::LeaveRun = nullptr;
 }
 
 void ManagerScripts::LeaderBoardFun() {

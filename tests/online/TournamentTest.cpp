@@ -2,11 +2,15 @@
 // entry fee (refused when short, taken once), and the standings with the reset countdown.
 #include "OnlineTestSupport.h"
 
+#include "core/GameManager.h"
+#include "core/SceneLoader.h"
 #include "engine/assets/Template.h"
 #include "engine/ui/UiTypes.h"
+#include "fight/Character.h"
 #include "online/FatchData.h"
 #include "online/LeaderboardManager.h"
 #include "online/LeaderboardPlayerContainer.h"
+#include "online/ManagerScripts.h"
 #include "online/TimeManger.h"
 #include "online/WalletWithdraw.h"
 
@@ -318,6 +322,40 @@ TEST_F(TournamentTest, TheMenuHeaderShowsTheBalancesAndItsTournamentButtonOpensT
   ASSERT_TRUE(Settle());
   ASSERT_TRUE(Frames([&] { return header.daysText->GetText() == "04 :"; })) << "the header copies the countdown";
   EXPECT_EQ(header.SecondsText->GetText(), "00");
+}
+
+}  // namespace
+}  // namespace online_test
+
+namespace online_test {
+namespace {
+
+// The play buttons choose the kind of run through the menu holder, the hero is untouchable only
+// in a tournament run, and going home from a run ends the holder with its hooks.
+TEST_F(OnlineTest, ThePlayButtonsSetTheTournamentFlagAndGoingHomeEndsTheHolder) {
+  eng::LogCapture quiet;  // no save manager, and the home scene is not in this test's content
+  eng::SceneObject& holder = scene().CreateObject("ManagerScripts");
+  holder.AddComponent<ManagerScripts>();
+  eng::SceneObject& buttons = scene().CreateObject("Play");
+  SceneLoader& loader = buttons.AddComponent<SceneLoader>();
+  loader._sceneName = "nowhere";
+  eng::SceneObject& gameObject = scene().CreateObject("GameManager");
+  GameManager& game = gameObject.AddComponent<GameManager>();
+  engine().RunFrame();
+
+  loader.PlayTournament();
+  EXPECT_TRUE(ManagerScripts::TournamentRun());
+  ASSERT_TRUE(Bravik::FightSystem::Character::TournamentQuery);
+  EXPECT_TRUE(Bravik::FightSystem::Character::TournamentQuery());
+  loader.PlayGame();
+  EXPECT_FALSE(ManagerScripts::TournamentRun());
+
+  game.GoHome();
+  engine().RunFrame();
+  EXPECT_EQ(ManagerScripts::instance(), nullptr);
+  EXPECT_FALSE(SceneLoader::SetTournamentRun);
+  EXPECT_FALSE(GameManager::LeaveRun);
+  EXPECT_FALSE(Bravik::FightSystem::Character::TournamentQuery);
 }
 
 }  // namespace
