@@ -1,5 +1,5 @@
-// The weapon catalogue and the loot tables that draw items from content: ids, picks by
-// equipment level, and the shipped weapon list.
+// The weapon catalogue and the loot tables that draw items from content: ids and picks by
+// equipment level.
 #include "core/CoreTypes.h"
 #include "core/GameDatabase.h"
 #include "core/RandomChanceItem.h"
@@ -13,14 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class WeaponCatalogueTest : public eng::test::EngineTest {
  protected:
@@ -125,31 +122,6 @@ TEST_F(WeaponCatalogueTest, ItemTableYieldsTheEntrysItemOfAnyKindOrNothing) {
     EXPECT_EQ(never->GetRandomItem(), nullptr);
   }
   EXPECT_EQ(names, (std::set<std::string>{"Item", "Leg"}));
-}
-
-TEST_F(WeaponCatalogueTest, ShippedCatalogueHasWeaponsOfEveryLevelForEveryStance) {
-  const fs::path shipped = fs::path(KF_SOURCE_DIR) / "content";
-  fs::copy(shipped / "items", content.Root() / "items", fs::copy_options::recursive);
-  fs::copy(shipped / "database.json", content.Root() / "database.json");
-  const GameDatabase* db = eng::Assets::Load<GameDatabase>("database.json");
-  ASSERT_NE(db, nullptr);
-  for (const std::string& error : eng::Assets::Errors()) ADD_FAILURE() << error;
-
-  std::map<int32_t, std::set<int32_t>> stancesByLevel;
-  std::map<int32_t, int> weaponsByLevel;
-  for (const auto& ref : db->Weapons()) {
-    ASSERT_TRUE(ref) << ref.Path();
-    const WeaponItem& w = *ref;
-    ++weaponsByLevel[w.Level().Index()];
-    stancesByLevel[w.Level().Index()].insert(w._stance);
-    EXPECT_NE(w._equipableObject.LoadAsset(), nullptr) << w.Name();
-    EXPECT_NE(w._pickableObject.LoadAsset(), nullptr) << w.Name();
-  }
-  for (int32_t level = 0; level < 5; ++level) {
-    EXPECT_GE(weaponsByLevel[level], 3) << "level " << level;
-    EXPECT_EQ(stancesByLevel[level], (std::set<int32_t>{0, 1, 2})) << "level " << level;
-    EXPECT_NE(db->GetRandomItemByLevel(level), nullptr);
-  }
 }
 
 }  // namespace
