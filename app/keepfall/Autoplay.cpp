@@ -4,10 +4,13 @@
 #include "core/GameManager.h"
 #include "dungeon/LevelPrefabSticher.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "fight/Character.h"
 
@@ -32,6 +35,10 @@ constexpr float kCornerReached = 0.5f;
 constexpr float kProgressPeriod = 2.0f;  // a hero that moved less than kProgress in it is stuck
 constexpr float kProgress = 0.75f;
 constexpr int kStuckGiveUp = 4;
+constexpr float kMenuPeriod = 1.0f;      // between button presses on menus
+// The menu buttons the bot presses, first found first: revive a lost run, else leave it, go back
+// home from its summary, and play again.
+constexpr const char* kMenuButtons[] = {"Revive", "Exit", "Home", "Play"};
 
 float Flat(const eng::Vec3& a, const eng::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -91,6 +98,26 @@ void Autoplay::Release() {
   _source.ReleaseAll();
 }
 
+bool Autoplay::PressMenuButton() {
+  std::vector<eng::Button*> buttons;
+  eng::Engine::Instance().FindObjectsOfType(buttons);
+  for (const char* name : kMenuButtons)
+    for (eng::Button* button : buttons) {
+      eng::SceneObject& object = button->Owner();
+      if (object.Name() != name || !object.ActiveInHierarchy() || !button->Interactable()) continue;
+      eng::RectTransform* rect = object.GetComponent<eng::RectTransform>();
+      if (!rect) continue;
+      // Overlay canvases lay out in pixels: the middle of the button is where to click.
+      eng::Vec3 corners[4];
+      rect->GetWorldCorners(corners);
+      _source.SetMousePosition({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+      _source.PressMouse();
+      _mouseHeld = true;
+      return true;
+    }
+  return false;
+}
+
 std::string Autoplay::Summary() const {
   const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
   std::ostringstream out;
@@ -100,22 +127,24 @@ std::string Autoplay::Summary() const {
 }
 
 void Autoplay::FrameStart() {
+  if (_mouseHeld) {
+    _source.ReleaseMouse();
+    _mouseHeld = false;
+    return;
+  }
+  _menuTimer -= eng::Time::UnscaledDeltaTime();
   GameManager* manager = GameManager::Instance();
-  if (!manager) {
-    Release();
-    return;
-  }
-  if (manager != _manager) Attach(*manager);
-  Character* hero = manager->Player();
-  if (!hero) {
-    Release();
-    return;
-  }
-  const bool dead = hero->Dead();
+  if (manager && manager != _manager) Attach(*manager);
+  Character* hero = manager ? manager->Player() : nullptr;
+  const bool dead = hero && hero->Dead();
   if (dead && !_heroWasDead) ++_deaths;
   _heroWasDead = dead;
-  if (dead || manager->IsGameOver() || manager->GamePaused() || manager->GameFreezed()) {
+  if (!hero || dead || manager->IsGameOver() || manager->GamePaused() || manager->GameFreezed()) {
     Release();
+    if (_menuTimer <= 0) {
+      _menuTimer = kMenuPeriod;
+      PressMenuButton();
+    }
     return;
   }
 
@@ -138,6 +167,10 @@ void Autoplay::FrameStart() {
     if (controller && controller->CanInteract() && _interactTimer <= 0) {
       _interactTimer = kInteractPeriod;
       _source.TapButton("Fire6");
+    } else if (_menuTimer <= 0) {
+      // Nothing to fight or explore here (the home plaza): the menu leads on.
+      _menuTimer = kMenuPeriod;
+      PressMenuButton();
     }
     return;
   }

@@ -4,6 +4,9 @@
 // not yet visited, then the level's end room; paths follow the navigation mesh. It never blocks a
 // frame: every decision is bounded work, and a target it cannot reach is given up.
 //
+// Between fights it presses the menus' buttons as a player would: revive, or leave a lost run,
+// back home, and play again.
+//
 // An engine system: add it after the input system. It counts rooms visited, kills and the hero's
 // deaths for the summary line printed at exit.
 #pragma once
@@ -56,6 +59,8 @@ class Autoplay final : public eng::EngineSystem {
   eng::Vec2 SteerTowards(const eng::Vec3& at, const eng::Vec3& target);
   void Steer(const eng::Vec2& worldDirection);
   void Release();
+  // Clicks the first shown button that keeps the game going; false when there is none.
+  bool PressMenuButton();
 
   eng::InputSystem& _input;
   eng::ScriptedInputSource _source;
@@ -78,6 +83,8 @@ class Autoplay final : public eng::EngineSystem {
   float _attackTimer = 0;
   float _skillTimer = 0;
   float _interactTimer = 0;
+  float _menuTimer = 0;     // real time: menus often stop the game clock
+  bool _mouseHeld = false;  // a click is half done: released on the next frame
   bool _haveTarget = false;
   bool _targetIsEnemy = false;
   eng::Vec3 _target{0};
