@@ -1,34 +1,19 @@
 // The shipped catalogues as the game loads them: every equipment level has weapons for every
 // stance, each with a model to hold and a pickable to drop.
-#include "GameTypes.h"
+#include "ShippedContent.h"
+
 #include "core/GameDatabase.h"
-#include "engine/assets/Asset.h"
 #include "progression/WeaponItem.h"
-#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
 namespace {
 
-class ShippedCatalogueTest : public eng::test::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    keepfall::RegisterGameTypes();
-    previousRoot = eng::Assets::Root();
-    eng::Assets::SetRoot((std::filesystem::path(KF_SOURCE_DIR) / "content").string());
-  }
-  void TearDown() override {
-    eng::Assets::SetRoot(previousRoot);
-    EngineTest::TearDown();
-  }
-  std::string previousRoot;
-};
+using ShippedCatalogueTest = ShippedContent;
 
 TEST_F(ShippedCatalogueTest, EveryLevelHasWeaponsForEveryStanceWithModelAndPickable) {
   const GameDatabase* db = eng::Assets::Load<GameDatabase>("database.json");

@@ -221,6 +221,7 @@ TEST_F(CharacterLooksTest, SkinSwapKeepsTheWeaponOnTheSameBoneOrAHand) {
     c.Inventory().EquipWeapon(&sword);
     eng::Transform* weapon = c.WeaponHolderItemInstance();
     const eng::Quat before = weapon->LocalRotation();
+    const eng::Ref<eng::SceneObject> oldHead(&head);
 
     c.SetSkin(*eng::Assets::LoadTemplate(k.skin));
     eng::Transform& model = c.GetClipPlayer()->GetTransform();
@@ -232,7 +233,7 @@ TEST_F(CharacterLooksTest, SkinSwapKeepsTheWeaponOnTheSameBoneOrAHand) {
     const eng::Quat expected = before * (k.turned ? eng::Math::Euler(0, 0, 180) : eng::Quat(1, 0, 0, 0));
     EXPECT_NEAR(std::fabs(glm::dot(weapon->LocalRotation(), expected)), 1, 1e-4f);
     ASSERT_NE(c.GetBodyPart(bodyPart::Head), nullptr);
-    EXPECT_NE(c.GetBodyPart(bodyPart::Head), &head.GetTransform()) << "body parts moved to the new bones";
+    EXPECT_FALSE(oldHead) << "the old model's bones went with it";
     EXPECT_TRUE(c.GetBodyPart(bodyPart::Head)->IsChildOf(model));
     EXPECT_EQ(model.ChildCount(), 1u) << "old model gone, the emptied skin root gone";
     EXPECT_EQ(c.GetClipPlayer()->CurrentClipName(), "Idle");
