@@ -7,7 +7,6 @@
 #include "dungeon/DungeonTypes.h"
 #include "dungeon/props/DungeonPropTypes.h"
 #include "engine/animation/AnimationTypes.h"
-#include "fight/FightTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentCheck.h"
@@ -17,14 +16,19 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "fight/FightTypes.h"
+#include "online/AdsManager.h"
 #include "online/OnlineTypes.h"
 #include "progression/run/RunTypes.h"
+#include "progression/run/StatueShop.h"
 #include "progression/skills/SkillsTypes.h"
 #include "tutorial/TutorialTypes.h"
 #include "ui/GameUiTypes.h"
 #include "ui/gameover/GameOverTypes.h"
 #include "ui/screens/ScreensTypes.h"
 #include "ui/wheel/WheelTypes.h"
+
+#include <utility>
 
 namespace keepfall {
 
@@ -56,6 +60,8 @@ void RegisterGameTypes() {
   RegisterGameOverTypes();
   RegisterUiScreenTypes();
   RegisterWheelUiTypes();
+  // The statue shop's advertisement boon plays through the online layer's rewarded videos.
+  StatueShop::RewardedAd = [](std::function<void()> onSuccess) { AdsManager::ShowRewardedAd(std::move(onSuccess), [] {}); };
 }
 
 }  // namespace keepfall
