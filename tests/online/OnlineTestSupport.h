@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,20 @@ class OnlineTest : public eng::test::EngineTest {
   }
 
   // Runs frames until `done` holds (false after ten seconds of waiting for replies).
+  // Runs a cloud function through the controller and waits for its reply (none after an error).
+  std::optional<ResponseData> Run(PlayfabGameController& c, const std::string& name, const CloudScriptParameters& params = {}) {
+    std::optional<ResponseData> reply;
+    bool done = false;
+    c.RunCloudScriptForResponse(
+        name, params, false,
+        [&](const ResponseData& r) {
+          reply = r;
+          done = true;
+        },
+        [&](const eng::backend::BackendError&) { done = true; });
+    EXPECT_TRUE(PumpUntil([&] { return done; }));
+    return reply;
+  }
   bool PumpUntil(const std::function<bool()>& done, double seconds = 10) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {

@@ -24,20 +24,6 @@ class PlayfabGameControllerTest : public OnlineTest {
     return c;
   }
 
-  // Runs a cloud function and waits for its reply.
-  std::optional<ResponseData> Run(PlayfabGameController& c, const std::string& name, const CloudScriptParameters& params = {}) {
-    std::optional<ResponseData> reply;
-    bool done = false;
-    c.RunCloudScriptForResponse(
-        name, params, false,
-        [&](const ResponseData& r) {
-          reply = r;
-          done = true;
-        },
-        [&](const BackendError&) { done = true; });
-    EXPECT_TRUE(PumpUntil([&] { return done; }));
-    return reply;
-  }
 
   // Links a payment account to the signed-in player, as the payment login does.
   void LinkPaymentAccount(PlayfabGameController& c) {

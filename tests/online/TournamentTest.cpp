@@ -73,19 +73,6 @@ class TournamentTest : public OnlineTest {
     return c;
   }
 
-  std::optional<ResponseData> Run(PlayfabGameController& c, const std::string& name, const CloudScriptParameters& params = {}) {
-    std::optional<ResponseData> reply;
-    bool done = false;
-    c.RunCloudScriptForResponse(
-        name, params, false,
-        [&](const ResponseData& r) {
-          reply = r;
-          done = true;
-        },
-        [&](const BackendError&) { done = true; });
-    EXPECT_TRUE(PumpUntil([&] { return done; }));
-    return reply;
-  }
 
   // Frames of the simulated clock (no replies to wait for) until `done`, at most 200.
   bool Frames(const std::function<bool()>& done) {

@@ -70,19 +70,6 @@ class WalletTest : public OnlineTest {
     return c;
   }
 
-  std::optional<ResponseData> Run(PlayfabGameController& c, const std::string& name, const CloudScriptParameters& params = {}) {
-    std::optional<ResponseData> reply;
-    bool done = false;
-    c.RunCloudScriptForResponse(
-        name, params, false,
-        [&](const ResponseData& r) {
-          reply = r;
-          done = true;
-        },
-        [&](const BackendError&) { done = true; });
-    EXPECT_TRUE(PumpUntil([&] { return done; }));
-    return reply;
-  }
   void Fund(PlayfabGameController& c, int sats) {
     ASSERT_TRUE(Run(c, "addPoint", CloudScriptParameters().Set("amount", sats))->success);
     c.GetPoint();

@@ -224,19 +224,6 @@ TEST(TournamentClock, ShowsTheRemainingTimePlusOneSecond) {
 
 class TournamentRunTest : public GameOverTest {
  protected:
-  std::optional<ResponseData> Run(PlayfabGameController& c, const std::string& name, const CloudScriptParameters& params = {}) {
-    std::optional<ResponseData> reply;
-    bool done = false;
-    c.RunCloudScriptForResponse(
-        name, params, false,
-        [&](const ResponseData& r) {
-          reply = r;
-          done = true;
-        },
-        [&](const BackendError&) { done = true; });
-    EXPECT_TRUE(PumpUntil([&] { return done; }));
-    return reply;
-  }
   std::optional<int32_t> PostedScore() {
     std::optional<int32_t> value;
     bool done = false;
