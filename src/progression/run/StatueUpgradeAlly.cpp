@@ -1,5 +1,6 @@
 #include "progression/run/StatueUpgradeAlly.h"
 
+#include "control/AiController.h"
 #include "control/PlayerController.h"
 #include "core/GameManager.h"
 #include "engine/assets/Template.h"
@@ -26,5 +27,9 @@ void StatueUpgradeAlly::ApplyUpgrade(Bravik::FightSystem::Character& character) 
     if (manager && manager->Player() != hero) manager->SetPlayer(hero, heroTransform, heroControl);
     eng::Engine::Instance().Destroy(*controller);
   }
-  if (auto* fighter = ally.GetComponent<Bravik::FightSystem::Character>()) fighter->SetLeader(&character);
+  if (auto* fighter = ally.GetComponent<Bravik::FightSystem::Character>()) {
+    fighter->SetLeader(&character);
+    // A bare character template carries no controller: the ally fights with its kind's AI.
+    if (!ally.GetComponent<AiController>()) AiController::AttachByKind(*fighter);
+  }
 }

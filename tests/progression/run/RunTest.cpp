@@ -14,6 +14,7 @@
 #include "progression/run/StatueShop.h"
 #include "progression/run/StatueUpgradeAlly.h"
 #include "progression/run/StatueUpgradeItem.h"
+#include "control/AiController.h"
 #include "control/ControlTypes.h"
 #include "control/PlayerController.h"
 #include "engine/animation/AnimationTypes.h"
@@ -407,6 +408,8 @@ TEST_F(StatueTest, AllyJoinsTheBuyerAndNeverTakesTheHerosControls) {
   content.Write("ally.json", R"({"name": "Ally", "components": [
       {"type": "CapsuleCollider"}, {"type": "Character"}, {"type": "PlayerController"}],
     "children": [{"name": "Model", "components": [{"type": "ClipPlayer"}]}]})");
+  content.Write("ai/ally.json", R"({"type": "AiControllerData"})");
+  content.Write("ai/kinds.json", R"({"type": "AiKinds", "_fallback": "ai/ally.json"})");
   eng::RegisterPhysicsTypes();
   eng::RegisterAnimationTypes();
   RegisterFightTypes();
@@ -429,6 +432,7 @@ TEST_F(StatueTest, AllyJoinsTheBuyerAndNeverTakesTheHerosControls) {
   Character& ally = *fighters[0];
   EXPECT_EQ(ally.Leader(), player);
   EXPECT_EQ(ally.GetComponent<PlayerController>(), nullptr) << "the ally is not steered by the player";
+  EXPECT_NE(ally.GetComponent<AiController>(), nullptr) << "the ally fights on its own";
   EXPECT_EQ(manager->Player(), player) << "the hero keeps the controls";
   const eng::Vec3 offset = ally.GetTransform().Position() - player->GetTransform().Position();
   EXPECT_LE(glm::length(eng::Vec2(offset.x, offset.z)), 1 + 1e-4f) << "within a unit beside the buyer";
