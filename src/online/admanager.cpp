@@ -7,6 +7,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "online/AdsManager.h"
 #include "online/RewardHandlers.h"
+#include "ui/UIManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,6 +34,9 @@ void admanager::Awake() {
   }
   _instance = this;
   if (!GetTransform().Parent()) eng::DontDestroyOnLoad(Owner());
+  Bravik::UI::UIManager::ShowInterstitial = [] {
+    if (_instance) _instance->ShowGenericVideoAd();
+  };
   _admob = std::make_unique<eng::SimulatedAdNetwork>("AdMob", ToSettings(admobNetwork));
   _vendor = std::make_unique<eng::SimulatedAdNetwork>("Vendor", ToSettings(vendorNetwork));
   if (adCloseButton) adCloseButton->OnClick.Subscribe(this, &admanager::SkipAd);
@@ -53,6 +57,7 @@ void admanager::Start() {
 void admanager::OnDestroy() {
   if (_instance != this) return;
   _instance = nullptr;
+  Bravik::UI::UIManager::ShowInterstitial = nullptr;
   if (adCloseButton) adCloseButton->OnClick.UnsubscribeAll(this);
 }
 

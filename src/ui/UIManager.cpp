@@ -184,8 +184,7 @@ void UIManager::Pause(bool pause) {
 void UIManager::Pause() {
   GameManager* game = GameManager::Instance();
   Pause(!(game && game->GamePaused()));
-  // The interstitial between screens belongs to the advertising service, which is not part of
-  // this scene yet.
+  if (ShowInterstitial) ShowInterstitial();
 }
 
 void UIManager::PauseNoUI(bool pause) {
@@ -200,6 +199,7 @@ void UIManager::TryGoHome() {
 }
 
 void UIManager::ConfirmHome() {
+  if (ShowInterstitial) ShowInterstitial();
   if (GameManager* game = GameManager::Instance()) game->GoHome();
 }
 

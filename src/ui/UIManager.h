@@ -21,6 +21,7 @@
 #include "fight/HitFrameData.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class PlayerStats;
@@ -31,6 +32,9 @@ class FloatingHealthbar;
 
 class UIManager final : public eng::Component {
  public:
+  // Shows an interstitial advert (the pause button, leaving a run). The advertising manager of the
+  // online layer installs it (it sits above this layer); without one nothing shows.
+  static inline std::function<void()> ShowInterstitial;
   static UIManager* Instance() { return _instance; }
 
   eng::ObjectRef<eng::Canvas> _hudCanvas;

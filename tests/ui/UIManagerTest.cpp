@@ -127,6 +127,20 @@ TEST_F(UIManagerTest, PauseButtonToggles) {
   EXPECT_EQ(panels->LastPanel(), hud);
 }
 
+TEST_F(UIManagerTest, ThePauseButtonAndLeavingTheRunShowAnInterstitialButTheBackKeyDoesNot) {
+  int shown = 0;
+  UIManager::ShowInterstitial = [&] { ++shown; };
+  script.TapKey(eng::Key::Escape);
+  Frames(1);
+  EXPECT_EQ(shown, 0);
+  ui->Pause();
+  EXPECT_EQ(shown, 1);
+  eng::LogCapture quiet;  // the home scene is not in this test's content
+  ui->ConfirmHome();
+  EXPECT_EQ(shown, 2);
+  UIManager::ShowInterstitial = nullptr;
+}
+
 TEST_F(UIManagerTest, LevelUpFreezesTheGameForTheSetupsTimeInRealSeconds) {
   GameManager::PlayerData()->AddExperience(150);  // past level 1 at 100
   EXPECT_TRUE(levelUp->Owner().ActiveSelf());
