@@ -59,6 +59,21 @@ TEST_F(HomeSceneTest, TheGoldButtonPaysAfterTheVideo) {
   EXPECT_EQ(player->Gold(), before + 50);
 }
 
+TEST_F(HomeSceneTest, TheLuckyWheelButtonOpensTheWheelUntilItsCloseButtonEndsItForThisVisit) {
+  LoadHome();
+  eng::SceneObject& wheel = Find("OnlineMenu/FortuneWheel");
+  const eng::Ref<eng::SceneObject> alive(&wheel);
+  EXPECT_FALSE(wheel.ActiveSelf());
+  Click(Find("Menu/Lucky Wheel"));
+  EXPECT_TRUE(wheel.ActiveSelf());
+  eng::Transform* close = wheel.GetTransform().Find("Close");
+  ASSERT_NE(close, nullptr);
+  Click(close->Owner());
+  EXPECT_FALSE(alive);
+  Click(Find("Menu/Lucky Wheel"));  // nothing left to open, and nothing breaks
+  EXPECT_EQ(scene().Name(), "home");
+}
+
 TEST_F(HomeSceneTest, TheHeroesButtonOpensASelectionThatBuysAndSelectsByClicksAndSwipes) {
   LoadHome();
   eng::SceneObject& selectionRoot = Find("Character Selection");
