@@ -75,7 +75,8 @@ class UIManager final : public eng::Component {
   void PauseNoUI(bool pause);
   void TryGoHome();
   void ConfirmHome();
-  void ShowNotEnoughGoldNotification();
+  // Through the scene's messages, so screens without a HUD (the home menu) can say it too.
+  static void ShowNotEnoughGoldNotification();
   void NotificationText(const std::string& message);
   void FlashDamage() { _currentFlashDamageTime = 1; }
   void LevelUp(int32_t levels);

@@ -48,7 +48,7 @@ void UpgradesUI::OnDestroy() {
 bool UpgradesUI::PurchaseUpgrade(int32_t id) {
   PlayerStats* player = GameManager::PlayerData();
   if (!player || !player->BuyUpgrade(id)) {
-    if (UIManager* ui = UIManager::Instance()) ui->ShowNotEnoughGoldNotification();
+    UIManager::ShowNotEnoughGoldNotification();
     _onCannotPurchase.Invoke();
     OnCannotPurchase.Invoke();
     return false;

@@ -73,7 +73,7 @@ void StatueShop::ConfirmPurchase() {
     Claim();
     return;
   }
-  if (UIManager* ui = UIManager::Instance()) ui->ShowNotEnoughGoldNotification();
+  UIManager::ShowNotEnoughGoldNotification();
 }
 
 void StatueShop::CancelPurchase() {

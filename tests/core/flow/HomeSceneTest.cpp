@@ -2,6 +2,8 @@
 // buttons and the hero selection work through real pointer events.
 #include "ShippedSceneTest.h"
 
+#include "ui/MessagesManager.h"
+
 namespace flow_test {
 namespace {
 
@@ -72,6 +74,25 @@ TEST_F(HomeSceneTest, TheLuckyWheelButtonOpensTheWheelUntilItsCloseButtonEndsItF
   EXPECT_FALSE(alive);
   Click(Find("Menu/Lucky Wheel"));  // nothing left to open, and nothing breaks
   EXPECT_EQ(scene().Name(), "home");
+}
+
+TEST_F(HomeSceneTest, TheUpgradesScreenBuysThePermanentUpgradeStepsWithGold) {
+  LoadHome();
+  PlayerStats* player = GameManager::PlayerData();
+  ASSERT_NE(player, nullptr);
+  player->AddGold(150 - player->Gold());
+  Click(Find("Menu/Upgrades"));
+  eng::SceneObject& screen = Find("Upgrades");
+  ASSERT_TRUE(screen.ActiveSelf());
+  Click(Find("Upgrades/Buy"));  // the first row: Vitality, 100 gold for its first step
+  EXPECT_EQ(player->UpgradeLevels()[0], 0);
+  EXPECT_EQ(player->Gold(), 50);
+  Click(Find("Upgrades/Buy"));  // the next step costs more than is left
+  EXPECT_EQ(player->UpgradeLevels()[0], 0);
+  EXPECT_EQ(player->Gold(), 50);
+  EXPECT_TRUE(Find("Messages").GetComponent<Bravik::UI::MessagesManager>()->NotificationShowing());
+  Click(Find("Upgrades/Close"));
+  EXPECT_FALSE(screen.ActiveSelf());
 }
 
 TEST_F(HomeSceneTest, TheHeroesButtonOpensASelectionThatBuysAndSelectsByClicksAndSwipes) {
