@@ -5,6 +5,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/UIPanel.h"
 #include "ui/screens/HordeLevelSlot.h"
 
@@ -18,6 +19,8 @@ void HordeLevelsUI::Awake() {
   eng::Transform* parent = _slotParent ? &_slotParent->GetTransform() : &GetTransform();
   for (int32_t id = 0; id < database->ItemsAmount(); ++id) {
     eng::SceneObject& copy = eng::Instantiate(*slot, parent);
+    if (auto* rect = copy.GetComponent<eng::RectTransform>())
+      rect->SetAnchoredPosition(rect->AnchoredPosition() + _slotStep * static_cast<float>(id));
     if (auto* s = copy.GetComponent<HordeLevelSlot>()) {
       s->Setup(id, *this);
       _slots.emplace_back(s);

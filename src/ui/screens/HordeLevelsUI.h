@@ -6,6 +6,7 @@
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "ui/UIPanel.h"
 
@@ -23,7 +24,8 @@ class HordeLevelsUI final : public eng::Component {
   eng::ObjectRef<eng::SceneObject> _slotParent;  // where slots are made; this object when not set
   std::string _hordeScene;
   eng::AssetRef<HordesDatabase> _database;
-  ENG_FIELDS(_slotTemplate, _slotParent, _hordeScene, _database)
+  eng::Vec2 _slotStep{0};  // offset of each further slot from the template's place
+  ENG_FIELDS(_slotTemplate, _slotParent, _hordeScene, _database, _slotStep)
 
   void SelectHorde(int32_t id);
   const std::vector<eng::Ref<HordeLevelSlot>>& Slots() const { return _slots; }

@@ -2,7 +2,11 @@
 // buttons and the hero selection work through real pointer events.
 #include "ShippedSceneTest.h"
 
+#include "dungeon/HordeSpawner.h"
 #include "ui/MessagesManager.h"
+#include "ui/screens/HordeLevelSlot.h"
+
+#include <vector>
 
 namespace flow_test {
 namespace {
@@ -93,6 +97,22 @@ TEST_F(HomeSceneTest, TheUpgradesScreenBuysThePermanentUpgradeStepsWithGold) {
   EXPECT_TRUE(Find("Messages").GetComponent<Bravik::UI::MessagesManager>()->NotificationShowing());
   Click(Find("Upgrades/Close"));
   EXPECT_FALSE(screen.ActiveSelf());
+}
+
+TEST_F(HomeSceneTest, TheHordeButtonOpensThePickerWhoseLevelsLoadTheArenaWithTheirHorde) {
+  LoadHome();
+  Click(Find("Menu/Horde"));
+  eng::SceneObject& picker = Find("Hordes");
+  ASSERT_TRUE(picker.ActiveSelf());
+  std::vector<Bravik::UI::HordeLevelSlot*> slots;
+  picker.GetComponentsInChildren(slots);
+  ASSERT_EQ(slots.size(), 3u);  // the shipped hordes
+  HordeSpawner::SelectedHorde = -1;
+  Click(slots[1]->Owner());
+  Frames(1);
+  EXPECT_EQ(HordeSpawner::SelectedHorde, 1);
+  EXPECT_EQ(scene().Name(), "horde");
+  HordeSpawner::SelectedHorde = -1;
 }
 
 TEST_F(HomeSceneTest, TheHeroesButtonOpensASelectionThatBuysAndSelectsByClicksAndSwipes) {

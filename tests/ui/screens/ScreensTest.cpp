@@ -139,10 +139,13 @@ TEST_F(ScreensTest, TheHordePickerNumbersEveryHordeAndPicksTheChosenOne) {
   auto& picker = o.AddComponent<HordeLevelsUI>();
   picker._slotTemplate = eng::TemplateRef(eng::Assets::LoadTemplate("slot.json"));
   picker._database = eng::AssetRef<HordesDatabase>(&hordes);
+  picker._slotStep = {0, -50};
   scene().MakeLive(o);
   ASSERT_EQ(picker.Slots().size(), 10u);
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(picker.Slots()[size_t(i)]->_levelNumber->GetText(), std::to_string(i + 1));
+    EXPECT_EQ(picker.Slots()[size_t(i)]->GetComponent<eng::RectTransform>()->AnchoredPosition(), eng::Vec2(0, -50.f * i));
+  }
   HordeSpawner::SelectedHorde = -1;
   picker.Slots()[2]->_button->Press();  // level 3
   EXPECT_EQ(HordeSpawner::SelectedHorde, 2);
