@@ -65,6 +65,7 @@ void PlayfabGameController::Awake() {
   if (!GetTransform().Parent()) eng::DontDestroyOnLoad(Owner());
   if (noticeCloseButton) noticeCloseButton->OnClick.Subscribe(this, &PlayfabGameController::CloseNotice);
   if (userNameOkButton) userNameOkButton->OnClick.Subscribe(this, &PlayfabGameController::SetName);
+  eng::Engine::Instance().OnSceneLoaded.Subscribe(this, &PlayfabGameController::OnSceneLoaded);
 }
 
 void PlayfabGameController::Start() {
@@ -78,7 +79,10 @@ void PlayfabGameController::OnDestroy() {
   _instance = nullptr;
   if (noticeCloseButton) noticeCloseButton->OnClick.UnsubscribeAll(this);
   if (userNameOkButton) userNameOkButton->OnClick.UnsubscribeAll(this);
+  eng::Engine::Instance().OnSceneLoaded.UnsubscribeAll(this);
 }
+
+void PlayfabGameController::OnSceneLoaded(eng::Scene&) { SetActive(UserNamePanel, false); }
 
 // --- login ----------------------------------------------------------------------------------
 

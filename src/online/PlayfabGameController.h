@@ -172,6 +172,9 @@ class PlayfabGameController final : public eng::Component {
 
  private:
   void OnLoginSuccess(const eng::backend::LoginResult& result);
+  // The name form belongs to the menu: a player who goes on without a name is asked again at the
+  // next start, not over the dungeon.
+  void OnSceneLoaded(eng::Scene& scene);
   void RequestAccountInfo();
   void CheckDayPassed();
   void OnSatoshiCounter(const ResponseData& reply);

@@ -165,6 +165,14 @@ TEST_F(PlayfabGameControllerTest, AddPointShowsTheCreditAtOnceThenTheBackendsFig
   EXPECT_EQ(c.Totalsats, 50);
 }
 
+TEST_F(PlayfabGameControllerTest, TheNameFormStaysInTheMenuWhenThePlayerGoesOnWithoutAName) {
+  StartServices();
+  SignIn();
+  ASSERT_TRUE(panels.nameForm->ActiveSelf()) << "a new player is asked for a name";
+  engine().OnSceneLoaded.Invoke(scene());
+  EXPECT_FALSE(panels.nameForm->ActiveSelf());
+}
+
 TEST_F(PlayfabGameControllerTest, TheNameFormRefusesTakenAndInvalidNamesAndClosesOnSuccess) {
   StartServices();
   PlayfabGameController& c = SignIn();
