@@ -33,6 +33,9 @@
 namespace keepfall {
 
 void RegisterGameTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   eng::RegisterPhysicsTypes();
   eng::RegisterNavigationTypes();
   eng::ContentCheck::AddFormat("layers.json", [](const std::string& path) {
