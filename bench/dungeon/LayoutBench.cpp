@@ -3,10 +3,7 @@
 // worst cases of a full 500-attempt run: ending in the fallback (maxDimensions too small for any
 // layout) and ending with no level (a quota that cannot be met); and a level built with its
 // navigation bake. Generation runs inside one frame, so a full run must stay under 16 ms.
-#include "audio/AudioTypes.h"
-#include "control/ControlTypes.h"
-#include "core/CoreTypes.h"
-#include "dungeon/DungeonTypes.h"
+#include "GameTypes.h"
 #include "dungeon/LayoutDump.h"
 #include "dungeon/LevelPrefabSticher.h"
 #include "engine/assets/Asset.h"
@@ -15,15 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/navigation/NavMesh.h"
-#include "engine/navigation/NavigationTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
 #include "fight/Character.h"
-#include "engine/animation/AnimationTypes.h"
-#include "engine/audio/AudioTypes.h"
-#include "engine/ui/UiTypes.h"
-#include "fight/FightTypes.h"
-#include "ui/GameUiTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,19 +33,7 @@ LevelPrefabSticher& Generator() {
     // The generator logs a line per level; keep them off the results.
     eng::Log::SetSink([](eng::LogLevel, std::string_view) {});
     eng::Assets::SetRoot(KF_SOURCE_DIR "/content");
-    eng::RegisterPhysicsTypes();
-    eng::RegisterRenderTypes();
-    eng::RegisterNavigationTypes();
-    // The generator's enemy kinds, effects and minimap images.
-    eng::RegisterAudioTypes();
-    eng::RegisterAnimationTypes();
-    eng::RegisterUiTypes();
-    RegisterCoreTypes();
-    RegisterGameAudioTypes();
-    RegisterFightTypes();
-    RegisterControlTypes();
-    RegisterGameUiTypes();
-    LevelGeneration::RegisterDungeonTypes();
+    keepfall::RegisterGameTypes();  // rooms, enemy kinds, effects and minimap images
     const eng::Template* t = eng::Assets::LoadTemplate(LevelGeneration::kPlayGeneratorTemplate);
     if (!t) std::abort();
     auto* generator = eng::Instantiate(*t).GetComponent<LevelPrefabSticher>();

@@ -3,22 +3,11 @@
 //   keepfall-collisiongen [--content DIR] [--check] rooms/a.json rooms/b.json ...
 // With no room named, every room under rooms/ is visited. --check writes nothing and exits 1
 // when a stored colliders file differs from what its description builds.
-#include "dungeon/DungeonTypes.h"
+#include "GameTypes.h"
 #include "dungeon/authoring/CollisionExport.h"
-#include "engine/animation/AnimationTypes.h"
 #include "engine/assets/Asset.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/navigation/NavigationTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/UiTypes.h"
-#include "audio/AudioTypes.h"
-#include "control/ControlTypes.h"
-#include "core/CoreTypes.h"
-#include "fight/FightTypes.h"
-#include "ui/GameUiTypes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,18 +36,7 @@ int main(int argc, char** argv) {
     if (level != eng::LogLevel::Info) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   });
   eng::Assets::SetRoot(content);
-  eng::RegisterPhysicsTypes();
-  eng::RegisterRenderTypes();
-  eng::RegisterNavigationTypes();
-  eng::RegisterAudioTypes();
-  eng::RegisterAnimationTypes();
-  eng::RegisterUiTypes();
-  RegisterCoreTypes();
-  RegisterGameAudioTypes();
-  RegisterFightTypes();
-  RegisterControlTypes();
-  RegisterGameUiTypes();
-  LevelGeneration::RegisterDungeonTypes();
+  keepfall::RegisterGameTypes();
   if (rooms.empty()) {
     namespace fs = std::filesystem;
     for (const auto& e : fs::directory_iterator(fs::path(content) / "rooms"))
