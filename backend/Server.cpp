@@ -175,30 +175,40 @@ void Server::Impl::Routes() {
                     "application/json");
   });
 
-  auto send = [](const PaymentService::Reply& r, httplib::Response& res) {
+  // The payment pages take no ticket, so only the per-address limiter guards them.
+  auto send = [this](const httplib::Request& req, auto&& reply, httplib::Response& res) {
+    if (const int wait = clientLimiter->Take(req.remote_addr); wait > 0) {
+      res.status = 429;
+      res.set_header("Retry-After", std::to_string(wait));
+      res.set_content(json({{"error", "rate_limited"}, {"error_description", "Too many requests"}}).dump(), "application/json");
+      return;
+    }
+    const PaymentService::Reply r = reply();
     res.status = r.status;
     if (!r.location.empty()) res.set_header("Location", r.location);
     res.set_header("Cache-Control", "no-store");
     res.set_content(r.body, r.contentType.c_str());
   };
   s.Get("/payment/v0/oauth2/authorize", [this, send](const httplib::Request& req, httplib::Response& res) {
-    send(payment->Authorize(ParamsOf(req)), res);
+    send(req, [&] { return payment->Authorize(ParamsOf(req)); }, res);
   });
   s.Post("/payment/v0/oauth2/authorize", [this, send](const httplib::Request& req, httplib::Response& res) {
-    send(payment->Decide(ParamsOf(req)), res);
+    send(req, [&] { return payment->Decide(ParamsOf(req)); }, res);
   });
   s.Post("/payment/v0/oauth2/token", [this, send](const httplib::Request& req, httplib::Response& res) {
-    auto form = ParamsOf(req);
-    if (req.get_header_value("Content-Type").rfind("application/json", 0) == 0) {
-      const json body = json::parse(req.body, nullptr, false);
-      if (body.is_object())
-        for (const auto& [k, v] : body.items())
-          if (v.is_string()) form[k] = v.get<std::string>();
-    }
-    send(payment->Token(form), res);
+    send(req, [&] {
+      auto form = ParamsOf(req);
+      if (req.get_header_value("Content-Type").rfind("application/json", 0) == 0) {
+        const json body = json::parse(req.body, nullptr, false);
+        if (body.is_object())
+          for (const auto& [k, v] : body.items())
+            if (v.is_string()) form[k] = v.get<std::string>();
+      }
+      return payment->Token(form);
+    }, res);
   });
   s.Get("/payment/v0/user", [this, send](const httplib::Request& req, httplib::Response& res) {
-    send(payment->User(req.get_header_value("Authorization")), res);
+    send(req, [&] { return payment->User(req.get_header_value("Authorization")); }, res);
   });
   s.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
 
