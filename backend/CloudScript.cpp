@@ -1,8 +1,10 @@
 #include "CloudScript.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <regex>
+#include <vector>
 
 #include "Ledger.h"
 #include "PaymentService.h"
@@ -59,6 +61,16 @@ bool Flag(const CloudScript::Call& c, const char* key) {
 }
 
 double Kelto(int64_t micro) { return static_cast<double>(micro) / kMicroPerKelto; }
+
+// Who shares a daily cap with this player: the player, and the linked payment account
+// (the satoshi payout destination) when there is one, so fresh accounts gain no extra cap.
+std::vector<std::string> PaymentCapHolders(const CloudScript::Call& c) {
+  std::vector<std::string> holders = {"player:" + std::to_string(c.player)};
+  auto st = c.conn.Prepare("SELECT account_id FROM payment_links WHERE player_id = ?");
+  st.Bind(1, c.player);
+  if (st.Step()) holders.push_back("payment:" + st.Text(0));
+  return holders;
+}
 
 std::string KeltoText(int64_t micro) {
   char buf[64];
@@ -157,10 +169,12 @@ json CloudScript::AddPoint(Call& c) {
   const int64_t amount = Whole(c, "amount", INT32_MIN, INT32_MAX);
   if (amount < 1 || amount > rules.addPointMaxPerCall)
     return Reply("addPoint", false, "The amount must be from 1 to " + std::to_string(rules.addPointMaxPerCall));
-  if (SumToday(c.conn, c.player, Currency::PT, "addPoint", c.now) + amount > rules.addPointMaxPerDay)
+  const auto holders = PaymentCapHolders(c);
+  if (DailyRoom(c.conn, holders, "addPoint", c.now, rules.addPointMaxPerDay) < amount)
     return Reply("addPoint", false, "Daily reward limit reached");
   const auto pt = ApplyChange(c.conn, c.player, Currency::PT, amount, "addPoint", c.now);
   if (!pt) return Reply("addPoint", false, "Balance limit reached");
+  AddDaily(c.conn, holders, "addPoint", c.now, amount);
   return Reply("addPoint", true, std::to_string(*pt));
 }
 
@@ -237,14 +251,28 @@ json CloudScript::WithdrawKelto(Call& c) {
   Whole(c, "timestamp", INT64_MIN / 2, INT64_MAX / 2);
   if (!std::regex_match(address, kAddress)) return Reply("withdrawKelto", false, "Invalid wallet address");
   if (symbol != "KELTO" || market != "ethereum") return Reply("withdrawKelto", false, "Unsupported token or market");
+  std::string wallet = address;
+  for (char& ch : wallet) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::vector<std::string> holders = {"player:" + std::to_string(c.player), "wallet:" + wallet};
   const Balances b = ReadBalances(c.conn, c.player);
-  const int64_t usedToday = -SumToday(c.conn, c.player, Currency::Kelto, "withdrawKelto", c.now);
-  const int64_t amount = std::min({b.kelto, rules.keltoWithdrawMaxPerCallMicro, rules.keltoWithdrawMaxPerDayMicro - usedToday});
+  // The amount the player asked for; old clients send none and withdraw the whole balance.
+  int64_t asked = b.kelto;
+  if (c.params.is_object() && c.params.contains("amount") && !c.params["amount"].is_null()) {
+    const double kelto = Number(c, "amount");
+    if (kelto <= 0 || kelto > static_cast<double>(INT64_MAX / 4 / kMicroPerKelto))
+      return Reply("withdrawKelto", false, "The amount must be above 0");
+    asked = std::llround(kelto * kMicroPerKelto);
+    if (asked > b.kelto) return Reply("withdrawKelto", false, "Not enough Kelto");
+  }
+  const int64_t room = DailyRoom(c.conn, holders, "withdrawKelto", c.now, rules.keltoWithdrawMaxPerDayMicro);
+  // Above what the caps leave, the request is cut down to it, as for satoshi cash-outs.
+  const int64_t amount = std::min({asked, rules.keltoWithdrawMaxPerCallMicro, room});
   if (amount < rules.keltoWithdrawMinMicro)
     return Reply("withdrawKelto", false,
-                 b.kelto < rules.keltoWithdrawMinMicro ? "Minimum Amount Should be 1 kelto!" : "Daily withdrawal limit reached");
+                 asked < rules.keltoWithdrawMinMicro ? "Minimum Amount Should be 1 kelto!" : "Daily withdrawal limit reached");
   if (!ApplyChange(c.conn, c.player, Currency::Kelto, -amount, "withdrawKelto", c.now, address))
     return Reply("withdrawKelto", false, "Not enough Kelto");
+  AddDaily(c.conn, holders, "withdrawKelto", c.now, amount);
   c.conn.Prepare("INSERT INTO payouts(player_id, kind, amount, destination, at_ms) VALUES(?, 'kelto', ?, ?, ?)")
       .Bind(1, c.player).Bind(2, amount).Bind(3, address).Bind(4, c.now).Run();
   return Reply("withdrawKelto", true, KeltoText(amount) + " KELTO sent to " + address);
@@ -304,13 +332,15 @@ json CloudScript::Withdraw(Call& c) {
   if (requested < 1) return Reply("withdraw", false, "The amount must be at least 1 satoshi");
   RollCashOutDay(c);
   const Balances b = ReadBalances(c.conn, c.player);
-  const int64_t left = _ctx.options.economy.dailyCashOutCapSatoshi - b.sr;
+  const std::vector<std::string> holders = {"player:" + std::to_string(c.player), "payment:" + account};
+  const int64_t left = DailyRoom(c.conn, holders, "withdraw", c.now, _ctx.options.economy.dailyCashOutCapSatoshi);
   if (left <= 0) return Reply("withdraw", false, "Daily cash-out limit reached, come back tomorrow");
   if (b.pt <= 0) return Reply("withdraw", false, "NOT ENOUGH BALANCE!");
   // The cap is the server's: a request above what is left today is cut down to it.
   const int64_t pay = std::min({requested, left, b.pt});
   ApplyChange(c.conn, c.player, Currency::PT, -pay, "withdraw", c.now, account);
   ApplyChange(c.conn, c.player, Currency::SR, pay, "withdraw", c.now, account);
+  AddDaily(c.conn, holders, "withdraw", c.now, pay);
   c.conn.Prepare("INSERT INTO payouts(player_id, kind, amount, destination, at_ms) VALUES(?, 'satoshi', ?, ?, ?)")
       .Bind(1, c.player).Bind(2, pay).Bind(3, account).Bind(4, c.now).Run();
   return Reply("withdraw", true, std::to_string(pay) + " sats sent to " + gamertag);

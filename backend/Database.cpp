@@ -85,6 +85,31 @@ CREATE TABLE payouts(
   at_ms INTEGER NOT NULL
 );
 )sql",
+    // Running per-day totals behind the daily caps, per player and per payout destination,
+    // seeded from the ledger so caps already used today stay used.
+    R"sql(
+CREATE TABLE daily_totals(
+  holder TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  day INTEGER NOT NULL,
+  total INTEGER NOT NULL CHECK(total >= 0),
+  PRIMARY KEY(holder, kind, day)
+) WITHOUT ROWID;
+INSERT INTO daily_totals(holder, kind, day, total)
+  SELECT 'player:' || player_id, reason, day, SUM(ABS(delta)) FROM ledger
+  WHERE (reason = 'addPoint' AND currency = 'PT') OR (reason = 'withdraw' AND currency = 'SR')
+     OR (reason = 'withdrawKelto' AND currency = 'KELTO')
+  GROUP BY player_id, reason, day;
+INSERT INTO daily_totals(holder, kind, day, total)
+  SELECT 'payment:' || l.account_id, 'addPoint', g.day, SUM(g.delta) FROM ledger g JOIN payment_links l ON l.player_id = g.player_id
+  WHERE g.reason = 'addPoint' AND g.currency = 'PT' GROUP BY l.account_id, g.day;
+INSERT INTO daily_totals(holder, kind, day, total)
+  SELECT 'payment:' || note, 'withdraw', day, SUM(delta) FROM ledger
+  WHERE reason = 'withdraw' AND currency = 'SR' AND note IS NOT NULL GROUP BY note, day;
+INSERT INTO daily_totals(holder, kind, day, total)
+  SELECT 'wallet:' || lower(note), 'withdrawKelto', day, -SUM(delta) FROM ledger
+  WHERE reason = 'withdrawKelto' AND currency = 'KELTO' AND note IS NOT NULL GROUP BY lower(note), day;
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);

@@ -1,5 +1,6 @@
 #include "Ledger.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "TimeFormat.h"
@@ -45,11 +46,26 @@ std::optional<int64_t> ApplyChange(Connection& conn, int64_t player, Currency cu
   return next;
 }
 
-int64_t SumToday(Connection& conn, int64_t player, Currency currency, const std::string& reason, int64_t nowMs) {
-  auto st = conn.Prepare(
-      "SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE player_id = ? AND currency = ? AND reason = ? AND day = ?");
-  st.Bind(1, player).Bind(2, CurrencyCode(currency)).Bind(3, reason).Bind(4, timefmt::DayKey(nowMs));
-  return st.Step() ? st.Int(0) : 0;
+int64_t DailyRoom(Connection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
+                  int64_t cap) {
+  int64_t room = cap;
+  for (const std::string& holder : holders) {
+    auto st = conn.Prepare("SELECT total FROM daily_totals WHERE holder = ? AND kind = ? AND day = ?");
+    st.Bind(1, holder).Bind(2, kind).Bind(3, timefmt::DayKey(nowMs));
+    if (st.Step()) room = std::min(room, cap - st.Int(0));
+  }
+  return std::max<int64_t>(room, 0);
+}
+
+void AddDaily(Connection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
+              int64_t amount) {
+  const int32_t day = timefmt::DayKey(nowMs);
+  for (const std::string& holder : holders) {
+    conn.Prepare("DELETE FROM daily_totals WHERE holder = ? AND kind = ? AND day < ?").Bind(1, holder).Bind(2, kind).Bind(3, day).Run();
+    conn.Prepare("INSERT INTO daily_totals(holder, kind, day, total) VALUES(?, ?, ?, ?) "
+                 "ON CONFLICT(holder, kind, day) DO UPDATE SET total = total + excluded.total")
+        .Bind(1, holder).Bind(2, kind).Bind(3, day).Bind(4, amount).Run();
+  }
 }
 
 }  // namespace kfb

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Database.h"
 
@@ -25,7 +26,15 @@ Balances ReadBalances(Connection& conn, int64_t player);
 std::optional<int64_t> ApplyChange(Connection& conn, int64_t player, Currency currency, int64_t delta,
                                    const std::string& reason, int64_t nowMs, const std::string& note = {});
 
-// Sum of today's ledger deltas of one reason (for per-day limits).
-int64_t SumToday(Connection& conn, int64_t player, Currency currency, const std::string& reason, int64_t nowMs);
+// Daily caps are running totals per holder ("player:<id>", "payment:<account>",
+// "wallet:<address>"), kind (the function) and UTC day, written in the caller's transaction
+// beside the ledger row they count, so one cap is shared by every player with one payout
+// destination and no call re-sums the ledger.
+// What is left today of cap for every one of holders (the smallest room; never below 0).
+int64_t DailyRoom(Connection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
+                  int64_t cap);
+// Adds amount (> 0) to today's total of every one of holders; earlier days' rows are dropped.
+void AddDaily(Connection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
+              int64_t amount);
 
 }  // namespace kfb

@@ -181,8 +181,10 @@ PaymentService::Reply PaymentService::Decide(const Params& form) {
 
 PaymentService::Reply PaymentService::Issue(const Params& p, const std::string& gamertag) {
   const std::string code = crypto::RandomToken(32);
+  // The local service's accounts are their gamer tags: approving as the same tag again is the
+  // same account (and so the same payout destination); without a tag it is a new account.
   Account account;
-  account.id = crypto::Hex(crypto::RandomBytes(8));
+  account.id = gamertag.empty() ? crypto::Hex(crypto::RandomBytes(8)) : crypto::Hex(crypto::Sha256(gamertag)).substr(0, 16);
   account.gamertag = gamertag.empty() ? "player" + account.id.substr(0, 6) : gamertag;
   account.email = account.gamertag + "@payments.local";
   const int64_t now = _clock.NowMs();

@@ -15,12 +15,31 @@ std::string QueryValue(const std::string& url, const std::string& key) {
 
 }  // namespace
 
-json BackendFixture::LinkPayment(const Player& p) {
+std::string BackendFixture::FormToken(const httplib::Params& request) {
+  auto res = http->Get("/payment/v0/oauth2/authorize", request, httplib::Headers{});
+  EXPECT_TRUE(res && res->status == 200);
+  if (!res) return {};
+  const std::string marker = "name=\"form_token\" value=\"";
+  const size_t at = res->body.find(marker);
+  if (at == std::string::npos) return {};
+  const size_t start = at + marker.size();
+  return res->body.substr(start, res->body.find('"', start) - start);
+}
+
+json BackendFixture::LinkPayment(const Player& p, const std::string& gamertag) {
   const std::string verifier = crypto::RandomToken(32);
-  const std::string challenge = crypto::Base64Url(crypto::Sha256(verifier));
-  const std::string path = "/payment/v0/oauth2/authorize?redirect_uri=keepfall%3A%2F%2Fzbd-callback&scope=user&client_id=keepfall"
-                           "&response_type=code&code_challenge=" + challenge + "&code_challenge_method=S256&state=s1";
-  auto res = http->Get(path.c_str());
+  httplib::Params request = {{"client_id", "keepfall"}, {"redirect_uri", "keepfall://zbd-callback"}, {"response_type", "code"},
+                             {"scope", "user"}, {"code_challenge", crypto::Base64Url(crypto::Sha256(verifier))},
+                             {"code_challenge_method", "S256"}, {"state", "s1"}};
+  auto approve = [&] {
+    if (gamertag.empty()) return http->Get("/payment/v0/oauth2/authorize", request, httplib::Headers{});
+    const std::string token = FormToken(request);
+    request.emplace("form_token", token);
+    request.emplace("decision", "approve");
+    request.emplace("gamertag", gamertag);
+    return http->Post("/payment/v0/oauth2/authorize", request);
+  };
+  auto res = approve();
   EXPECT_TRUE(res && res->status == 302);
   if (!res) return {};
   const std::string code = QueryValue(res->get_header_value("Location"), "code");

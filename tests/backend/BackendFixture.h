@@ -122,8 +122,12 @@ class BackendFixture : public ::testing::Test {
     }
   }
 
-  // Links a payment account through the OAuth flow and "getUserData".
-  json LinkPayment(const Player& p);
+  // The approve page's form token for this authorisation request, read from the page as a
+  // browser would (needs payment.autoApprove off).
+  std::string FormToken(const httplib::Params& request);
+  // Links a payment account through the OAuth flow and "getUserData": with a gamer tag by
+  // approving on the page as that account (needs payment.autoApprove off), else a new account.
+  json LinkPayment(const Player& p, const std::string& gamertag = {});
 
   std::filesystem::path dir;
   std::shared_ptr<ManualClock> clock;

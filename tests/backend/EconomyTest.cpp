@@ -184,6 +184,116 @@ TEST_F(EconomyTest, KeltoWithdrawalMovesTheWholeBalanceToAValidAddress) {
   ExpectLedgerMatches(p);
 }
 
+TEST_F(EconomyTest, PlayersOnOnePaymentAccountShareItsDailyCaps) {
+  server->Stop();
+  options.payment.autoApprove = false;
+  options.economy.addPointMaxPerCall = 100;
+  options.economy.addPointMaxPerDay = 250;
+  Start();
+  const Player a = Login("farm-a"), b = Login("farm-b"), other = Login("honest"), unlinked = Login("unlinked");
+  ASSERT_TRUE(LinkPayment(a, "farmer")["success"]);
+  ASSERT_TRUE(LinkPayment(b, "farmer")["success"]);
+  ASSERT_TRUE(LinkPayment(other, "honest")["success"]);
+  auto addPoint = [&](const Player& p, int amount) { return Call(p, "addPoint", {{"amount", amount}})["success"].get<bool>(); };
+  struct Step {
+    const Player* player;
+    int amount;
+    bool ok;
+  };
+  const Step credits[] = {{&a, 100, true}, {&a, 100, true}, {&b, 100, false}, {&b, 50, true}, {&a, 1, false},
+                          {&other, 100, true}, {&unlinked, 100, true}, {&unlinked, 100, true}};
+  for (const auto& step : credits) {
+    SCOPED_TRACE(step.player->id + " " + std::to_string(step.amount));
+    EXPECT_EQ(addPoint(*step.player, step.amount), step.ok);
+  }
+  EXPECT_EQ(Points(a) + Points(b), 250);
+
+  // The cash-out cap (200) is the account's too: b finds it used up by a.
+  EXPECT_EQ(Call(a, "withdraw", {{"amount", 200}})["data"], "200 sats sent to farmer");
+  const json refused = Call(b, "withdraw", {{"amount", 50}});
+  EXPECT_FALSE(refused["success"]) << refused.dump();
+  EXPECT_EQ(Points(b), 50);
+  EXPECT_TRUE(Call(other, "withdraw", {{"amount", 100}})["success"]);
+
+  clock->AdvanceSeconds(86400);
+  EXPECT_TRUE(Call(b, "withdraw", {{"amount", 50}})["success"]);
+  EXPECT_TRUE(addPoint(b, 100));
+  for (const Player* p : {&a, &b, &other, &unlinked}) ExpectLedgerMatches(*p);
+  // The running totals agree with the ledger rows they count.
+  DbReader db(options.dbPath);
+  EXPECT_EQ(db.Int("SELECT total FROM daily_totals t JOIN players p ON t.holder = 'player:' || p.id "
+                   "WHERE p.playfab_id = ? AND kind = 'addPoint'", b.id),
+            db.Int("SELECT SUM(delta) FROM ledger l JOIN players p ON p.id = l.player_id "
+                   "WHERE p.playfab_id = ? AND reason = 'addPoint' AND day = 20250306", b.id));
+}
+
+TEST_F(EconomyTest, ADatabaseFromBeforeTheRunningTotalsKeepsTodaysUsedCaps) {
+  const Player p = Login("upgraded");
+  ASSERT_TRUE(LinkPayment(p)["success"]);
+  Fund(p, 400);
+  ASSERT_TRUE(Call(p, "withdraw", {{"amount", 150}})["success"]);
+  server->Stop();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(options.dbPath.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE daily_totals; PRAGMA user_version = 1;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  Start();
+  // 150 of today's 200 were cashed out before the upgrade: 50 are left.
+  EXPECT_TRUE(Call(p, "withdraw", {{"amount", 100}})["success"]);
+  EXPECT_EQ(Points(p), 200);
+  ExpectLedgerMatches(p);
+}
+
+TEST_F(EconomyTest, KeltoWithdrawalTakesTheAskedAmountWithinBalanceAndCaps) {
+  server->Stop();
+  options.economy.keltoWithdrawMaxPerCallMicro = 4 * kMicroPerKelto;
+  options.economy.keltoWithdrawMaxPerDayMicro = 8 * kMicroPerKelto;
+  Start();
+  const Player p = Login("asks"), q = Login("asks-too");
+  FundKelto(p, 10);
+  FundKelto(q, 10);
+  const std::string address = "0x52908400098527886E0F7030069857D2E4169EE7";
+  auto withdraw = [&](const Player& who, json amount, const std::string& to) {
+    json params = {{"address", to}, {"symbol", "KELTO"}, {"market", "ethereum"}, {"timestamp", 1741168800}};
+    if (!amount.is_null()) params["amount"] = std::move(amount);
+    return Call(who, "withdrawKelto", params);
+  };
+  struct Case {
+    const Player* who;
+    json amount;
+    const char* to;
+    bool ok;
+    double after;  // the player's Kelto afterwards
+  };
+  const std::string lower = "0x52908400098527886e0f7030069857d2e4169ee7";
+  const Case cases[] = {
+      {&p, 0, address.c_str(), false, 10},
+      {&p, -2, address.c_str(), false, 10},
+      {&p, 0.5, address.c_str(), false, 10},  // below the 1 Kelto minimum
+      {&p, 11, address.c_str(), false, 10},   // more than the balance
+      {&p, 2.5, address.c_str(), true, 7.5},
+      {&p, 5, address.c_str(), true, 3.5},    // cut to the per-call cap of 4
+      {&p, 3, address.c_str(), true, 2},      // cut to the 1.5 left of the day cap of 8
+      {&p, 1, address.c_str(), false, 2},     // the player's day cap is used up
+      {&q, 3, lower.c_str(), false, 10},      // so is the address's, whatever its letter case
+      {&q, 3, "0x0000000000000000000000000000000000000001", true, 7},
+      {&q, nullptr, "0x0000000000000000000000000000000000000002", true, 3},  // no amount: the whole balance, capped at 4
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount.dump() + " to " + c.to);
+    const json r = withdraw(*c.who, c.amount, c.to);
+    EXPECT_EQ(r["success"], c.ok) << r.dump();
+    EXPECT_DOUBLE_EQ(Kelto(*c.who), c.after);
+  }
+  const json script = Script(p, "withdrawKelto", {{"address", address}, {"symbol", "KELTO"}, {"market", "ethereum"},
+                                                  {"timestamp", 1741168800}, {"amount", "2"}});
+  EXPECT_EQ(script["Error"]["Error"], "JavascriptException");
+  ExpectLedgerMatches(p);
+  ExpectLedgerMatches(q);
+}
+
 TEST_F(EconomyTest, SmallFunctionsAnswerWithTheirOwnType) {
   const Player p = Login("small");
   struct Case {

@@ -37,16 +37,8 @@ class PaymentLoginTest : public BackendFixture {
   httplib::Result Page(const std::string& redirect = "keepfall://zbd-callback") {
     return http->Get("/payment/v0/oauth2/authorize", Request(redirect), httplib::Headers{});
   }
-  // The approve page's form token, as a browser would read it from the page.
   std::string FormToken(const std::string& redirect = "keepfall://zbd-callback") {
-    auto res = Page(redirect);
-    EXPECT_TRUE(res && res->status == 200);
-    if (!res) return {};
-    const std::string marker = "name=\"form_token\" value=\"";
-    const size_t at = res->body.find(marker);
-    if (at == std::string::npos) return {};
-    const size_t start = at + marker.size();
-    return res->body.substr(start, res->body.find('"', start) - start);
+    return BackendFixture::FormToken(Request(redirect));
   }
   httplib::Result Decide(const std::string& formToken, const std::string& redirect = "keepfall://zbd-callback") {
     httplib::Params form = Request(redirect);
