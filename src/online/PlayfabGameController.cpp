@@ -502,12 +502,10 @@ void PlayfabGameController::AddressVerification() {
       self->SetBusy(false);
       return;
     }
-    // The wallet service could not answer: the backend still checks the address itself.
-    if (check.responseText.empty()) self->ShowNotice("no internet");
+    // The address could not be checked: nothing is withdrawn.
+    self->ShowNotice(check.responseText.empty() ? "no internet" : "Withdraw Failed");
     self->SetActive(self->loding_canva, false);
     self->SetBusy(false);
-    const float value = self->ValidateInput(amount);
-    if (wallet) wallet->WithdrawAmountInKelto(address, value);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 using eng::backend::BackendError;
@@ -108,10 +109,17 @@ void WalletWithdraw::WithdrawAmountInKelto(const std::string& address, float) {
   PlayfabGameController* c = Controller("withdrawKelto");
   if (!c) return;
   c->SetBusy(true);
+  // The amount checked above, as the player typed it on the wallet screen (to the micro-Kelto).
+  const double amount = std::round(static_cast<double>(walletUI->coinAmount()) * 1e6) / 1e6;
   eng::Ref<WalletWithdraw> self(this);
   c->RunCloudScriptForResponse(
       "withdrawKelto",
-      CloudScriptParameters().Set("address", address).Set("symbol", "KELTO").Set("market", "ethereum").Set("timestamp", UnixSeconds()),
+      CloudScriptParameters()
+          .Set("address", address)
+          .Set("symbol", "KELTO")
+          .Set("market", "ethereum")
+          .Set("timestamp", UnixSeconds())
+          .Set("amount", amount),
       false,
       [self](const ResponseData& reply) {
         if (self) self->GetKelto();

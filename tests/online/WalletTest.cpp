@@ -188,6 +188,40 @@ TEST_F(WalletTest, TheKeltoWithdrawalChecksTheAddressAndTheAmountBeforeTheBacken
   EXPECT_EQ(panels.message->GetText(), "Invalid input. Please enter Number.");
 }
 
+TEST_F(WalletTest, TheKeltoWithdrawalSendsTheTypedAmount) {
+  StartServices();
+  PlayfabGameController& c = Home();
+  Fund(c, 1000);
+  ASSERT_TRUE(Run(c, "conversionToKelto", CloudScriptParameters().Set("satoshi", 1000))->success);
+  wallet->GetKelto();
+  ASSERT_TRUE(Settle());
+  ASSERT_FLOAT_EQ(WalletWithdraw::StoredKelto(), 3.5f);
+  ui->_walletAddress->SetText(kAddress);
+  ui->_keltoAmount->SetText("1.25");
+  c.WithdrawAll();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(panels.message->GetText(), "Withdraw Success");
+  EXPECT_FLOAT_EQ(WalletWithdraw::StoredKelto(), 2.25f) << "only the typed amount left the wallet";
+
+}
+
+TEST_F(WalletTest, AWalletCheckThatCannotBeMadeStopsTheKeltoWithdrawal) {
+  content.Write("config/online.json", R"({"type": "OnlineConfig", "titleId": "KEEPF", "backendUrl": "local",
+    "walletUserExistsUrl": "http://127.0.0.1:9/wallet/api/user/user-exists?address="})");
+  StartServices();
+  PlayfabGameController& c = Home();
+  ASSERT_FLOAT_EQ(WalletWithdraw::StoredKelto(), 1.0f);
+  ui->_walletAddress->SetText(kAddress);
+  ui->_keltoAmount->SetText("1");
+  c.WithdrawAll();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(panels.message->GetText(), "no internet");
+  EXPECT_FALSE(panels.busy->ActiveSelf());
+  wallet->GetKelto();
+  ASSERT_TRUE(Settle());
+  EXPECT_FLOAT_EQ(WalletWithdraw::StoredKelto(), 1.0f) << "nothing was withdrawn";
+}
+
 TEST_F(WalletTest, TheCashOutNeedsTheLinkedAccountAndIsCutToTheDailyCap) {
   StartServices();
   PlayfabGameController& c = Home();
