@@ -1,4 +1,5 @@
 // Settings of the local game backend. Every limit has a default; README.md explains each rule.
+// An operator sets them through --config; ServerConfig.cpp lists the keys.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +20,15 @@ struct EconomyRules {
   int64_t satoshiPerKelto = 400;                   // both conversion directions
   // Tournament entry fee per leaderboard statistic, in whole Kelto.
   std::map<std::string, int64_t> tournamentFeeKelto = {{"Daily", 10}, {"PlayerScore", 10}, {"Monthly", 500}};
+  // Daily caps hold for the player and for its payout destination (README.md, daily caps).
   int32_t dailyCashOutCapSatoshi = 200;            // "withdraw": satoshi per UTC day
   int32_t addPointMaxPerCall = 100;                // "addPoint": fortune-wheel credit
-  int32_t addPointMaxPerDay = 1000;
+  int32_t addPointMaxPerDay = 1000;                // satoshi per UTC day
   int64_t conversionMaxSatoshiPerCall = 100'000;   // "conversionToKelto"
   int64_t conversionMaxKeltoPerCall = 1000;        // "conversionToSatoshi", whole Kelto
   int64_t keltoWithdrawMinMicro = 1 * kMicroPerKelto;      // "withdrawKelto"
   int64_t keltoWithdrawMaxPerCallMicro = 1000 * kMicroPerKelto;
-  int64_t keltoWithdrawMaxPerDayMicro = 1000 * kMicroPerKelto;
+  int64_t keltoWithdrawMaxPerDayMicro = 1000 * kMicroPerKelto;  // per UTC day, player and address
   int32_t maxScore = 1'000'000;                    // "UpdateHighScore" and posted statistics
 };
 
