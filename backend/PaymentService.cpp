@@ -21,7 +21,22 @@ bool IsUnreserved(char c) {
          c == '_' || c == '~';
 }
 
-PaymentService::Reply JsonReply(int status, const json& body) { return {status, "application/json", body.dump(), {}}; }
+PaymentService::Reply JsonReply(int status, const json& body) { return {status, "application/json", body.dump(), {}, {}}; }
+
+// The value of one cookie in a Cookie header ("a=1; b=2"), or empty.
+std::string CookieValue(const std::string& header, const std::string& name) {
+  size_t at = 0;
+  while (at < header.size()) {
+    const size_t end = std::min(header.find(';', at), header.size());
+    size_t start = at;
+    while (start < end && header[start] == ' ') ++start;
+    const std::string_view pair = std::string_view(header).substr(start, end - start);
+    if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=')
+      return std::string(pair.substr(name.size() + 1));
+    at = end + 1;
+  }
+  return {};
+}
 
 PaymentService::Reply OAuthError(const std::string& error, const std::string& description) {
   return JsonReply(400, {{"error", error}, {"error_description", description}});
@@ -123,6 +138,7 @@ PaymentService::Reply PaymentService::Page(int status, const std::string& html) 
   return {status, "text/html; charset=utf-8",
           "<!doctype html><html><head><meta charset=\"utf-8\"><title>Payment login</title></head><body>" + html +
               "</body></html>",
+          {},
           {}};
 }
 
@@ -149,21 +165,24 @@ PaymentService::Reply PaymentService::Authorize(const Params& q) {
   std::string hidden = "<input type=\"hidden\" name=\"form_token\" value=\"" + formToken + "\">";
   for (const char* key : {"client_id", "redirect_uri", "code_challenge", "code_challenge_method", "state", "scope", "response_type"})
     hidden += "<input type=\"hidden\" name=\"" + std::string(key) + "\" value=\"" + HtmlEscape(Get(q, key)) + "\">";
-  return Page(200,
+  Reply page = Page(200,
               "<h1>Link your payment account</h1><p>The game <b>" + HtmlEscape(Get(q, "client_id")) +
                   "</b> asks to read your e-mail address and gamer tag.</p>"
                   "<form method=\"post\" action=\"authorize\">" + hidden +
                   "<label>Gamer tag <input name=\"gamertag\" maxlength=\"32\"></label> "
                   "<button name=\"decision\" value=\"approve\">Approve</button> "
                   "<button name=\"decision\" value=\"deny\">Deny</button></form>");
+  page.cookie = std::string(kFormCookie) + "=" + formToken + "; Path=/payment/; HttpOnly; SameSite=Strict";
+  return page;
 }
 
-PaymentService::Reply PaymentService::Decide(const Params& form) {
+PaymentService::Reply PaymentService::Decide(const Params& form, const std::string& cookieHeader) {
   if (const std::string problem = CheckRequest(form); !problem.empty()) return Page(400, "<p>" + HtmlEscape(problem) + "</p>");
   {
     std::lock_guard lock(_mutex);
-    auto it = _forms.find(crypto::Sha256(Get(form, "form_token")));
-    const bool valid = it != _forms.end() && it->second.expiresMs > _clock.NowMs() && it->second.clientId == Get(form, "client_id") &&
+    const std::string token = Get(form, "form_token");
+    auto it = _forms.find(crypto::Sha256(token));
+    const bool valid = it != _forms.end() && crypto::SafeEquals(CookieValue(cookieHeader, kFormCookie), token) && it->second.expiresMs > _clock.NowMs() && it->second.clientId == Get(form, "client_id") &&
                        it->second.redirectUri == Get(form, "redirect_uri") && it->second.challenge == Get(form, "code_challenge");
     if (it != _forms.end()) _forms.erase(it);  // one decision per page
     if (!valid) return Page(400, "<p>This login page has expired or was not opened here; start the login again.</p>");

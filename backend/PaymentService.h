@@ -26,6 +26,7 @@ class PaymentService {
     std::string contentType = "application/json";
     std::string body;
     std::string location;  // set for redirects
+    std::string cookie;    // a Set-Cookie value, when set
   };
   struct Account {
     std::string id, email, gamertag;
@@ -39,9 +40,12 @@ class PaymentService {
 
   // GET of the authorisation page: the approve page, or with autoApprove a redirect at once.
   Reply Authorize(const Params& query);
-  // POST from the approve page's form; it must carry the page's one-use "form_token",
-  // bound to the same client, redirect address and challenge (a forged POST has none).
-  Reply Decide(const Params& form);
+  // POST from the approve page's form. It must carry the page's one-use "form_token", bound
+  // to the same client, redirect address and challenge, and the browser must send the same
+  // token back in the page's SameSite=Strict cookie, which a POST from another site lacks.
+  Reply Decide(const Params& form, const std::string& cookieHeader);
+
+  static constexpr const char* kFormCookie = "kf_payment_form";
   // POST of the token endpoint (form or JSON fields).
   Reply Token(const Params& form);
   // GET of the user record with "Authorization: Bearer <token>".

@@ -186,6 +186,7 @@ void Server::Impl::Routes() {
     const PaymentService::Reply r = reply();
     res.status = r.status;
     if (!r.location.empty()) res.set_header("Location", r.location);
+    if (!r.cookie.empty()) res.set_header("Set-Cookie", r.cookie);
     res.set_header("Cache-Control", "no-store");
     res.set_content(r.body, r.contentType.c_str());
   };
@@ -193,7 +194,7 @@ void Server::Impl::Routes() {
     send(req, [&] { return payment->Authorize(ParamsOf(req)); }, res);
   });
   s.Post("/payment/v0/oauth2/authorize", [this, send](const httplib::Request& req, httplib::Response& res) {
-    send(req, [&] { return payment->Decide(ParamsOf(req)); }, res);
+    send(req, [&] { return payment->Decide(ParamsOf(req), req.get_header_value("Cookie")); }, res);
   });
   s.Post("/payment/v0/oauth2/token", [this, send](const httplib::Request& req, httplib::Response& res) {
     send(req, [&] {

@@ -23,7 +23,16 @@ std::string BackendFixture::FormToken(const httplib::Params& request) {
   const size_t at = res->body.find(marker);
   if (at == std::string::npos) return {};
   const size_t start = at + marker.size();
-  return res->body.substr(start, res->body.find('"', start) - start);
+  const std::string token = res->body.substr(start, res->body.find('"', start) - start);
+  const std::string cookie = res->get_header_value("Set-Cookie");
+  EXPECT_EQ(cookie.rfind("kf_payment_form=" + token + ";", 0), 0u) << cookie;
+  EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos) << cookie;
+  return token;
+}
+
+httplib::Result BackendFixture::PostForm(const httplib::Params& form, const std::string& formToken) {
+  return http->Post("/payment/v0/oauth2/authorize", httplib::Headers{{"Cookie", "other=1; kf_payment_form=" + formToken}},
+                    form);
 }
 
 json BackendFixture::LinkPayment(const Player& p, const std::string& gamertag) {
@@ -37,7 +46,7 @@ json BackendFixture::LinkPayment(const Player& p, const std::string& gamertag) {
     request.emplace("form_token", token);
     request.emplace("decision", "approve");
     request.emplace("gamertag", gamertag);
-    return http->Post("/payment/v0/oauth2/authorize", request);
+    return PostForm(request, token);
   };
   auto res = approve();
   EXPECT_TRUE(res && res->status == 302);

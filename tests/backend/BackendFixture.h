@@ -123,8 +123,10 @@ class BackendFixture : public ::testing::Test {
   }
 
   // The approve page's form token for this authorisation request, read from the page as a
-  // browser would (needs payment.autoApprove off).
+  // browser would (needs payment.autoApprove off); the page also sets it as a cookie.
   std::string FormToken(const httplib::Params& request);
+  // The approve form's POST as the browser that opened the page sends it: with the page's cookie.
+  httplib::Result PostForm(const httplib::Params& form, const std::string& formToken);
   // Links a payment account through the OAuth flow and "getUserData": with a gamer tag by
   // approving on the page as that account (needs payment.autoApprove off), else a new account.
   json LinkPayment(const Player& p, const std::string& gamertag = {});

@@ -45,7 +45,7 @@ class PaymentLoginTest : public BackendFixture {
     form.emplace("decision", "approve");
     form.emplace("gamertag", "satoshi_fan");
     form.emplace("form_token", formToken);
-    return http->Post("/payment/v0/oauth2/authorize", form);
+    return PostForm(form, formToken);
   }
   // Opens the page and approves on it as a browser would; returns the redirect address.
   std::string Approve(const std::string& redirect = "keepfall://zbd-callback") {
@@ -178,7 +178,22 @@ TEST_F(PaymentLoginTest, TheApproveFormNeedsItsOwnPagesToken) {
          form.emplace("code_challenge", other);
          form.emplace("decision", "approve");
          form.emplace("form_token", token);
+         return PostForm(form, token);
+       }},
+      {"the page's token without its cookie (a POST from another site)",
+       [&] {
+         httplib::Params form = Request();
+         form.emplace("decision", "approve");
+         form.emplace("form_token", FormToken());
          return http->Post("/payment/v0/oauth2/authorize", form);
+       }},
+      {"the cookie of another page",
+       [&] {
+         const std::string mine = FormToken(), theirs = FormToken();
+         httplib::Params form = Request();
+         form.emplace("decision", "approve");
+         form.emplace("form_token", mine);
+         return PostForm(form, theirs);
        }},
       {"a token used twice",
        [&] {

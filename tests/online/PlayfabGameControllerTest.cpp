@@ -34,15 +34,17 @@ class PlayfabGameControllerTest : public OnlineTest {
                             {"response_type", "code"},     {"scope", "user"},
                             {"code_challenge", challenge}, {"code_challenge_method", "S256"},
                             {"state", "s1"}};
-    // The approve form is accepted only with the token of the page it came from.
+    // The approve form is accepted only with the token of the page it came from, in the form
+    // and in the page's cookie.
     const auto page = browser.Get("/payment/v0/oauth2/authorize", form, httplib::Headers{});
     ASSERT_TRUE(page && page->status == 200);
     const std::string marker = "name=\"form_token\" value=\"";
     const size_t tokenAt = page->body.find(marker) + marker.size();
-    form.emplace("form_token", page->body.substr(tokenAt, page->body.find('"', tokenAt) - tokenAt));
+    const std::string token = page->body.substr(tokenAt, page->body.find('"', tokenAt) - tokenAt);
+    form.emplace("form_token", token);
     form.emplace("decision", "approve");
     form.emplace("gamertag", "wheel_winner");
-    const auto res = browser.Post("/payment/v0/oauth2/authorize", form);
+    const auto res = browser.Post("/payment/v0/oauth2/authorize", {{"Cookie", "kf_payment_form=" + token}}, form);
     ASSERT_TRUE(res && res->status == 302);
     const std::string location = res->get_header_value("Location");
     const size_t at = location.find("code=") + 5;
