@@ -64,6 +64,15 @@ TEST_F(ConcurrencyTest, MixedBalanceChangesKeepLedgerAndBalancesInStep) {
   EXPECT_EQ(db.Int("SELECT COUNT(*) FROM ledger l WHERE l.balance <> l.delta + COALESCE((SELECT p.balance FROM ledger p "
                    "WHERE p.player_id = l.player_id AND p.currency = l.currency AND p.id < l.id ORDER BY p.id DESC LIMIT 1), 0)"),
             0);
+  // The running daily totals count exactly their ledger rows, and the one wallet every player
+  // withdrew to stayed within its shared cap.
+  EXPECT_EQ(db.Int("SELECT COUNT(*) FROM daily_totals t WHERE holder LIKE 'player:%' AND total <> (SELECT COALESCE(SUM(ABS(delta)), 0) "
+                   "FROM ledger WHERE 'player:' || player_id = t.holder AND reason = t.kind AND day = t.day AND currency = "
+                   "CASE t.kind WHEN 'addPoint' THEN 'PT' WHEN 'withdraw' THEN 'SR' ELSE 'KELTO' END)"),
+            0);
+  EXPECT_EQ(db.Int("SELECT total FROM daily_totals WHERE holder LIKE 'wallet:%'"),
+            db.Int("SELECT -SUM(delta) FROM ledger WHERE reason = 'withdrawKelto'"));
+  EXPECT_LE(db.Int("SELECT total FROM daily_totals WHERE holder LIKE 'wallet:%'"), options.economy.keltoWithdrawMaxPerDayMicro);
   for (const auto& p : players) {
     SCOPED_TRACE(p.id);
     for (const char* currency : {"PT", "SR", "KELTO"}) {
