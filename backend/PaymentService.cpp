@@ -182,8 +182,10 @@ PaymentService::Reply PaymentService::Decide(const Params& form, const std::stri
     std::lock_guard lock(_mutex);
     const std::string token = Get(form, "form_token");
     auto it = _forms.find(crypto::Sha256(token));
-    const bool valid = it != _forms.end() && crypto::SafeEquals(CookieValue(cookieHeader, kFormCookie), token) && it->second.expiresMs > _clock.NowMs() && it->second.clientId == Get(form, "client_id") &&
-                       it->second.redirectUri == Get(form, "redirect_uri") && it->second.challenge == Get(form, "code_challenge");
+    const bool valid = it != _forms.end() && crypto::SafeEquals(CookieValue(cookieHeader, kFormCookie), token) &&
+                       it->second.expiresMs > _clock.NowMs() && it->second.clientId == Get(form, "client_id") &&
+                       it->second.redirectUri == Get(form, "redirect_uri") &&
+                       it->second.challenge == Get(form, "code_challenge");
     if (it != _forms.end()) _forms.erase(it);  // one decision per page
     if (!valid) return Page(400, "<p>This login page has expired or was not opened here; start the login again.</p>");
   }
