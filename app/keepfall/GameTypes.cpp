@@ -7,9 +7,9 @@
 #include "dungeon/DungeonTypes.h"
 #include "dungeon/props/DungeonPropTypes.h"
 #include "engine/animation/AnimationTypes.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentCheck.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/input/InputTypes.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/Layers.h"
@@ -17,18 +17,14 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "fight/FightTypes.h"
-#include "online/AdsManager.h"
 #include "online/OnlineTypes.h"
 #include "progression/run/RunTypes.h"
-#include "progression/run/StatueShop.h"
 #include "progression/skills/SkillsTypes.h"
 #include "tutorial/TutorialTypes.h"
 #include "ui/GameUiTypes.h"
 #include "ui/gameover/GameOverTypes.h"
 #include "ui/screens/ScreensTypes.h"
 #include "ui/wheel/WheelTypes.h"
-
-#include <utility>
 
 namespace keepfall {
 
@@ -63,8 +59,16 @@ void RegisterGameTypes() {
   RegisterGameOverTypes();
   RegisterUiScreenTypes();
   RegisterWheelUiTypes();
-  // The statue shop's advertisement boon plays through the online layer's rewarded videos.
-  StatueShop::RewardedAd = [](std::function<void()> onSuccess) { AdsManager::ShowRewardedAd(std::move(onSuccess), [] {}); };
+
+  // Every provider of the seams the lower floors call up through (core/Seams.h lists them).
+  static FightReviver reviver;
+  CharacterReviver::SetCurrent(&reviver);
+  static HudHealthbars healthbars;
+  HealthbarFactory::SetCurrent(&healthbars);
+  static OnlineRunMode runMode;
+  RunMode::SetCurrent(&runMode);
+  static OnlineRewardedAds rewardedAds;
+  RewardedAds::SetCurrent(&rewardedAds);
 }
 
 }  // namespace keepfall

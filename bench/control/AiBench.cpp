@@ -18,7 +18,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "fight/Character.h"
 #include "fight/Move.h"
-#include "fight/TeamSettings.h"
+#include "fight/records/TeamSettings.h"
 
 #include <benchmark/benchmark.h>
 

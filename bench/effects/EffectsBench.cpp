@@ -1,7 +1,7 @@
 // Playing a sound entry through the audio manager, and the pooled spawn/despawn cycle of an
 // effect through the game manager: cost per call and heap allocations per call.
-#include "audio/AudioData.h"
 #include "audio/AudioManager.h"
+#include "audio/records/AudioData.h"
 #include "core/CoreTypes.h"
 #include "core/GameManager.h"
 #include "engine/assets/Asset.h"

@@ -15,9 +15,9 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/storage/DataDirectory.h"
 #include "fight/Character.h"
-#include "fight/DeathTypes.h"
 #include "fight/Move.h"
-#include "fight/TeamSettings.h"
+#include "fight/records/DeathTypes.h"
+#include "fight/records/TeamSettings.h"
 
 #include "../support/AllocationCounter.h"
 

@@ -16,7 +16,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "fight/Character.h"
 #include "fight/CharacterData.h"
-#include "fight/TeamSettings.h"
+#include "fight/records/TeamSettings.h"
 #include "progression/skills/CharacterSkills.h"
 #include "progression/skills/HealKillRewardSkill.h"
 #include "progression/skills/OrbSkill.h"

@@ -1,4 +1,4 @@
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 
 #include "audio/AudioManager.h"
 #include "engine/core/Log.h"

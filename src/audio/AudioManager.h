@@ -4,9 +4,9 @@
 // music volumes follow the saved settings through the mixer parameters "Sfx" and "Music".
 #pragma once
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "core/MusicPlayer.h"
-#include "core/Timer.h"
+#include "core/tools/Timer.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/audio/AudioSource.h"

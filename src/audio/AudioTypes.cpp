@@ -1,9 +1,9 @@
 #include "audio/AudioTypes.h"
 
-#include "audio/AudioData.h"
 #include "audio/AudioManager.h"
 #include "audio/ButtonSound.h"
 #include "audio/ToggleSound.h"
+#include "audio/records/AudioData.h"
 #include "engine/assets/TypeRegistry.h"
 
 void RegisterGameAudioTypes() {

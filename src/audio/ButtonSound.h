@@ -2,7 +2,7 @@
 // or its disabled sound when the button cannot be pressed.
 #pragma once
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "engine/assets/Fields.h"
 #include "engine/ui/Button.h"
 

@@ -3,7 +3,7 @@
 // silent.
 #pragma once
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "engine/assets/Fields.h"
 #include "engine/ui/Toggle.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
+#include "core/Seams.h"
 #include "engine/assets/Asset.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -163,7 +164,7 @@ void AiController::Listen(bool on) {
     GameManager* manager = GameManager::Instance();
     character->OnSetAttackMove.Subscribe(this, &AiController::OnSetMove);
     if (manager) {
-      _roomToken = manager->OnRoomEntered.Subscribe([this](std::string_view name, int32_t type) {
+      _roomToken = manager->OnRoomEntered.Subscribe([this](std::string_view name, LevelGeneration::RoomType type) {
         OnEnterRoom(name, type);
       });
       _roomSource = manager;
@@ -185,8 +186,9 @@ void AiController::Listen(bool on) {
 void AiController::OnSpawn() {
   AddUpdateable();
   Character* character = _character.Get();
-  if (_displayHealthbar && character && !_healthbar && CreateHealthbar) {
-    if (eng::Component* bar = CreateHealthbar(*character)) {
+  HealthbarFactory* healthbars = _displayHealthbar && character && !_healthbar ? HealthbarFactory::Required() : nullptr;
+  if (healthbars) {
+    if (eng::Component* bar = healthbars->CreateHealthbar(*character)) {
       _healthbar = bar;
       bar->Owner().SetName(character->Owner().Name());
     }
@@ -223,7 +225,7 @@ void AiController::ReactDamage(Character* origin, const HitData&) {
   }
 }
 
-void AiController::OnEnterRoom(std::string_view, int32_t) {
+void AiController::OnEnterRoom(std::string_view, LevelGeneration::RoomType) {
   const Character* character = _character.Get();
   const Character* leader = character ? character->Leader() : nullptr;
   if (!leader || leader->Dead()) return;

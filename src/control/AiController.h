@@ -11,6 +11,7 @@
 #include "control/AiControllerData.h"
 #include "control/AiKinds.h"
 #include "control/CharacterBaseController.h"
+#include "dungeon/records/RoomType.h"
 #include "engine/assets/References.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -18,7 +19,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -35,10 +35,6 @@ class AiController final : public CharacterBaseController {
  public:
   using Move = Bravik::FightSystem::Move;
   using HitData = Bravik::FightSystem::HitData;
-
-  // The UI sits above this layer: it sets this to hand out a floating health bar already set up
-  // for the character (null when it has none to give). The bar ends itself at the death.
-  static inline std::function<eng::Component*(Character&)> CreateHealthbar;
 
   // Gives a character spawned without a controller (a horde group, an ally from a boon) an AI
   // on its own object, tuned by `ai`.
@@ -59,7 +55,7 @@ class AiController final : public CharacterBaseController {
   void OnDie(Character* character);
   void ReactDamage(Character* origin, const HitData& hit);
   void OnSetMove(const Move* move);
-  void OnEnterRoom(std::string_view roomName, int32_t roomType);
+  void OnEnterRoom(std::string_view roomName, LevelGeneration::RoomType roomType);
 
   // --- queries (tests, the bot, debugging)
   aiState State() const { return _state; }

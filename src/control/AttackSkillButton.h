@@ -11,7 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "fight/FightEnums.h"
+#include "fight/records/FightEnums.h"
 
 class AttackSkillButton final : public eng::Component {
  public:

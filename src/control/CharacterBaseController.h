@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "fight/FightEnums.h"
+#include "fight/records/FightEnums.h"
 
 namespace Bravik::FightSystem {
 class Character;

@@ -86,7 +86,7 @@ void PlayerController::ApplyPermanentUpgrades() {
 }
 
 void PlayerController::OnDamage(float amount) {
-  if (DamageFlash) DamageFlash(amount);
+  OnDamageFlash.Invoke(amount);
 }
 
 void PlayerController::OnGameOver(Character*) {
@@ -94,7 +94,7 @@ void PlayerController::OnGameOver(Character*) {
 }
 
 void PlayerController::ManagedUpdate() {
-  if (BackKeyHandler) BackKeyHandler();
+  OnBackKey.Invoke();
   const GameManager* manager = GameManager::Instance();
   if (manager && (manager->GamePaused() || manager->GameFreezed())) {
     _unpausing = true;

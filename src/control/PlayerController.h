@@ -9,9 +9,9 @@
 #pragma once
 
 #include "control/CharacterBaseController.h"
+#include "engine/core/Event.h"
 
 #include <array>
-#include <functional>
 
 namespace eng {
 class Collider;
@@ -20,15 +20,15 @@ class Transform;
 
 class PlayerController final : public CharacterBaseController {
  public:
-  // The UI sits beside this layer, not below it: the UI layer sets these (the damage flash of
-  // the UI manager, and its back-key handling, which runs at most once per frame).
-  static inline std::function<void(float)> DamageFlash;
-  static inline std::function<void()> BackKeyHandler;
+  // The hero lost health (the amount): the HUD flashes (core/Seams.h).
+  static inline eng::Event<float> OnDamageFlash;
+  // Raised first in each of the hero's frames: the HUD handles the back key, once per frame.
+  static inline eng::Event<> OnBackKey;
 
   bool CanInteract() const { return _canInteract; }
   eng::Transform* CameraTransform() const { return _camera.Get(); }
 
-  // Listener of the hero's health loss: the UI's damage flash (DamageFlash).
+  // Listener of the hero's health loss: raises OnDamageFlash.
   void OnDamage(float amount);
   // Listener of the hero's death: the game is over.
   void OnGameOver(Character* character);

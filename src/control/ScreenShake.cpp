@@ -10,15 +10,10 @@
 void ScreenShake::Start() {
   if (!cam)
     if (auto* parent = GetComponent<CameraParent>()) cam = parent->cam;
-  hookOwner = this;
-  GameManager::ScreenShaker = [this](float intensity, float decay) { Shake(intensity, decay); };
+  GameManager::OnScreenShake.Subscribe(this, &ScreenShake::Shake);
 }
 
-void ScreenShake::OnDestroy() {
-  if (hookOwner != this) return;
-  hookOwner = nullptr;
-  GameManager::ScreenShaker = nullptr;
-}
+void ScreenShake::OnDestroy() { GameManager::OnScreenShake.UnsubscribeAll(this); }
 
 bool ScreenShake::Allowed() const {
   SaveManager* save = SaveManager::Instance();

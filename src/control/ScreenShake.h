@@ -17,8 +17,8 @@ class ScreenShake final : public eng::Component {
   void RequestShake() { screenShake = true; }
   float Intensity() const { return shakeIntensity; }
 
-  // The play scene's camera shakes for landed hits: Start hands the game manager's shake hook
-  // to this camera, OnDestroy takes it back.
+  // The play scene's camera shakes for landed hits: Start subscribes it to the game manager's
+  // shake event, OnDestroy unsubscribes it.
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -32,5 +32,4 @@ class ScreenShake final : public eng::Component {
 
  private:
   bool Allowed() const;
-  static inline ScreenShake* hookOwner = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "core/CoreTypes.h"
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "core/CoreUtilityTypes.h"
 #include "core/FpsSetter.h"
 #include "core/GameDatabase.h"

@@ -1,11 +1,11 @@
 #include "core/CoreUtilityTypes.h"
 
-#include "core/CurveAsset.h"
-#include "core/RandomChanceGameObject.h"
 #include "core/RandomChanceItem.h"
 #include "core/RandomChanceItemClass.h"
-#include "core/RandomChanceNumber.h"
-#include "core/RandomChanceString.h"
+#include "core/tools/CurveAsset.h"
+#include "core/tools/RandomChanceGameObject.h"
+#include "core/tools/RandomChanceNumber.h"
+#include "core/tools/RandomChanceString.h"
 #include "engine/assets/TypeRegistry.h"
 
 void RegisterCoreUtilityTypes() {

@@ -1,19 +1,20 @@
 #include "core/GameManager.h"
 
 #include "core/MusicPlayer.h"
+#include "core/Seams.h"
 #include "core/Utilitites.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/pool/Pool.h"
 #include "engine/input/TouchInputRig.h"
 #include "engine/physics/Physics.h"
+#include "engine/pool/Pool.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/SpellIndicator.h"
-#include "fight/DamageTypes.h"
 #include "engine/storage/KeyValueStore.h"
+#include "fight/records/DamageTypes.h"
 #include "progression/SaveManager.h"
 
 #include <algorithm>
@@ -332,8 +333,7 @@ void GameManager::HitEffect(const Bravik::FightSystem::DamageTypes* damageType, 
     if (eng::Transform* instance = Spawn(effect, targetCenter, rotation))
       instance->SetRotation(instance->Rotation() * eng::Math::Euler(damageType->_rotationOffset));
   }
-  if (damageType->ShakesCamera() && ScreenShaker)
-    ScreenShaker(damageType->_cameraShakeIntensity, damageType->_cameraShakeDecay);
+  if (damageType->ShakesCamera()) OnScreenShake.Invoke(damageType->_cameraShakeIntensity, damageType->_cameraShakeDecay);
 }
 
 eng::SpellIndicator* GameManager::SpawnSplat(const eng::Template* prefab, const eng::Vec3& position,
@@ -371,13 +371,14 @@ void PlaySong(const GameSetup* setup, bool boss) {
 
 void GameManager::DungeonStarted() { PlaySong(_setup.Get(), false); }
 
-void GameManager::OnEnterRoom(std::string_view roomName, int32_t roomType) {
+void GameManager::OnEnterRoom(std::string_view roomName, LevelGeneration::RoomType roomType) {
   eng::Log::Info("Enter room: ", roomName);
-  if (roomType == 1 || roomType == 2)
-    PlaySong(_setup.Get(), true);
-  else if (roomType == 0)
-    PlaySong(_setup.Get(), false);
+  PlaySong(_setup.Get(), roomType != LevelGeneration::RoomType::normal);
   if (OnRoomEntered.HasSubscribers()) OnRoomEntered.Invoke(roomName, roomType);
+}
+
+void GameManager::BossRoomFinished() {
+  if (OnBossRoomFinished.HasSubscribers()) OnBossRoomFinished.Invoke();
 }
 
 void GameManager::OnLevelGenerated() { PlaySong(_setup.Get(), false); }
@@ -407,13 +408,14 @@ void GameManager::GameOver() {
 void GameManager::Revive() {
   _gameOver = false;
   eng::Time::SetTimeScale(1);
-  if (_player && ReviveCharacter) ReviveCharacter(*_player);
+  if (_player)
+    if (CharacterReviver* reviver = CharacterReviver::Required()) reviver->Revive(*_player);
   OnRevive.Invoke();
 }
 
 void GameManager::GoHome() {
   OnGoHome.Invoke();
-  if (LeaveRun) LeaveRun();
+  if (RunMode* mode = RunMode::Required()) mode->LeaveRun();
   LoadScene(_setup ? _setup->HomeScene() : std::string());
 }
 

@@ -9,7 +9,8 @@
 #include "core/GameSetup.h"
 #include "core/IInteractable.h"
 #include "core/IUpdateable.h"
-#include "core/Timer.h"
+#include "core/tools/Timer.h"
+#include "dungeon/records/RoomType.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
@@ -19,7 +20,6 @@
 #include "progression/PlayerCatalogue.h"
 #include "progression/PlayerStats.h"
 
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -113,14 +113,8 @@ class GameManager final : public eng::Component {
   // hit sound is the fight code's (sound sits above this layer).
   void HitEffect(const Bravik::FightSystem::DamageTypes* damageType, const eng::Transform* origin,
                  const eng::Vec3& direction, const eng::Vec3& targetCenter, bool targetBlocks);
-  // The camera's screen shake (intensity, per-frame decay). The camera installs it (it sits above
-  // this layer); without one hits do not shake.
-  static inline std::function<void(float, float)> ScreenShaker;
-  // The character's own revive, called on the hero by Revive. The fight code installs it when its
-  // types register (the character sits above this layer).
-  static inline std::function<void(Character&)> ReviveCharacter;
-  // Ends what a run keeps across scene loads (the online menu holder) when GoHome leaves it.
-  static inline std::function<void()> LeaveRun;
+  // A hit that shakes the camera (intensity, per-frame decay); the camera listens (core/Seams.h).
+  static inline eng::Event<float, float> OnScreenShake;
   // A soft dark spot on the floor below `point` (nothing while real shadows are on, nothing over a
   // drop of more than 5 units); smaller the higher the point is above the floor.
   void BlobShadow(const eng::Vec3& point, float size);
@@ -130,9 +124,10 @@ class GameManager final : public eng::Component {
   // --- the dungeon's events (the generator forwards them; see DungeonStarted).
   // The scene has a dungeon generator: the normal music plays.
   void DungeonStarted();
-  // Logs "Enter room: <name>"; end and boss rooms (types 1 and 2) play the boss music, normal ones
-  // the normal music.
-  void OnEnterRoom(std::string_view roomName, int32_t roomType);
+  // Logs "Enter room: <name>"; end and boss rooms play the boss music, normal ones the normal music.
+  void OnEnterRoom(std::string_view roomName, LevelGeneration::RoomType roomType);
+  // The boss or end room was cleared and the next level is built: raises OnBossRoomFinished.
+  void BossRoomFinished();
   void OnLevelGenerated();
 
   // --- game state.
@@ -157,7 +152,8 @@ class GameManager final : public eng::Component {
   eng::Event<> OnRevive;
   eng::Event<Character*> OnCharacterDie;
   // Raised by OnEnterRoom after its own work (allies follow their leader into the room).
-  eng::Event<std::string_view, int32_t> OnRoomEntered;
+  eng::Event<std::string_view, LevelGeneration::RoomType> OnRoomEntered;
+  eng::Event<> OnBossRoomFinished;
 
   void Awake() override;
   void Start() override;

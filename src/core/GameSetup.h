@@ -7,16 +7,16 @@
 // entries are held by reference, so the core links nothing of the fight or audio-manager code.
 #pragma once
 
-#include "core/SingleLayer.h"
+#include "core/tools/SingleLayer.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
-#include "fight/DamageTypes.h"
-#include "fight/DeathTypes.h"
-#include "fight/TeamSettings.h"
-#include "fight/TeamSettingsReference.h"
+#include "fight/records/DamageTypes.h"
+#include "fight/records/DeathTypes.h"
+#include "fight/records/TeamSettings.h"
+#include "fight/records/TeamSettingsReference.h"
 #include "progression/LevelProgress.h"
 
 #include <cstdint>

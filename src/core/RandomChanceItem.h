@@ -2,7 +2,7 @@
 // gives null.
 #pragma once
 
-#include "core/RandomChance.h"
+#include "core/tools/RandomChance.h"
 #include "engine/assets/References.h"
 #include "progression/InventoryItem.h"
 

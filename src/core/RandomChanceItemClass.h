@@ -3,7 +3,7 @@
 // weapon has, gives null.
 #pragma once
 
-#include "core/RandomChance.h"
+#include "core/tools/RandomChance.h"
 #include "progression/EquipmentLevelReference.h"
 
 class GameDatabase;

@@ -1,6 +1,7 @@
 #include "core/SceneLoader.h"
 
 #include "core/GameManager.h"
+#include "core/Seams.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -24,11 +25,11 @@ void SceneLoader::Cancel() {
 void SceneLoader::PlayGame() {
   auto& store = eng::KeyValueStore::Instance();
   store.SetFloat("kelto", store.GetFloat("kelto", 0) + 1);
-  if (SetTournamentRun) SetTournamentRun(false);
+  if (RunMode* mode = RunMode::Required()) mode->SetTournamentRun(false);
   LoadScene();
 }
 
 void SceneLoader::PlayTournament() {
-  if (SetTournamentRun) SetTournamentRun(true);
+  if (RunMode* mode = RunMode::Required()) mode->SetTournamentRun(true);
   LoadScene();
 }

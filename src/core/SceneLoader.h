@@ -6,7 +6,6 @@
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
 
-#include <functional>
 #include <string>
 
 class SceneLoader final : public eng::Component {
@@ -17,10 +16,6 @@ class SceneLoader final : public eng::Component {
   void PlayTournament();
 
   void OnTriggerEnter(eng::Collider& other) override;
-
-  // Marks the coming run as a tournament run or a normal one. The online layer's menu holder
-  // installs it (it sits above this layer); without one every run is a normal run.
-  static inline std::function<void(bool)> SetTournamentRun;
 
   std::string _sceneName;
   bool _confirmation = false;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "control/AiControllerData.h"
-#include "core/Timer.h"
+#include "core/tools/Timer.h"
 #include "dungeon/HordeData.h"
 #include "dungeon/HordesDatabase.h"
 #include "engine/assets/Fields.h"

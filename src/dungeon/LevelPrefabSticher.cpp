@@ -1,12 +1,8 @@
 #include "dungeon/LevelPrefabSticher.h"
 
 #include "core/GameManager.h"
-#include "dungeon/Utils.h"
 #include "dungeon/MaterialSwap.h"
-#include "engine/navigation/NavMeshAgent.h"
-#include "fight/Character.h"
-#include "ui/PopupManager.h"
-#include "ui/PopupWindow.h"
+#include "dungeon/Utils.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
@@ -15,7 +11,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "fight/Character.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupWindow.h"
 
 #include <algorithm>
 #include <limits>
@@ -118,7 +118,7 @@ void LevelPrefabSticher::OnDestroy() {
 
 void LevelPrefabSticher::ForwardEnterRoom(RoomPrefab& room) {
   if (GameManager* manager = GameManager::Instance())
-    manager->OnEnterRoom(room.Owner().Name(), static_cast<int32_t>(room.roomType));
+    manager->OnEnterRoom(room.Owner().Name(), room.roomType);
 }
 
 void LevelPrefabSticher::ForwardLevelGenerated() {
@@ -1159,6 +1159,7 @@ void LevelPrefabSticher::BossRoomFinished() {
   eng::Log::Info("LevelPrefabSticher: building dungeon level ", dungeonLevel);
   GenerateReadyToPlayDungeon();
   if (OnBossRoomFinished.HasSubscribers()) OnBossRoomFinished.Invoke();
+  if (GameManager* manager = GameManager::Instance()) manager->BossRoomFinished();
 }
 
 // ---------------------------------------------------------------------------------------------

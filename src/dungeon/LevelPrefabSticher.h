@@ -15,7 +15,7 @@
 // One per play scene, reached through Instance() (set when the component is created).
 #pragma once
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "dungeon/ExitBlocker.h"
 #include "dungeon/Rect.h"
 #include "dungeon/RoomPrefab.h"

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "dungeon/Vector2Int.h"
+#include "dungeon/records/RoomType.h"
 #include "engine/assets/Actions.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
@@ -34,7 +35,7 @@ namespace LevelGeneration {
 
 class RoomPrefab final : public eng::Component {
  public:
-  enum class RoomType : int32_t { normal = 0, endroom = 1, boss = 2 };
+  using RoomType = LevelGeneration::RoomType;
 
   // A doorway: a point on the border of the footprint (y is the doorway floor's height) and
   // the outward direction in the plane, one of (1, 0) = +x, (-1, 0), (0, 1) = +z, (0, -1).

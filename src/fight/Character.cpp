@@ -2,9 +2,10 @@
 
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
+#include "core/Seams.h"
+#include "engine/animation/AnimationState.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/ClipPlayer.h"
-#include "engine/animation/AnimationState.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -15,14 +16,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/storage/KeyValueStore.h"
 #include "fight/BeamInstance.h"
-#include "fight/DeathTypes.h"
 #include "fight/GenericHealth.h"
 #include "fight/Health.h"
 #include "fight/Move.h"
 #include "fight/ProjectileInstance.h"
 #include "fight/ProjectilePool.h"
-#include "fight/TeamSettings.h"
 #include "fight/UnitHealth.h"
+#include "fight/records/DeathTypes.h"
+#include "fight/records/TeamSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -373,7 +374,9 @@ void Character::SpawnBlood() {
 
 void Character::Damage(Character* origin, const HitData& hit, DeathTypeReference deathType, float sliceChance) {
   const CharacterData* data = Data();
-  if (IsPlayer && TournamentQuery && TournamentQuery()) {
+  // The hero cannot be hurt during a tournament run.
+  const RunMode* mode = IsPlayer ? RunMode::Required() : nullptr;
+  if (mode && mode->TournamentRun()) {
     SpawnBlood();
     RestartInvincibility();
     return;

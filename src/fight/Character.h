@@ -9,24 +9,24 @@
 #pragma once
 
 #include "core/IUpdateable.h"
-#include "core/Timer.h"
+#include "core/tools/Timer.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
-#include "fight/AnimationSetting.h"
 #include "fight/CharacterData.h"
 #include "fight/CharacterMovement.h"
-#include "fight/CharacterStats.h"
 #include "fight/CollisionSettings.h"
-#include "fight/DeathTypeReference.h"
-#include "fight/FightEnums.h"
 #include "fight/HitFrameData.h"
 #include "fight/IHealthOwner.h"
 #include "fight/ModelSkin.h"
 #include "fight/MoveInstance.h"
-#include "fight/TeamSettingsReference.h"
+#include "fight/records/AnimationSetting.h"
+#include "fight/records/CharacterStats.h"
+#include "fight/records/DeathTypeReference.h"
+#include "fight/records/FightEnums.h"
+#include "fight/records/TeamSettingsReference.h"
 #include "progression/ArmorItem.h"
 #include "progression/Inventory.h"
 #include "progression/InventoryOwner.h"
@@ -34,7 +34,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,10 +95,6 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
     float _totalTime = 0;
     float Timer = 0;  // seconds left; counts down past 0
   };
-
-  // Answers whether the game runs a tournament (the player cannot be hurt then). Set by the
-  // online layer; without it there is no tournament.
-  static inline std::function<bool()> TournamentQuery;
 
   // --- queries
   bool IsGrounded() const { return _grounded; }

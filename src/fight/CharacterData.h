@@ -3,18 +3,18 @@
 // and experience value. Read-only once loaded and shared by every character of that kind.
 #pragma once
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "core/RandomChanceItem.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Math.h"
-#include "fight/AnimationSetting.h"
-#include "fight/CharacterStats.h"
-#include "fight/DeathTypesOverride.h"
-#include "fight/FightEnums.h"
 #include "fight/Move.h"
-#include "fight/TeamSettingsReference.h"
+#include "fight/records/AnimationSetting.h"
+#include "fight/records/CharacterStats.h"
+#include "fight/records/DeathTypesOverride.h"
+#include "fight/records/FightEnums.h"
+#include "fight/records/TeamSettingsReference.h"
 
 #include <cstdint>
 #include <string>

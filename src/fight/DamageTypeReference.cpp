@@ -1,4 +1,4 @@
-#include "fight/DamageTypeReference.h"
+#include "fight/records/DamageTypeReference.h"
 
 #include "core/GameManager.h"
 

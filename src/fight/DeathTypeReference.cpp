@@ -1,4 +1,4 @@
-#include "fight/DeathTypeReference.h"
+#include "fight/records/DeathTypeReference.h"
 
 #include "core/GameManager.h"
 

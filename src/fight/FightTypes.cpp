@@ -6,8 +6,6 @@
 #include "fight/Character.h"
 #include "fight/CharacterData.h"
 #include "fight/Damageable.h"
-#include "fight/DamageTypes.h"
-#include "fight/DeathTypes.h"
 #include "fight/FightContentRules.h"
 #include "fight/GenericHealth.h"
 #include "fight/MimicMeshShadow.h"
@@ -15,15 +13,18 @@
 #include "fight/Move.h"
 #include "fight/Poser.h"
 #include "fight/Ragdoll.h"
-#include "fight/TeamSettings.h"
 #include "fight/UnitHealth.h"
+#include "fight/records/DamageTypes.h"
+#include "fight/records/DeathTypes.h"
+#include "fight/records/TeamSettings.h"
+
+void FightReviver::Revive(Bravik::FightSystem::Character& character) { character.Revive(); }
 
 void RegisterFightTypes() {
   static bool done = false;
   if (done) return;
   done = true;
   using namespace Bravik::FightSystem;
-  GameManager::ReviveCharacter = [](Character& character) { character.Revive(); };
   eng::TypeRegistry& registry = eng::TypeRegistry::Instance();
   registry.RegisterAsset<Move>("Move");
   registry.RegisterAsset<CharacterData>("CharacterData");

@@ -9,8 +9,8 @@
 #include "engine/assets/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "fight/CharacterStats.h"
 #include "fight/IHealthOwner.h"
+#include "fight/records/CharacterStats.h"
 
 namespace Bravik::FightSystem {
 

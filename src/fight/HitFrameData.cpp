@@ -7,8 +7,8 @@
 #include "engine/physics/Physics.h"
 #include "fight/Character.h"
 #include "fight/Damageable.h"
-#include "fight/DamageTypes.h"
 #include "fight/Health.h"
+#include "fight/records/DamageTypes.h"
 
 #include <cmath>
 

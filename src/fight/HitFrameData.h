@@ -5,10 +5,10 @@
 
 #include "engine/assets/Fields.h"
 #include "engine/core/Math.h"
-#include "fight/DamageTypeReference.h"
-#include "fight/DeathTypeReference.h"
-#include "fight/FightEnums.h"
 #include "fight/HitsRecord.h"
+#include "fight/records/DamageTypeReference.h"
+#include "fight/records/DeathTypeReference.h"
+#include "fight/records/FightEnums.h"
 
 #include <cstdint>
 #include <span>

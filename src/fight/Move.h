@@ -16,11 +16,11 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
-#include "fight/DeathTypeReference.h"
-#include "fight/FightEnums.h"
 #include "fight/FrameData.h"
 #include "fight/HitFrameData.h"
 #include "fight/MoveFrames.h"
+#include "fight/records/DeathTypeReference.h"
+#include "fight/records/FightEnums.h"
 
 #include <string>
 #include <vector>

@@ -3,13 +3,13 @@
 // chain links to follow-up moves. Plain authored data; Move answers which are active when.
 #pragma once
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Math.h"
-#include "fight/FightEnums.h"
 #include "fight/FrameData.h"
 #include "fight/HitFrameData.h"
+#include "fight/records/FightEnums.h"
 #include "progression/SkillBase.h"
 
 #include <cstdint>

@@ -7,8 +7,8 @@
 
 #include "engine/core/Ref.h"
 #include "engine/physics/Physics.h"
-#include "fight/FightEnums.h"
 #include "fight/HitsRecord.h"
+#include "fight/records/FightEnums.h"
 
 #include <array>
 #include <vector>

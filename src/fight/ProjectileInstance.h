@@ -8,8 +8,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
-#include "fight/DeathTypeReference.h"
 #include "fight/HitsRecord.h"
+#include "fight/records/DeathTypeReference.h"
 
 #include <array>
 #include <span>

@@ -3,8 +3,8 @@
 // instance returned to it (no limit) and owns every instance it ever made.
 #pragma once
 
-#include "fight/DeathTypeReference.h"
 #include "fight/ProjectileInstance.h"
+#include "fight/records/DeathTypeReference.h"
 
 #include <deque>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "fight/TeamSettingsReference.h"
+#include "fight/records/TeamSettingsReference.h"
 
 #include "core/GameManager.h"
 

@@ -4,13 +4,13 @@
 // the game's save.
 #pragma once
 
+#include "core/tools/Timer.h"
 #include "engine/assets/Actions.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Text.h"
-#include "core/Timer.h"
 #include "online/TimeManger.h"
 #include "progression/SaveableAssetLong.h"
 

@@ -1,11 +1,8 @@
 #include "online/ManagerScripts.h"
 
-#include "core/GameManager.h"
-#include "core/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/storage/KeyValueStore.h"
-#include "fight/Character.h"
 
 void ManagerScripts::Awake() {
   if (_instance && _instance != this) {
@@ -14,14 +11,6 @@ void ManagerScripts::Awake() {
   }
   _instance = this;
   if (!GetTransform().Parent()) eng::DontDestroyOnLoad(Owner());
-  // The hero cannot be hurt during a tournament run.
-  Bravik::FightSystem::Character::TournamentQuery = [] { return ManagerScripts::TournamentRun(); };
-  SceneLoader::SetTournamentRun = [](bool on) {
-    if (_instance) _instance->IsTurnament = on;
-  };
-  GameManager::LeaveRun = [] {
-    if (_instance) eng::Destroy(_instance->Owner());
-  };
 }
 
 void ManagerScripts::Start() {
@@ -35,9 +24,6 @@ void ManagerScripts::Start() {
 void ManagerScripts::OnDestroy() {
   if (_instance != this) return;
   _instance = nullptr;
-  Bravik::FightSystem::Character::TournamentQuery = nullptr;
-  SceneLoader::SetTournamentRun = nullptr;
-  GameManager::LeaveRun = nullptr;
 }
 
 void ManagerScripts::LeaderBoardFun() {

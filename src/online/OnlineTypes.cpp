@@ -1,32 +1,51 @@
 #include "online/OnlineTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "online/AdsManager.h"
 #include "online/CheckforLogin.h"
 #include "online/ConvertUI.h"
 #include "online/ConvertUIController.h"
+#include "online/DatetimeEvent.h"
+#include "online/DayChecker.h"
+#include "online/EmailActive.h"
 #include "online/FatchData.h"
+#include "online/ForgetPwdApi.h"
 #include "online/LeaderboardManager.h"
-#include "online/SubmitScore.h"
-#include "online/fetchBalance.h"
 #include "online/LeaderboardPlayerContainer.h"
 #include "online/LifesFullToaster.h"
 #include "online/ManagerScripts.h"
+#include "online/NameManager.h"
 #include "online/NotificationsOFF.h"
+#include "online/OnlineConfig.h"
 #include "online/OnlinePanel.h"
+#include "online/PlayfabGameController.h"
 #include "online/ShareManager.h"
+#include "online/SubmitScore.h"
+#include "online/TimeCashOutMnager.h"
+#include "online/TimeManger.h"
 #include "online/WalletUI.h"
 #include "online/WalletWithdraw.h"
 #include "online/ZBDLoginController.h"
 #include "online/admanager.h"
-#include "online/DatetimeEvent.h"
-#include "online/DayChecker.h"
-#include "online/EmailActive.h"
-#include "online/ForgetPwdApi.h"
-#include "online/NameManager.h"
-#include "online/OnlineConfig.h"
-#include "online/PlayfabGameController.h"
-#include "online/TimeCashOutMnager.h"
-#include "online/TimeManger.h"
+#include "online/fetchBalance.h"
+
+#include <utility>
+
+bool OnlineRunMode::TournamentRun() const { return ManagerScripts::TournamentRun(); }
+
+void OnlineRunMode::SetTournamentRun(bool on) {
+  if (ManagerScripts* holder = ManagerScripts::instance()) holder->IsTurnament = on;
+}
+
+void OnlineRunMode::LeaveRun() {
+  if (ManagerScripts* holder = ManagerScripts::instance()) eng::Destroy(holder->Owner());
+}
+
+void OnlineRewardedAds::ShowRewarded(std::function<void()> onSuccess) {
+  AdsManager::ShowRewardedAd(std::move(onSuccess), [] {});
+}
 
 void RegisterOnlineTypes() {
   auto& registry = eng::TypeRegistry::Instance();

@@ -1,9 +1,9 @@
-// What a finished rewarded video grants, filled in by the screens above the online layer (the
-// game-over screen sets revive while it exists).
+// What a finished rewarded video grants, heard by the screens above the online layer (the
+// game-over screen listens to revive while it exists).
 #pragma once
 
-#include <functional>
+#include "engine/core/Event.h"
 
 struct RewardHandlers {
-  static inline std::function<void()> revive;
+  static inline eng::Event<> revive;
 };

@@ -1,5 +1,6 @@
 #include "online/TimeManger.h"
 
+#include "core/Seams.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "online/OnlineServices.h"
@@ -50,7 +51,7 @@ eng::Routine Fetch(eng::Ref<TimeManger> self) {
 TimeManger::DateTime TimeManger::ZeroDateTime() { return DateTime{local_days{year{1} / January / 1}.time_since_epoch()}; }
 
 int64_t TimeManger::DeviceNowMs() {
-  if (deviceClock) return deviceClock();
+  if (const DeviceClock* clock = DeviceClock::Current()) return clock->NowMs();
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class TimeManger final : public eng::Component {
@@ -38,8 +37,7 @@ class TimeManger final : public eng::Component {
 
   // "MM/dd/yyyy HH:mm:ss" (24-hour), the general date-time form.
   static std::string FormatGeneral(DateTime t);
-  // The device clock as Unix milliseconds; tests replace it. Empty = the system clock.
-  static inline std::function<int64_t()> deviceClock;
+  // The device clock as Unix milliseconds: the installed DeviceClock (tests), else the system clock.
   static int64_t DeviceNowMs();
   // The instant `unixMs` as the device's wall-clock time (its time zone, daylight saving included).
   static DateTime ToDeviceTime(int64_t unixMs);

@@ -34,9 +34,7 @@ void admanager::Awake() {
   }
   _instance = this;
   if (!GetTransform().Parent()) eng::DontDestroyOnLoad(Owner());
-  Bravik::UI::UIManager::ShowInterstitial = [] {
-    if (_instance) _instance->ShowGenericVideoAd();
-  };
+  Bravik::UI::UIManager::OnShowInterstitial.Subscribe(this, &admanager::ShowGenericVideoAd);
   _admob = std::make_unique<eng::SimulatedAdNetwork>("AdMob", ToSettings(admobNetwork));
   _vendor = std::make_unique<eng::SimulatedAdNetwork>("Vendor", ToSettings(vendorNetwork));
   if (adCloseButton) adCloseButton->OnClick.Subscribe(this, &admanager::SkipAd);
@@ -57,7 +55,7 @@ void admanager::Start() {
 void admanager::OnDestroy() {
   if (_instance != this) return;
   _instance = nullptr;
-  Bravik::UI::UIManager::ShowInterstitial = nullptr;
+  Bravik::UI::UIManager::OnShowInterstitial.UnsubscribeAll(this);
   if (adCloseButton) adCloseButton->OnClick.UnsubscribeAll(this);
 }
 
@@ -248,7 +246,7 @@ void admanager::OnRewardedFinished() {
   const int32_t code = store.GetInt(kRewardKey, 0);
   store.SetInt(kRewardKey, 0);
   if (code == 1) {
-    if (RewardHandlers::revive) RewardHandlers::revive();
+    if (RewardHandlers::revive.HasSubscribers()) RewardHandlers::revive.Invoke();
     else eng::Log::Warning("A revive was earned but no game-over screen is open");
   } else if (code >= 2 && code <= 5) {
     AdsManager::reward();

@@ -5,7 +5,7 @@
 // One per process: the first stays and survives scene loads; later copies remove themselves.
 //
 // The reward of a finished rewarded video is chosen by the code stored under "Reward" when it
-// was requested: 1 revives the hero (through RewardHandlers::revive, set by the game-over
+// was requested: 1 revives the hero (RewardHandlers::revive, heard by the game-over
 // screen); other codes run the action stored with AdsManager.
 #pragma once
 

@@ -2,7 +2,7 @@
 // record, so it is only ever the right-hand operand of a stats sum.
 #pragma once
 
-#include "fight/CharacterStats.h"
+#include "fight/records/CharacterStats.h"
 #include "progression/EquipmentLevelReference.h"
 #include "progression/InventoryItem.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "fight/CharacterStats.h"
+#include "fight/records/CharacterStats.h"
 #include "progression/ArmorItem.h"
 #include "progression/WeaponItem.h"
 

@@ -1,6 +1,5 @@
 #include "ui/GameUiTypes.h"
 
-#include "control/AiController.h"
 #include "engine/assets/TypeRegistry.h"
 #include "ui/ActiveSkillSlot.h"
 #include "ui/ChangeCanvasState.h"
@@ -29,15 +28,15 @@
 #include "ui/UpgradeUISlot.h"
 #include "ui/UpgradesUI.h"
 
+eng::Component* HudHealthbars::CreateHealthbar(Bravik::FightSystem::Character& character) {
+  Bravik::UI::UIManager* ui = Bravik::UI::UIManager::Instance();
+  Bravik::UI::FloatingHealthbar* bar = ui ? ui->GetHealthbar() : nullptr;
+  if (bar) bar->Setup(character);
+  return bar;
+}
+
 void RegisterGameUiTypes() {
   using namespace Bravik::UI;
-  // Enemies that show a health bar take theirs from the play scene's HUD.
-  AiController::CreateHealthbar = [](Bravik::FightSystem::Character& character) -> eng::Component* {
-    UIManager* ui = UIManager::Instance();
-    FloatingHealthbar* bar = ui ? ui->GetHealthbar() : nullptr;
-    if (bar) bar->Setup(character);
-    return bar;
-  };
   auto& registry = eng::TypeRegistry::Instance();
   registry.RegisterComponent<UIPanel>("UIPanel");
   registry.RegisterComponent<UIPanelsManager>("UIPanelsManager");

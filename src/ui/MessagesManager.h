@@ -4,7 +4,7 @@
 // time, so it also fades in paused menus); a newer one replaces it and restarts the timer.
 #pragma once
 
-#include "core/Timer.h"
+#include "core/tools/Timer.h"
 #include "engine/assets/Actions.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"

@@ -1,6 +1,6 @@
 #include "ui/SkillsUI.h"
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "core/GameManager.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
@@ -11,8 +11,8 @@
 #include "fight/Character.h"
 #include "fight/Move.h"
 #include "progression/PlayerStats.h"
-#include "ui/DatabaseSkills.h"
 #include "ui/ActiveSkillSlot.h"
+#include "ui/DatabaseSkills.h"
 #include "ui/SkillInfo.h"
 #include "ui/SkillListElement.h"
 #include "ui/SkillRowUI.h"

@@ -1,19 +1,20 @@
 #include "ui/UIManager.h"
 
+#include "control/PlayerController.h"
 #include "core/GameManager.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
-#include "engine/render/Camera.h"
-#include "fight/Character.h"
-#include "fight/Health.h"
-#include "ui/DynamicBarBase.h"
-#include "ui/FloatingHealthbar.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/storage/KeyValueStore.h"
+#include "fight/Character.h"
+#include "fight/Health.h"
 #include "progression/LevelProgress.h"
 #include "progression/PlayerStats.h"
+#include "ui/DynamicBarBase.h"
+#include "ui/FloatingHealthbar.h"
 #include "ui/MessagesManager.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelsManager.h"
@@ -40,6 +41,8 @@ bool UIManager::BackPressed() { return eng::Input::BackPressed(); }
 void UIManager::Awake() {
   _instance = this;
   _hudPanel = GetComponent<UIPanel>();
+  _flashToken = PlayerController::OnDamageFlash.Subscribe([this](float) { FlashDamage(); });
+  PlayerController::OnBackKey.Subscribe(this, &UIManager::PressBack);
 }
 
 void UIManager::Start() {
@@ -139,6 +142,8 @@ void UIManager::WorldToUI(eng::RectTransform& rect, const eng::Vec3& point, bool
 }
 
 void UIManager::OnDestroy() {
+  PlayerController::OnDamageFlash.Unsubscribe(_flashToken);
+  PlayerController::OnBackKey.Unsubscribe(this, &UIManager::PressBack);
   // The player data outlives the scene; a replaced one no longer holds our handlers.
   if (_subscribed && _subscribed == GameManager::PlayerData()) {
     _subscribed->OnExperience.Unsubscribe(this, &UIManager::RefreshExperience);
@@ -184,7 +189,7 @@ void UIManager::Pause(bool pause) {
 void UIManager::Pause() {
   GameManager* game = GameManager::Instance();
   Pause(!(game && game->GamePaused()));
-  if (ShowInterstitial) ShowInterstitial();
+  OnShowInterstitial.Invoke();
 }
 
 void UIManager::PauseNoUI(bool pause) {
@@ -199,7 +204,7 @@ void UIManager::TryGoHome() {
 }
 
 void UIManager::ConfirmHome() {
-  if (ShowInterstitial) ShowInterstitial();
+  OnShowInterstitial.Invoke();
   if (GameManager* game = GameManager::Instance()) game->GoHome();
 }
 

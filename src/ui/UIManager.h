@@ -5,6 +5,7 @@
 // message popup for the way home. Lives on the HUD panel's object; one per play scene.
 #pragma once
 
+#include "audio/records/AudioData.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
@@ -13,15 +14,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "audio/AudioData.h"
+#include "fight/Character.h"
+#include "fight/HitFrameData.h"
+#include "fight/records/CharacterStats.h"
 #include "ui/DynamicBarBase.h"
 #include "ui/UIPanel.h"
-#include "fight/Character.h"
-#include "fight/CharacterStats.h"
-#include "fight/HitFrameData.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class PlayerStats;
@@ -32,9 +31,9 @@ class FloatingHealthbar;
 
 class UIManager final : public eng::Component {
  public:
-  // Shows an interstitial advert (the pause button, leaving a run). The advertising manager of the
-  // online layer installs it (it sits above this layer); without one nothing shows.
-  static inline std::function<void()> ShowInterstitial;
+  // Time for an interstitial advert (the pause button, leaving a run); the advertising manager of
+  // the online layer listens (core/Seams.h).
+  static inline eng::Event<> OnShowInterstitial;
   static UIManager* Instance() { return _instance; }
 
   eng::ObjectRef<eng::Canvas> _hudCanvas;
@@ -121,6 +120,7 @@ class UIManager final : public eng::Component {
   eng::Ref<FightSystem::Character> _player;  // whose health events we hear
   bool _reviveSubscribed = false;
   int64_t _backHandledFrame = -1;
+  eng::Event<float>::Token _flashToken = 0;
   float _currentFlashDamageTime = 0;
   float _levelupTimer = 0;  // seconds of the last level-up freeze
   float _currentLevelUpDelay = 0;

@@ -1,6 +1,6 @@
 #include "ui/UpgradesUI.h"
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "core/GameManager.h"
 #include "engine/assets/Template.h"
 #include "engine/core/SceneObject.h"

@@ -1,5 +1,5 @@
-#include "audio/AudioData.h"
 #include "audio/AudioManager.h"
+#include "audio/records/AudioData.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
@@ -208,12 +208,12 @@ TEST_F(AudioManagerTest, TheGameManagerSwitchesMusicByRoomType) {
   scene().MakeLive(holder);
   gm.DungeonStarted();
   EXPECT_EQ(manager->MusicSource()->Clip(), longClip.get());
-  gm.OnEnterRoom("Sealed Descent", 1);  // an end room plays the boss music
+  gm.OnEnterRoom("Sealed Descent", LevelGeneration::RoomType::endroom);  // an end room plays the boss music
   EXPECT_EQ(manager->MusicSource()->Clip(), shortClip.get());
   EXPECT_TRUE(log.Contains("Enter room: Sealed Descent"));
-  gm.OnEnterRoom("Hall", 0);
+  gm.OnEnterRoom("Hall", LevelGeneration::RoomType::normal);
   EXPECT_EQ(manager->MusicSource()->Clip(), longClip.get());
-  gm.OnEnterRoom("Throne", 2);
+  gm.OnEnterRoom("Throne", LevelGeneration::RoomType::boss);
   EXPECT_EQ(manager->MusicSource()->Clip(), shortClip.get());
   gm.OnLevelGenerated();
   EXPECT_EQ(manager->MusicSource()->Clip(), longClip.get());

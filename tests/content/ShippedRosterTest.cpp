@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "fight/CharacterData.h"
 #include "fight/Move.h"
-#include "fight/TeamSettings.h"
+#include "fight/records/TeamSettings.h"
 
 #include <gtest/gtest.h>
 

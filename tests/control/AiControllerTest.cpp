@@ -1,6 +1,7 @@
 #include "control/AiController.h"
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
+#include "core/Seams.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/core/Time.h"
 #include "engine/navigation/NavMesh.h"
@@ -15,7 +16,7 @@
 #include "fight/Character.h"
 #include "fight/Health.h"
 #include "fight/Move.h"
-#include "fight/TeamSettings.h"
+#include "fight/records/TeamSettings.h"
 #include "support/EngineFixture.h"
 
 #include <algorithm>
@@ -301,12 +302,19 @@ TEST_F(AiControllerTest, AKindsListPicksTheTuningOfTheCharactersKind) {
 TEST_F(AiControllerTest, ASpawnTakesOneHealthBarFromTheUiUnlessTurnedOff) {
   Bake();
   MakeHero({0, 0, 6});
-  int handedOut = 0;
-  eng::Component* bar = nullptr;
-  AiController::CreateHealthbar = [&](Character&) -> eng::Component* {
-    ++handedOut;
-    return bar = &scene().CreateObject("Bar").AddComponent<eng::BoxCollider>();
-  };
+  struct CountingBars final : HealthbarFactory {
+    explicit CountingBars(eng::Scene& scene) : scene(scene) {}
+    eng::Component* CreateHealthbar(Character&) override {
+      ++handedOut;
+      return bar = &scene.CreateObject("Bar").AddComponent<eng::BoxCollider>();
+    }
+    eng::Scene& scene;
+    int handedOut = 0;
+    eng::Component* bar = nullptr;
+  } bars(scene());
+  HealthbarFactory::SetCurrent(&bars);
+  const int& handedOut = bars.handedOut;
+  eng::Component*& bar = bars.bar;
   AiController& shown = MakeEnemy({0, 0, 0});
   Frames(2);
   shown.GetCharacter()->Respawn();  // spawned again while its bar is still up
@@ -324,7 +332,7 @@ TEST_F(AiControllerTest, ASpawnTakesOneHealthBarFromTheUiUnlessTurnedOff) {
   o.SetActive(true);
   Frames(2);
   EXPECT_EQ(handedOut, 1);
-  AiController::CreateHealthbar = nullptr;
+  HealthbarFactory::SetCurrent(nullptr);
 }
 
 TEST_F(AiControllerTest, ThinksOnARandomisedTimerWithinHalfToOneThinkRate) {
@@ -462,14 +470,14 @@ TEST_F(AiControllerTest, AnAllyIsPlacedInFrontOfItsLeaderEnteringARoom) {
   AiController& ally = MakeEnemy({-8, 0, -8});
   ally.GetCharacter()->SetLeader(hero);
   Frames(1);
-  manager->OnEnterRoom("Hall", 0);
+  manager->OnEnterRoom("Hall", LevelGeneration::RoomType::normal);
   const eng::Vec3 at = ally.GetCharacter()->GetTransform().Position();
   EXPECT_NEAR(at.x, 2.5f, 1.01f);
   EXPECT_NEAR(at.z, 0, 1.01f);
 
   // Without a living leader nobody moves.
   KillNow(*hero);
-  manager->OnEnterRoom("Crypt", 0);
+  manager->OnEnterRoom("Crypt", LevelGeneration::RoomType::normal);
   EXPECT_EQ(ally.GetCharacter()->GetTransform().Position(), at);
 }
 

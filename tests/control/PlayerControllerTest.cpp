@@ -4,7 +4,6 @@
 #include "core/GameDatabase.h"
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
-#include "engine/storage/DataDirectory.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
@@ -15,9 +14,10 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/DataDirectory.h"
 #include "fight/Character.h"
 #include "fight/Move.h"
-#include "fight/TeamSettings.h"
+#include "fight/records/TeamSettings.h"
 #include "support/EngineFixture.h"
 
 #include <filesystem>

@@ -59,15 +59,15 @@ TEST_F(CameraTest, AShakeOfHalfByATenthLastsFiveFrames) {
   EXPECT_EQ(frames, 5);
 }
 
-TEST_F(CameraTest, LandedHitsShakeThroughTheGameManagersHookUntilTheCameraEnds) {
+TEST_F(CameraTest, LandedHitsShakeThroughTheGameManagersEventUntilTheCameraEnds) {
   ScreenShake* shake = top->ScreenShake();
   ASSERT_NE(shake, nullptr);
-  ASSERT_TRUE(GameManager::ScreenShaker);
-  GameManager::ScreenShaker(0.4f, 0.1f);
+  ASSERT_TRUE(GameManager::OnScreenShake.HasSubscribers());
+  GameManager::OnScreenShake.Invoke(0.4f, 0.1f);
   EXPECT_FLOAT_EQ(shake->Intensity(), 0.4f);
   eng::Engine::Instance().Destroy(shake->Owner());
   Frames(1);
-  EXPECT_FALSE(GameManager::ScreenShaker);
+  EXPECT_FALSE(GameManager::OnScreenShake.HasSubscribers());
 }
 
 TEST_F(CameraTest, NoShakeWhileTheSettingIsOff) {

@@ -1,7 +1,7 @@
-#include "core/AdvanceAnimationCurve.h"
+#include "core/tools/AdvanceAnimationCurve.h"
 
-#include "core/CurveAsset.h"
 #include "UtilityTestSupport.h"
+#include "core/tools/CurveAsset.h"
 
 #include <gtest/gtest.h>
 

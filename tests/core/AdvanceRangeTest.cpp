@@ -1,4 +1,4 @@
-#include "core/AdvanceRange.h"
+#include "core/tools/AdvanceRange.h"
 
 #include "support/EngineFixture.h"
 

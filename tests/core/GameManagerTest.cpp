@@ -1,4 +1,5 @@
 #include "core/GameManager.h"
+#include "core/Seams.h"
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Template.h"
@@ -138,6 +139,29 @@ TEST_F(GameManagerTest, PauseTogglesTimeScaleAndGameOverReviveRaiseEvents) {
   EXPECT_FALSE(_gm->IsGameOver());
   EXPECT_EQ(revived, 1);
   EXPECT_EQ(eng::Time::TimeScale(), 1.f);
+}
+
+// Without a reviver (the fight side installs one) the hero stays dead; one error says why.
+TEST_F(GameManagerTest, ReviveWithoutAReviverLogsOnceAndRevivingItsProviderCallsIt) {
+  auto* hero = reinterpret_cast<GameManager::Character*>(0x10);
+  _gm->SetPlayer(hero, nullptr, nullptr);
+  eng::LogCapture log;
+  _gm->Revive();
+  _gm->Revive();
+  EXPECT_EQ(log.CountAt(eng::LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("No character reviver is installed"));
+
+  struct Counting final : CharacterReviver {
+    void Revive(GameManager::Character& character) override { revived.push_back(&character); }
+    std::vector<GameManager::Character*> revived;
+  } reviver;
+  CharacterReviver::SetCurrent(&reviver);
+  _gm->Revive();
+  CharacterReviver::SetCurrent(nullptr);
+  EXPECT_EQ(reviver.revived, std::vector<GameManager::Character*>{hero});
+  log.Clear();
+  _gm->Revive();
+  EXPECT_EQ(log.CountAt(eng::LogLevel::Error), 1) << "a provider that went is missed again";
 }
 
 TEST_F(GameManagerTest, RegistriesMapKeysAndIgnoreDuplicateValues) {

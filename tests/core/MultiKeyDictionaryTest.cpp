@@ -1,4 +1,4 @@
-#include "core/MultiKeyDictionary.h"
+#include "core/tools/MultiKeyDictionary.h"
 
 #include <gtest/gtest.h>
 

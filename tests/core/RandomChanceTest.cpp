@@ -1,11 +1,11 @@
-#include "core/RandomChance.h"
+#include "core/tools/RandomChance.h"
 
-#include "core/RandomChanceGameObject.h"
-#include "core/RandomChanceNumber.h"
-#include "core/RandomChanceString.h"
+#include "UtilityTestSupport.h"
+#include "core/tools/RandomChanceGameObject.h"
+#include "core/tools/RandomChanceNumber.h"
+#include "core/tools/RandomChanceString.h"
 #include "engine/assets/Template.h"
 #include "support/EngineFixture.h"
-#include "UtilityTestSupport.h"
 
 #include <gtest/gtest.h>
 

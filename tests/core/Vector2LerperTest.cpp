@@ -1,7 +1,7 @@
-#include "core/Vector2Lerper.h"
+#include "core/tools/Vector2Lerper.h"
 
-#include "core/CurveAsset.h"
 #include "UtilityTestSupport.h"
+#include "core/tools/CurveAsset.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RigidBody.h"
 #include "fight/Character.h"
-#include "fight/DeathTypes.h"
 #include "fight/Health.h"
 #include "fight/Move.h"
-#include "fight/TeamSettings.h"
+#include "fight/records/DeathTypes.h"
+#include "fight/records/TeamSettings.h"
 
 #include <deque>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "FightTestSupport.h"
 
-#include "fight/DamageTypeReference.h"
-#include "fight/DeathTypeReference.h"
-#include "fight/TeamSettingsReference.h"
+#include "fight/records/DamageTypeReference.h"
+#include "fight/records/DeathTypeReference.h"
+#include "fight/records/TeamSettingsReference.h"
 
 #include <set>
 

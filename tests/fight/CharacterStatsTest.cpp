@@ -1,4 +1,4 @@
-#include "fight/CharacterStats.h"
+#include "fight/records/CharacterStats.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/storage/KeyValueStore.h"
 #include "fight/Character.h"
-#include "fight/DeathTypes.h"
 #include "fight/FightTypes.h"
 #include "fight/GenericHealth.h"
 #include "fight/Move.h"
-#include "fight/TeamSettings.h"
 #include "fight/UnitHealth.h"
+#include "fight/records/DeathTypes.h"
+#include "fight/records/TeamSettings.h"
 
 #include <memory>
 #include <set>
@@ -336,11 +336,17 @@ TEST_F(CharacterTest, InvincibilityAfterAHitRefusesTheNext) {
 TEST_F(CharacterTest, TournamentPlayerIsNeverHurt) {
   Character& c = Make(data);
   c.IsPlayer = true;
-  Character::TournamentQuery = [] { return true; };
+  struct Tournament final : RunMode {
+    bool TournamentRun() const override { return true; }
+    void SetTournamentRun(bool) override {}
+    void LeaveRun() override {}
+  } tournament;
+  RunMode::SetCurrent(&tournament);
   c.Damage(nullptr, Hit(hitType::Knockback, 500), DeathTypeReference(0), 0);
-  Character::TournamentQuery = nullptr;
+  RunMode::SetCurrent(nullptr);
   EXPECT_EQ(c.GetHealth().CurrentHealth(), 100);
   EXPECT_EQ(c.State(), Character::state::Idle);
+  eng::LogCapture log;  // without a run mode every run is a normal one
   c.Damage(nullptr, Hit(hitType::Knockback, 10), DeathTypeReference(0), 0);
   EXPECT_EQ(c.GetHealth().CurrentHealth(), 90) << "outside a tournament the player is hurt";
 }
@@ -423,7 +429,8 @@ TEST_F(CharacterTest, ReviveRestoresWithoutSpawnOrTeamChange) {
 }
 
 TEST_F(CharacterTest, TheGameManagersReviveBringsTheHeroBackBeforeItsListenersHear) {
-  RegisterFightTypes();
+  FightReviver reviver;
+  CharacterReviver::SetCurrent(&reviver);
   Character& c = Make(data);
   _manager->SetPlayer(&c, &c.GetTransform(), nullptr);
   c.Damage(nullptr, Hit(hitType::Hit, 100), DeathTypeReference(0), 0);
@@ -432,6 +439,7 @@ TEST_F(CharacterTest, TheGameManagersReviveBringsTheHeroBackBeforeItsListenersHe
   bool aliveWhenHeard = false;
   _manager->OnRevive.Subscribe([&] { aliveWhenHeard = !c.Dead(); });
   _manager->Revive();
+  CharacterReviver::SetCurrent(nullptr);
   EXPECT_TRUE(aliveWhenHeard);
   EXPECT_EQ(c.GetHealth().CurrentHealth(), 100);
 }

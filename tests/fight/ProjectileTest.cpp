@@ -4,10 +4,10 @@
 #include "engine/assets/References.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpellIndicator.h"
-#include "fight/DamageTypes.h"
 #include "fight/BeamInstance.h"
 #include "fight/ProjectileInstance.h"
 #include "fight/ProjectilePool.h"
+#include "fight/records/DamageTypes.h"
 #include "support/TempContent.h"
 
 #include <cmath>
@@ -257,7 +257,7 @@ class MoveEffectsTest : public ProjectileTest {
     content.Write("fx/guard.json", R"({"name": "Guard"})");
   }
   void TearDown() override {
-    GameManager::ScreenShaker = nullptr;
+    GameManager::OnScreenShake.Clear();
     ProjectileTest::TearDown();
   }
   static eng::Transform* Find(const std::string& name) {
@@ -307,7 +307,7 @@ TEST_F(MoveEffectsTest, LandedHitsShowTheDamageTypesEffectAndShakeTheCamera) {
   quiet._hitEffect = slash._hitEffect;
   _setup._damageTypes = {eng::AssetRef<DamageTypes>(&slash), eng::AssetRef<DamageTypes>(&quiet)};
   std::vector<std::pair<float, float>> shakes;
-  GameManager::ScreenShaker = [&](float intensity, float decay) { shakes.emplace_back(intensity, decay); };
+  GameManager::OnScreenShake.Subscribe([&](float intensity, float decay) { shakes.emplace_back(intensity, decay); });
   CharacterData blocker = data;
   blocker._stats._shield = 50;
   blocker._shieldType = CharacterData::shieldType::Block;

@@ -94,13 +94,13 @@ TEST_F(AdsTest, ARewardedVideoComesFromThePreferredNetworkOrTheOtherAndGrantsOnl
 TEST_F(AdsTest, RewardCodeOneRevivesThroughTheGameOverScreensHandler) {
   admanager& ads = Ads({});
   int revived = 0;
-  RewardHandlers::revive = [&] { ++revived; };
+  const auto token = RewardHandlers::revive.Subscribe([&] { ++revived; });
   ads.ShowRewardedVideAdGeneric(1);
   EXPECT_EQ(eng::KeyValueStore::Instance().GetInt("Reward"), 1);
   Frames(70);
   EXPECT_EQ(revived, 1);
   EXPECT_EQ(eng::KeyValueStore::Instance().GetInt("Reward", -1), 0);
-  RewardHandlers::revive = nullptr;
+  RewardHandlers::revive.Unsubscribe(token);
 }
 
 TEST_F(AdsTest, InterstitialsFollowTheirPriorityAndFallBackOnce) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "backend/Clock.h"
+#include "core/Seams.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -33,6 +34,16 @@
 #include <vector>
 
 namespace online_test {
+
+// A device clock read through a function, for tests that set the device's own time.
+class TestDeviceClock final : public DeviceClock {
+ public:
+  explicit TestDeviceClock(std::function<int64_t()> read) : _read(std::move(read)) {}
+  int64_t NowMs() const override { return _read(); }
+
+ private:
+  std::function<int64_t()> _read;
+};
 
 class OnlineTest : public eng::test::EngineTest {
  protected:

@@ -26,7 +26,7 @@ class TimeServicesTest : public OnlineTest {
     SetDeviceZone("UTC0");
   }
   void TearDown() override {
-    TimeManger::deviceClock = nullptr;
+    DeviceClock::SetCurrent(nullptr);
     OnlineTest::TearDown();
     if (savedTz) ::setenv("TZ", savedTz->c_str(), 1);
     else ::unsetenv("TZ");
@@ -311,7 +311,7 @@ class DayCheckerTest : public TimeServicesTest {
  protected:
   void SetUp() override {
     TimeServicesTest::SetUp();
-    TimeManger::deviceClock = [this] { return deviceMs; };
+    DeviceClock::SetCurrent(&dayClock);
   }
   DayChecker& MakeDayChecker() {
     text = &scene().CreateObject("RemainingTime").AddComponent<eng::Text>();
@@ -324,6 +324,7 @@ class DayCheckerTest : public TimeServicesTest {
   }
   int64_t deviceMs = kMarch5At10Utc - 2 * 3600 * 1000;  // the device says 08:00
   eng::Text* text = nullptr;
+  TestDeviceClock dayClock{[this] { return deviceMs; }};
 };
 
 TEST_F(DayCheckerTest, ADayCountdownRunsOnTheWorldClockAndEndsOnce) {

@@ -35,12 +35,13 @@ class TournamentTest : public OnlineTest {
         "rankText": "Rank", "nameText": "Name", "scoreText": "Score", "rewardImage": "Trophy"}],
       "children": [{"name": "Rank", "components": [{"type": "Text"}]}, {"name": "Name", "components": [{"type": "Text"}]},
                    {"name": "Score", "components": [{"type": "Text"}]}, {"name": "Trophy", "active": false}]})");
-    TimeManger::deviceClock = [this] { return clock->NowMs(); };
+    DeviceClock::SetCurrent(&deviceClock);
   }
   void TearDown() override {
-    TimeManger::deviceClock = nullptr;
+    DeviceClock::SetCurrent(nullptr);
     OnlineTest::TearDown();
   }
+  TestDeviceClock deviceClock{[this] { return clock->NowMs(); }};
 
   // The home scene's tournament screens: the controller with its entry texts and leaderboard
   // screen (children 0 standings, 1 short balance, 2 offer), the standings manager (whose own
@@ -318,7 +319,7 @@ namespace online_test {
 namespace {
 
 // The play buttons choose the kind of run through the menu holder, the hero is untouchable only
-// in a tournament run, and going home from a run ends the holder with its hooks.
+// in a tournament run, and going home from a run ends the holder.
 TEST_F(OnlineTest, ThePlayButtonsSetTheTournamentFlagAndGoingHomeEndsTheHolder) {
   eng::LogCapture quiet;  // no save manager, and the home scene is not in this test's content
   eng::SceneObject& holder = scene().CreateObject("ManagerScripts");
@@ -328,21 +329,24 @@ TEST_F(OnlineTest, ThePlayButtonsSetTheTournamentFlagAndGoingHomeEndsTheHolder) 
   loader._sceneName = "nowhere";
   eng::SceneObject& gameObject = scene().CreateObject("GameManager");
   GameManager& game = gameObject.AddComponent<GameManager>();
+  OnlineRunMode runMode;  // as the game's registration installs it
+  RunMode::SetCurrent(&runMode);
   engine().RunFrame();
 
   loader.PlayTournament();
   EXPECT_TRUE(ManagerScripts::TournamentRun());
-  ASSERT_TRUE(Bravik::FightSystem::Character::TournamentQuery);
-  EXPECT_TRUE(Bravik::FightSystem::Character::TournamentQuery());
+  EXPECT_TRUE(runMode.TournamentRun());
   loader.PlayGame();
   EXPECT_FALSE(ManagerScripts::TournamentRun());
+  loader.PlayTournament();
 
   game.GoHome();
   engine().RunFrame();
   EXPECT_EQ(ManagerScripts::instance(), nullptr);
-  EXPECT_FALSE(SceneLoader::SetTournamentRun);
-  EXPECT_FALSE(GameManager::LeaveRun);
-  EXPECT_FALSE(Bravik::FightSystem::Character::TournamentQuery);
+  EXPECT_FALSE(runMode.TournamentRun()) << "no holder, no tournament";
+  runMode.SetTournamentRun(true);
+  EXPECT_FALSE(runMode.TournamentRun());
+  RunMode::SetCurrent(nullptr);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "engine/ui/RectTransform.h"
 #include "fight/Character.h"
 #include "fight/CharacterData.h"
-#include "fight/DeathTypes.h"
 #include "fight/Health.h"
 #include "fight/HitFrameData.h"
+#include "fight/records/DeathTypes.h"
 #include "ui/FloatingHealthbar.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // settings' template under the world canvas.
 #include "UiTestSupport.h"
 
+#include "control/PlayerController.h"
 #include "core/GameSetup.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -10,9 +11,9 @@
 #include "engine/ui/Text.h"
 #include "fight/Character.h"
 #include "fight/CharacterData.h"
-#include "fight/DeathTypes.h"
 #include "fight/Health.h"
 #include "fight/HitFrameData.h"
+#include "fight/records/DeathTypes.h"
 #include "progression/PlayerStats.h"
 #include "support/TempContent.h"
 #include "ui/CharacterStatsInfo.h"
@@ -120,6 +121,28 @@ TEST_F(HudTest, HealthAndShieldBarsAreSetUpAtTheEndOfTheFirstFrameAndFollowHitsA
   hero->GetHealth().SetStats(boosted, true);
   EXPECT_FLOAT_EQ(healthBar->MaxValue(), 150);
   EXPECT_FLOAT_EQ(healthBar->Value(), hero->GetHealth().CurrentHealth());
+}
+
+// The hero's health loss reaches the HUD through its controller: the screen flashes, then fades.
+TEST_F(HudTest, TheHerosDamageFlashesTheScreenThenItFades) {
+  eng::Image& flash = scene().CreateObject("Flash", &hud->Owner().GetTransform()).AddComponent<eng::Image>();
+  flash.SetAlpha(0);
+  ui->_flashDamage = &flash;
+  scene().MakeLive(hud->Owner());
+  {
+    eng::LogCapture quiet;  // no input rig here
+    hero->Owner().AddComponent<PlayerController>();
+    Frames(1);
+  }
+  ASSERT_FLOAT_EQ(flash.GetColor().a, 0);
+  Hit(30);  // the shield takes the first hit whole
+  Hit(30);
+  Frames(1);
+  const float shown = flash.GetColor().a;
+  EXPECT_GT(shown, 0.4f) << "about the settings' opacity, 0.5";
+  EXPECT_LE(shown, 0.5f);
+  Frames(90);  // 1.5 s at the default fade of one per second
+  EXPECT_FLOAT_EQ(flash.GetColor().a, 0);
 }
 
 TEST_F(HudTest, TheBarsStopListeningWhenTheHudGoesAway) {

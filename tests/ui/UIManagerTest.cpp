@@ -129,7 +129,7 @@ TEST_F(UIManagerTest, PauseButtonToggles) {
 
 TEST_F(UIManagerTest, ThePauseButtonAndLeavingTheRunShowAnInterstitialButTheBackKeyDoesNot) {
   int shown = 0;
-  UIManager::ShowInterstitial = [&] { ++shown; };
+  const auto token = UIManager::OnShowInterstitial.Subscribe([&] { ++shown; });
   script.TapKey(eng::Key::Escape);
   Frames(1);
   EXPECT_EQ(shown, 0);
@@ -138,7 +138,7 @@ TEST_F(UIManagerTest, ThePauseButtonAndLeavingTheRunShowAnInterstitialButTheBack
   eng::LogCapture quiet;  // the home scene is not in this test's content
   ui->ConfirmHome();
   EXPECT_EQ(shown, 2);
-  UIManager::ShowInterstitial = nullptr;
+  UIManager::OnShowInterstitial.Unsubscribe(token);
 }
 
 TEST_F(UIManagerTest, LevelUpFreezesTheGameForTheSetupsTimeInRealSeconds) {

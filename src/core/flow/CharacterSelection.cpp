@@ -1,6 +1,6 @@
 #include "core/flow/CharacterSelection.h"
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "control/CharacterBaseController.h"
 #include "core/GameManager.h"
 #include "core/flow/SelectedHeroLook.h"

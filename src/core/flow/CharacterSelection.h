@@ -5,9 +5,9 @@
 // While the selection is open the hero in the scene takes no input.
 #pragma once
 
-#include "core/CurveAsset.h"
 #include "core/GameDatabase.h"
-#include "core/Lerper.h"
+#include "core/tools/CurveAsset.h"
+#include "core/tools/Lerper.h"
 #include "engine/assets/Actions.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"

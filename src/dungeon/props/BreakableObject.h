@@ -5,9 +5,9 @@
 // is taken to be on the floor: pieces land at its height.
 #pragma once
 
-#include "audio/AudioData.h"
-#include "core/AdvanceRange.h"
+#include "audio/records/AudioData.h"
 #include "core/RandomChanceItem.h"
+#include "core/tools/AdvanceRange.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"

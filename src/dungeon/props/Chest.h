@@ -5,7 +5,7 @@
 // opens). Registered as interactable by its object's transform and driven by the managed loop.
 #pragma once
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "core/IInteractable.h"
 #include "core/IUpdateable.h"
 #include "core/RandomChanceItemClass.h"

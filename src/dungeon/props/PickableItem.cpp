@@ -3,14 +3,14 @@
 #include "core/GameManager.h"
 #include "dungeon/LevelPrefabSticher.h"
 #include "dungeon/props/PickerInventory.h"
+#include "dungeon/props/PropLooks.h"
 #include "dungeon/props/PropMath.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
-#include "dungeon/props/PropLooks.h"
-#include "engine/assets/Template.h"
 #include "fight/Character.h"
 #include "progression/EquipmentItem.h"
 #include "progression/Inventory.h"
@@ -186,8 +186,7 @@ void PickableItem::Interact(Character* interacter) {
 }
 
 void PickableItem::DisplayInfo(Character* interacter) {
-  if (_haveForces || !PickablePopup) return;
-  PickablePopup(interacter, this);
+  if (!_haveForces) OnPickablePopup.Invoke(interacter, this);
 }
 
 bool PickableItem::GiveItem(Character& picker, const InventoryItem& item) {

@@ -15,7 +15,6 @@
 #include "engine/core/Ref.h"
 #include "progression/InventoryItem.h"
 
-#include <functional>
 #include <memory>
 
 namespace eng {
@@ -29,9 +28,8 @@ class PickableItem : public eng::Component, public IUpdateable, public IInteract
  public:
   using Character = Bravik::FightSystem::Character;
 
-  // The UI's pick-up prompt for a pickable in reach (the UI sits below this library, so it
-  // installs the call); without one DisplayInfo shows nothing.
-  static inline std::function<void(Character*, PickableItem*)> PickablePopup;
+  // A pickable in reach asks for its pick-up prompt (DisplayInfo); the UI listens (core/Seams.h).
+  static inline eng::Event<Character*, PickableItem*> OnPickablePopup;
 
   const InventoryItem* Item() const { return _item; }
   const eng::Vec3& Base() const { return _base; }

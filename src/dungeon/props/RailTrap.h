@@ -2,7 +2,7 @@
 // and moving at _movingSpeed units per second; switched off, it stops where it is.
 #pragma once
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "dungeon/props/Trap.h"
 
 class RailTrap final : public Trap {

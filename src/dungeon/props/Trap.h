@@ -11,9 +11,9 @@
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "fight/DeathTypeReference.h"
 #include "fight/HitFrameData.h"
 #include "fight/HitsRecord.h"
+#include "fight/records/DeathTypeReference.h"
 
 #include <array>
 #include <cstdint>

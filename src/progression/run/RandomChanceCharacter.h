@@ -1,7 +1,7 @@
 // A weighted table of character kinds (the statue shop's ally boon); nothing drawn gives null.
 #pragma once
 
-#include "core/RandomChance.h"
+#include "core/tools/RandomChance.h"
 #include "engine/assets/References.h"
 #include "fight/CharacterData.h"
 

@@ -1,6 +1,5 @@
 #include "progression/run/RunTypes.h"
 
-#include "dungeon/LevelPrefabSticher.h"
 #include "engine/assets/TypeRegistry.h"
 #include "progression/run/ProgressManager.h"
 #include "progression/run/StatueShop.h"
@@ -9,7 +8,6 @@
 #include "progression/run/StatueUpgradeStats.h"
 #include "progression/run/StatueUpgradesDatabase.h"
 #include "progression/run/SummaryTracker.h"
-#include "progression/skills/SkillDungeonEvents.h"
 
 void RegisterRunTypes() {
   auto& registry = eng::TypeRegistry::Instance();
@@ -21,14 +19,4 @@ void RegisterRunTypes() {
   registry.RegisterAsset<StatueUpgradeStats>("StatueUpgradeStats");
   registry.RegisterAsset<StatueUpgradeAlly>("StatueUpgradeAlly");
   registry.RegisterAsset<StatueUpgradeItem>("StatueUpgradeItem");
-
-  using LevelGeneration::LevelPrefabSticher;
-  SkillDungeonEvents::BossRoomFinished = []() -> eng::Event<>* {
-    LevelPrefabSticher* generator = LevelPrefabSticher::Instance();
-    return generator ? &generator->OnBossRoomFinished : nullptr;
-  };
-  SkillDungeonEvents::EnterRoom = []() -> eng::Event<LevelGeneration::RoomPrefab&>* {
-    LevelPrefabSticher* generator = LevelPrefabSticher::Instance();
-    return generator ? &generator->OnEnterRoom : nullptr;
-  };
 }

@@ -1,6 +1,7 @@
 #include "progression/run/StatueShop.h"
 
 #include "core/GameManager.h"
+#include "core/Seams.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -81,12 +82,10 @@ void StatueShop::CancelPurchase() {
 }
 
 void StatueShop::WatchAds() {
-  if (!RewardedAd) {
-    eng::Log::Warning("StatueShop: no rewarded advertisement is available");
-    return;
-  }
+  RewardedAds* ads = RewardedAds::Required();
+  if (!ads) return;
   eng::Ref<StatueShop> self(this);
-  RewardedAd([self] {
+  ads->ShowRewarded([self] {
     if (StatueShop* shop = self.Get()) shop->Claim();
   });
 }

@@ -3,7 +3,7 @@
 // collider, no indicators, further interactions do nothing.
 #pragma once
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "core/IInteractable.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
@@ -11,7 +11,6 @@
 #include "engine/core/Ref.h"
 #include "progression/run/StatueUpgradesDatabase.h"
 
-#include <functional>
 #include <vector>
 
 namespace eng {
@@ -21,10 +20,6 @@ class Collider;
 class StatueShop final : public eng::Component, public IInteractable {
  public:
   using Character = Bravik::FightSystem::Character;
-
-  // Shows a rewarded advertisement and stores the action to run when it pays out. The
-  // advertising layer installs it; without it the advertisement alternative grants nothing.
-  static inline std::function<void(std::function<void()> onSuccess)> RewardedAd;
 
   void Interact(Character* interacter) override;
   void AddInteractable() override;

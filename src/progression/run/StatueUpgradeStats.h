@@ -1,7 +1,7 @@
 // A stat bonus for the rest of the run; with `_heal` the added health is healed too.
 #pragma once
 
-#include "fight/CharacterStats.h"
+#include "fight/records/CharacterStats.h"
 #include "progression/run/StatueUpgrade.h"
 
 class StatueUpgradeStats final : public StatueUpgrade {

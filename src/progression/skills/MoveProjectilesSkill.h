@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/assets/References.h"
-#include "fight/DeathTypeReference.h"
 #include "fight/MoveFrames.h"
+#include "fight/records/DeathTypeReference.h"
 #include "progression/skills/Skill.h"
 
 #include <array>

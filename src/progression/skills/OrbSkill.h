@@ -2,12 +2,12 @@
 // shoots at up to `_maxTargets` characters in range; each shot knocks the orb back a little.
 #pragma once
 
-#include "core/AdvanceAnimationCurve.h"
-#include "core/CurveAsset.h"
+#include "core/tools/AdvanceAnimationCurve.h"
+#include "core/tools/CurveAsset.h"
 #include "engine/assets/References.h"
 #include "engine/core/Ref.h"
-#include "fight/DeathTypeReference.h"
 #include "fight/MoveFrames.h"
+#include "fight/records/DeathTypeReference.h"
 #include "progression/skills/Skill.h"
 
 #include <array>

@@ -9,27 +9,27 @@
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "fight/Health.h"
-#include "progression/skills/SkillDungeonEvents.h"
 
 void ResurrectionSkill::Activate(Character& caster) {
   Skill::Activate(caster);
   caster.OnKillConfirm.Subscribe(this, &ResurrectionSkill::Resurrect);
-  _bossEvent = SkillDungeonEvents::BossRoomFinished ? SkillDungeonEvents::BossRoomFinished() : nullptr;
-  _roomEvent = SkillDungeonEvents::EnterRoom ? SkillDungeonEvents::EnterRoom() : nullptr;
-  if (_bossEvent) _bossEvent->Subscribe(this, &ResurrectionSkill::BossFinished);
-  if (_roomEvent) _roomEvent->Subscribe(this, &ResurrectionSkill::NewRoom);
+  // The dungeon's room events, as the generator forwards them to the game manager.
+  if (GameManager* manager = GameManager::Instance()) {
+    manager->OnBossRoomFinished.Subscribe(this, &ResurrectionSkill::BossFinished);
+    manager->OnRoomEntered.Subscribe(this, &ResurrectionSkill::NewRoom);
+    _roomEvents = manager;
+  }
 }
 
 void ResurrectionSkill::Deactivate() {
   Skill::Deactivate();
   if (Character* caster = Caster()) caster->OnKillConfirm.Unsubscribe(this, &ResurrectionSkill::Resurrect);
-  // The generator may have gone with its scene; only unsubscribe from the live one.
-  eng::Event<>* boss = SkillDungeonEvents::BossRoomFinished ? SkillDungeonEvents::BossRoomFinished() : nullptr;
-  eng::Event<LevelGeneration::RoomPrefab&>* room = SkillDungeonEvents::EnterRoom ? SkillDungeonEvents::EnterRoom() : nullptr;
-  if (_bossEvent && _bossEvent == boss) boss->Unsubscribe(this, &ResurrectionSkill::BossFinished);
-  if (_roomEvent && _roomEvent == room) room->Unsubscribe(this, &ResurrectionSkill::NewRoom);
-  _bossEvent = nullptr;
-  _roomEvent = nullptr;
+  // The manager may have gone with its scene; only a live one still holds the handlers.
+  if (GameManager* manager = _roomEvents.Get()) {
+    manager->OnBossRoomFinished.Unsubscribe(this, &ResurrectionSkill::BossFinished);
+    manager->OnRoomEntered.Unsubscribe(this, &ResurrectionSkill::NewRoom);
+  }
+  _roomEvents = nullptr;
   if (Character* ally = _resurrectedCharacter.Get()) ally->OnDie.Unsubscribe(this, &ResurrectionSkill::OnKillCharacter);
 }
 
@@ -102,7 +102,7 @@ void ResurrectionSkill::BossFinished() {
   _resurrectedCharacter = nullptr;
 }
 
-void ResurrectionSkill::NewRoom(LevelGeneration::RoomPrefab&) {
+void ResurrectionSkill::NewRoom(std::string_view, LevelGeneration::RoomType) {
   if (_resurrecting) _teleportationPending = true;
 }
 

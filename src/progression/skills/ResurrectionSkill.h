@@ -3,15 +3,16 @@
 // the hero when it stands up.
 #pragma once
 
+#include "dungeon/records/RoomType.h"
 #include "engine/assets/References.h"
 #include "engine/core/Ref.h"
 #include "progression/skills/Skill.h"
 
+#include <string_view>
+
+class GameManager;
 namespace eng {
 class Transform;
-}
-namespace LevelGeneration {
-class RoomPrefab;
 }
 
 class ResurrectionSkill final : public Skill {
@@ -24,7 +25,7 @@ class ResurrectionSkill final : public Skill {
   void Resurrect(Character* target);
   void OnKillCharacter(Character* character);
   void BossFinished();
-  void NewRoom(LevelGeneration::RoomPrefab& room);
+  void NewRoom(std::string_view roomName, LevelGeneration::RoomType roomType);
 
   Character* ResurrectedCharacter() const { return _resurrectedCharacter.Get(); }
   bool Resurrecting() const { return _resurrecting; }
@@ -49,6 +50,5 @@ class ResurrectionSkill final : public Skill {
   float _killTime = 0;
   bool _resurrecting = false;
   bool _teleportationPending = false;
-  eng::Event<>* _bossEvent = nullptr;
-  eng::Event<LevelGeneration::RoomPrefab&>* _roomEvent = nullptr;
+  eng::Ref<GameManager> _roomEvents;
 };

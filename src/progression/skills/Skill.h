@@ -3,7 +3,7 @@
 // keeps its own state; the catalogue asset itself is never activated.
 #pragma once
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "engine/assets/Fields.h"
 #include "engine/core/Ref.h"
 #include "fight/Character.h"

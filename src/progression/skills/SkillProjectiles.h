@@ -4,8 +4,8 @@
 
 #include "engine/core/Math.h"
 #include "fight/Character.h"
-#include "fight/DeathTypeReference.h"
 #include "fight/MoveFrames.h"
+#include "fight/records/DeathTypeReference.h"
 
 // False when the caster fired nothing.
 bool FireSkillProjectile(Bravik::FightSystem::Character& caster, const Bravik::FightSystem::ProjectileFrameData& projectile,

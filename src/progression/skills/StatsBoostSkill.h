@@ -1,7 +1,7 @@
 // A stat bonus while the skill runs; with `_heal` the added health is healed as well.
 #pragma once
 
-#include "fight/CharacterStats.h"
+#include "fight/records/CharacterStats.h"
 #include "progression/skills/Skill.h"
 
 class StatsBoostSkill final : public Skill {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "engine/assets/References.h"
-#include "fight/DeathTypeReference.h"
 #include "fight/HitFrameData.h"
 #include "fight/HitsRecord.h"
+#include "fight/records/DeathTypeReference.h"
 #include "progression/skills/Skill.h"
 
 #include <array>

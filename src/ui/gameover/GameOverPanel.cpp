@@ -21,10 +21,7 @@ void GameOverPanel::Awake() {
   // The video first; without an ad network Revive() revives at once.
   if (_adsButton) _adsButton->OnClick.Subscribe(this, &GameOverPanel::Revive);
   if (_exitButton) _exitButton->OnClick.Subscribe(this, &GameOverPanel::Exit);
-  eng::Ref<GameOverPanel> self(this);
-  RewardHandlers::revive = [self] {
-    if (self) self->ReviveAds();
-  };
+  RewardHandlers::revive.Subscribe(this, &GameOverPanel::ReviveAds);
 }
 
 void GameOverPanel::Subscribe() {
@@ -45,7 +42,7 @@ void GameOverPanel::OnDestroy() {
     if (GameManager* gm = GameManager::Instance()) gm->OnGameOver.UnsubscribeAll(this);
   if (_adsButton) _adsButton->OnClick.UnsubscribeAll(this);
   if (_exitButton) _exitButton->OnClick.UnsubscribeAll(this);
-  RewardHandlers::revive = nullptr;
+  RewardHandlers::revive.UnsubscribeAll(this);
 }
 
 eng::Routine GameOverPanel::CheckAlreadyDead() {

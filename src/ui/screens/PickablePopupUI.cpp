@@ -46,14 +46,12 @@ void PickablePopupUI::Start() {
       _pickableComparerUi = MakeCard<EquipmentInfoUI>(comparer, &_pickableComparedContainer->GetTransform());
   }
   HideAll();
-  PickableItem::PickablePopup = [self = eng::Ref<PickablePopupUI>(this)](FightSystem::Character* c, PickableItem* p) {
-    if (PickablePopupUI* popup = self.Get()) popup->PickablePopup(c, p);
-  };
+  PickableItem::OnPickablePopup.Subscribe(this, &PickablePopupUI::PickablePopup);
   _hooked = true;
 }
 
 void PickablePopupUI::OnDestroy() {
-  if (_hooked) PickableItem::PickablePopup = nullptr;
+  if (_hooked) PickableItem::OnPickablePopup.UnsubscribeAll(this);
   _hooked = false;
 }
 

@@ -1,7 +1,7 @@
 // The HUD's popup for the pickable the hero stands by: the floating card over it and, for a
 // weapon or armour piece, the cards of the item worn in that slot and of the one on the ground.
 // It shows for a short fade time after each call (pickables call it while the hero stays near)
-// and answers the pickables' popup hook while it exists. Lives next to the HUD's UIManager.
+// and listens to the pickables' popup event while it exists. Lives next to the HUD's UIManager.
 #pragma once
 
 #include "engine/assets/Fields.h"

@@ -1,28 +1,28 @@
 #include "../ProgressionTestSupport.h"
 
+#include "control/AiController.h"
+#include "control/ControlTypes.h"
+#include "control/PlayerController.h"
 #include "dungeon/LevelPrefabSticher.h"
+#include "engine/animation/AnimationTypes.h"
 #include "engine/animation/ClipPlayer.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "fight/Character.h"
 #include "fight/CharacterData.h"
+#include "fight/FightTypes.h"
 #include "fight/Health.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
 #include "progression/run/ProgressManager.h"
 #include "progression/run/StatueShop.h"
 #include "progression/run/StatueUpgradeAlly.h"
 #include "progression/run/StatueUpgradeItem.h"
-#include "control/AiController.h"
-#include "control/ControlTypes.h"
-#include "control/PlayerController.h"
-#include "engine/animation/AnimationTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "fight/FightTypes.h"
-#include "support/TempContent.h"
 #include "progression/run/StatueUpgradeStats.h"
 #include "progression/run/SummaryTracker.h"
+#include "support/TempContent.h"
 
 #include <cmath>
 #include <functional>
@@ -388,8 +388,12 @@ TEST_F(StatueTest, AdvertisementGrantsTheBoonWhenItPaysOut) {
   boon._price = 1000;
   boon._upgrade._damage = 1;
   StatueShop& shop = MakeStatue(boon);
-  std::function<void()> payout;
-  StatueShop::RewardedAd = [&](std::function<void()> onSuccess) { payout = std::move(onSuccess); };
+  struct HeldAdvert final : RewardedAds {
+    void ShowRewarded(std::function<void()> onSuccess) override { payout = std::move(onSuccess); }
+    std::function<void()> payout;
+  } ads;
+  RewardedAds::SetCurrent(&ads);
+  std::function<void()>& payout = ads.payout;
   eng::LogCapture quiet;
   shop.Interact(player);
   shop.WatchAds();
@@ -400,7 +404,7 @@ TEST_F(StatueTest, AdvertisementGrantsTheBoonWhenItPaysOut) {
   EXPECT_TRUE(shop.Purchased());
   EXPECT_FLOAT_EQ(player->OverallStats()._damage, 2);
   EXPECT_EQ(GameManager::PlayerData()->Gold(), gold) << "free";
-  StatueShop::RewardedAd = nullptr;
+  RewardedAds::SetCurrent(nullptr);
 }
 
 TEST_F(StatueTest, AllyJoinsTheBuyerAndNeverTakesTheHerosControls) {

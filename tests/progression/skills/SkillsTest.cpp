@@ -8,20 +8,19 @@
 #include "progression/skills/SkillsTypes.h"
 
 #include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "fight/Move.h"
+#include "fight/ProjectileInstance.h"
 #include "progression/LevelProgressAdditive.h"
 #include "progression/skills/ExperienceKillRewardSkill.h"
 #include "progression/skills/ExplosionInvulnerabilitySkill.h"
 #include "progression/skills/HealKillRewardSkill.h"
 #include "progression/skills/LevelUpRestore.h"
-#include "progression/skills/MoveSkill.h"
 #include "progression/skills/MoveProjectilesSkill.h"
+#include "progression/skills/MoveSkill.h"
 #include "progression/skills/OrbSkill.h"
-#include "fight/Move.h"
-#include "fight/ProjectileInstance.h"
-#include "engine/physics/BoxCollider.h"
 #include "progression/skills/ResurrectionSkill.h"
 #include "progression/skills/ShieldRecoverSkill.h"
-#include "progression/skills/SkillDungeonEvents.h"
 #include "progression/skills/StatsBoostSkill.h"
 #include "progression/skills/StrikeSkill.h"
 #include "support/TempContent.h"
@@ -399,9 +398,7 @@ TEST_F(SkillsEffectTest, OrbCirclesAtItsCurvesAndLeavesWithTheSkill) {
 // --- resurrection ------------------------------------------------------------------------------------
 
 TEST_F(SkillsTest, ResurrectionRaisesOneAllyAtATimeAndBossRoomsEndIt) {
-  eng::Event<> bossFinished;
-  SkillDungeonEvents::BossRoomFinished = [&] { return &bossFinished; };
-  SkillDungeonEvents::EnterRoom = nullptr;
+  ASSERT_NE(manager, nullptr);
   Character& hero = Hero();
   Character& first = Enemy(eng::Vec3(2, 0, 0));
   Character& second = Enemy(eng::Vec3(-2, 0, 0));
@@ -431,12 +428,12 @@ TEST_F(SkillsTest, ResurrectionRaisesOneAllyAtATimeAndBossRoomsEndIt) {
   EXPECT_FALSE(running->Resurrecting()) << "one ally at a time";
   EXPECT_EQ(running->ResurrectedCharacter(), &first);
 
-  bossFinished.Invoke();
+  manager->BossRoomFinished();  // as the dungeon generator forwards it
   EXPECT_TRUE(first.Owner().DestroyQueued()) << "allies do not outlive a boss room";
   EXPECT_EQ(running->ResurrectedCharacter(), nullptr);
   CharacterSkills::Of(hero).ClearSkills();
-  EXPECT_FALSE(bossFinished.HasSubscribers());
-  SkillDungeonEvents::BossRoomFinished = nullptr;
+  EXPECT_FALSE(manager->OnBossRoomFinished.HasSubscribers());
+  EXPECT_FALSE(manager->OnRoomEntered.HasSubscribers());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "fight/Character.h"
 #include "fight/CharacterData.h"
 #include "fight/Health.h"
-#include "fight/TeamSettings.h"
+#include "fight/records/TeamSettings.h"
 #include "progression/skills/CharacterSkills.h"
 #include "support/EngineFixture.h"
 

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -20,14 +21,13 @@
 #include "support/EngineFixture.h"
 #include "support/TempContent.h"
 #include "ui/GameUiTypes.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanel.h"
 #include "ui/screens/EquipmentInfoUI.h"
 #include "ui/screens/HordeLevelSlot.h"
 #include "ui/screens/HordeLevelsUI.h"
 #include "ui/screens/PickablePopupUI.h"
 #include "ui/screens/PickableUI.h"
-#include "ui/UIManager.h"
-#include "ui/UIPanel.h"
-#include "engine/ui/Canvas.h"
 #include "ui/screens/ScreensTypes.h"
 
 #include <gtest/gtest.h>
@@ -176,13 +176,13 @@ TEST_F(ScreensTest, ThePickablePopupShowsTheCardsForAShortWhileAfterEachCall) {
   Frames(1);
   ASSERT_TRUE(popup.PopupCard() && popup.EquippedCard() && popup.PickableCard());
   EXPECT_EQ(popup.PopupCard()->GetTransform().Parent(), &world.GetTransform());
-  ASSERT_TRUE(PickableItem::PickablePopup) << "the pickables' hook reaches the popup";
+  ASSERT_TRUE(PickableItem::OnPickablePopup.HasSubscribers()) << "the popup listens to the pickables";
 
   WeaponItem sword;
   sword._name = "Long sword";
   InventoryItem potion;
   PickableItem& swordPickable = MakePickable(&sword);
-  PickableItem::PickablePopup(nullptr, &swordPickable);
+  PickableItem::OnPickablePopup.Invoke(nullptr, &swordPickable);
   EXPECT_TRUE(popup.Showing());
   EXPECT_EQ(popup.PopupCard()->Item(), &sword);
   EXPECT_EQ(popup.PickableCard()->Item(), &sword);
@@ -191,7 +191,7 @@ TEST_F(ScreensTest, ThePickablePopupShowsTheCardsForAShortWhileAfterEachCall) {
 
   // Called again while near, it stays; left alone, it goes after the fade time.
   for (int frame = 0; frame < 30; ++frame) {
-    PickableItem::PickablePopup(nullptr, &swordPickable);
+    PickableItem::OnPickablePopup.Invoke(nullptr, &swordPickable);
     Frames(1);
   }
   EXPECT_TRUE(popup.Showing());
@@ -202,7 +202,7 @@ TEST_F(ScreensTest, ThePickablePopupShowsTheCardsForAShortWhileAfterEachCall) {
 
   eng::Engine::Instance().Destroy(hud);
   Frames(1);
-  EXPECT_FALSE(PickableItem::PickablePopup) << "no hook left pointing at a gone popup";
+  EXPECT_FALSE(PickableItem::OnPickablePopup.HasSubscribers()) << "no listener left of a gone popup";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // the fight code.
 #pragma once
 
-#include "audio/AudioData.h"
+#include "audio/records/AudioData.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"

@@ -2,7 +2,7 @@
 // Same legs as Lerper; a target within 1e-5 of the current target counts as unchanged.
 #pragma once
 
-#include "core/AdvanceAnimationCurve.h"
+#include "core/tools/AdvanceAnimationCurve.h"
 #include "engine/assets/Fields.h"
 #include "engine/core/Math.h"
 

@@ -1,4 +1,4 @@
-#include "core/RandomChanceGameObject.h"
+#include "core/tools/RandomChanceGameObject.h"
 
 namespace Bravik::Tools {
 

@@ -1,4 +1,4 @@
-#include "core/CurveAsset.h"
+#include "core/tools/CurveAsset.h"
 
 namespace Bravik::Tools {
 

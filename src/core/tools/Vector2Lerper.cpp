@@ -1,4 +1,4 @@
-#include "core/Vector2Lerper.h"
+#include "core/tools/Vector2Lerper.h"
 
 #include "engine/core/Time.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
-#include "fight/AnimationSetting.h"
+#include "fight/records/AnimationSetting.h"
 
 #include <string>
 

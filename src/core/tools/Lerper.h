@@ -3,7 +3,7 @@
 // frame; a new target starts a new leg from wherever the value is now.
 #pragma once
 
-#include "core/AdvanceAnimationCurve.h"
+#include "core/tools/AdvanceAnimationCurve.h"
 #include "engine/assets/Fields.h"
 
 namespace Bravik::Tools {

@@ -1,4 +1,4 @@
-#include "core/Timer.h"
+#include "core/tools/Timer.h"
 
 #include "engine/core/Time.h"
 

@@ -3,7 +3,7 @@
 // end of the chain), so many records can share one tuned sound.
 #pragma once
 
-#include "core/AdvanceRange.h"
+#include "core/tools/AdvanceRange.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"

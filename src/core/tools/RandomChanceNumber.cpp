@@ -1,4 +1,4 @@
-#include "core/RandomChanceNumber.h"
+#include "core/tools/RandomChanceNumber.h"
 
 namespace Bravik::Tools {
 

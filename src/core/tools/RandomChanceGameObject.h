@@ -1,7 +1,7 @@
 // A weighted table of scene object templates; nothing drawn gives null.
 #pragma once
 
-#include "core/RandomChance.h"
+#include "core/tools/RandomChance.h"
 #include "engine/assets/References.h"
 
 namespace Bravik::Tools {

@@ -1,7 +1,7 @@
 // A weighted table of strings; nothing drawn gives the empty string.
 #pragma once
 
-#include "core/RandomChance.h"
+#include "core/tools/RandomChance.h"
 
 namespace Bravik::Tools {
 

@@ -3,7 +3,7 @@
 // referred to by index. Header-only, like DamageTypes.
 #pragma once
 
-#include "core/SingleLayer.h"
+#include "core/tools/SingleLayer.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
 

@@ -1,4 +1,4 @@
-#include "core/RandomChance.h"
+#include "core/tools/RandomChance.h"
 
 #include "engine/core/Random.h"
 

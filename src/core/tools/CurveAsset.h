@@ -1,7 +1,7 @@
 // A curve shared between records: an asset holding one AdvanceAnimationCurve.
 #pragma once
 
-#include "core/AdvanceAnimationCurve.h"
+#include "core/tools/AdvanceAnimationCurve.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Fields.h"
 

@@ -6,8 +6,8 @@
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Math.h"
-#include "fight/AnimationSetting.h"
-#include "fight/DeathTypeReference.h"
+#include "fight/records/AnimationSetting.h"
+#include "fight/records/DeathTypeReference.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "core/Lerper.h"
+#include "core/tools/Lerper.h"
 
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"

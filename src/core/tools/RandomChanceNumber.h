@@ -1,7 +1,7 @@
 // A weighted table of numbers; nothing drawn gives 0.
 #pragma once
 
-#include "core/RandomChance.h"
+#include "core/tools/RandomChance.h"
 
 namespace Bravik::Tools {
 

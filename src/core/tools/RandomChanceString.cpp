@@ -1,4 +1,4 @@
-#include "core/RandomChanceString.h"
+#include "core/tools/RandomChanceString.h"
 
 namespace Bravik::Tools {
 

@@ -1,6 +1,6 @@
-#include "core/AdvanceAnimationCurve.h"
+#include "core/tools/AdvanceAnimationCurve.h"
 
-#include "core/CurveAsset.h"
+#include "core/tools/CurveAsset.h"
 
 #include <utility>
 
