@@ -31,17 +31,15 @@
 
 namespace {
 
-using eng::test::StatBlock;
-
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
 using Bravik::FightSystem::DeathTypeReference;
 using Bravik::FightSystem::HitData;
 using Bravik::FightSystem::inputType;
 using Bravik::FightSystem::TeamSettings;
 using Bravik::FightSystem::TeamSettingsReference;
 using FightMove = Bravik::FightSystem::Move;
+using eng::test::StatBlock;
 
 constexpr int kTerrain = 9;
 constexpr int kObstacle = 10;

@@ -19,15 +19,13 @@
 
 namespace {
 
-using eng::test::StatBlock;
-
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
 using Bravik::FightSystem::DeathTypeReference;
 using Bravik::FightSystem::DeathTypes;
 using Bravik::FightSystem::HitData;
 using Bravik::UI::FloatingHealthbar;
+using eng::test::StatBlock;
 
 // An enemy with 100 health and 20 shield (no regeneration), a camera looking down +z from the
 // origin, and a bar with health, shield and a canvas group, faded after 0.5 s.

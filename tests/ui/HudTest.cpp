@@ -26,8 +26,6 @@
 namespace ui_test {
 namespace {
 
-using eng::test::StatBlock;
-
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
 using Bravik::FightSystem::CharacterStats;
@@ -35,6 +33,7 @@ using Bravik::FightSystem::DeathTypeReference;
 using Bravik::FightSystem::DeathTypes;
 using Bravik::FightSystem::HitData;
 using namespace Bravik::UI;
+using eng::test::StatBlock;
 
 // A hero of 100 health, 20 shield and 7.9 damage registered with the game, and a HUD whose
 // manager holds a health and a shield fill bar.

@@ -39,14 +39,12 @@
 namespace ui_test {
 namespace {
 
-using eng::test::StatBlock;
-
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
 using Bravik::FightSystem::Move;
 using namespace Bravik::UI;
 using skillType = PlayerCatalogue::skillType;
+using eng::test::StatBlock;
 
 // Six skills, 0..2 active (each with its move), 3..5 passive, and the mandatory skill.
 class SixSkills final : public PlayerCatalogue {

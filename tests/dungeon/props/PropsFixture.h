@@ -32,13 +32,11 @@
 
 namespace props::test {
 
-using eng::test::StatBlock;
-
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
 using Bravik::FightSystem::TeamSettings;
 using Bravik::FightSystem::TeamSettingsReference;
+using eng::test::StatBlock;
 
 constexpr int kTerrain = 8;
 constexpr int kInteractable = 9;

@@ -32,11 +32,9 @@
 namespace progression_test {
 namespace {
 
-using eng::test::StatBlock;
-
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
+using eng::test::StatBlock;
 
 // A play scene: save manager, game manager with a catalogue, and a registered hero.
 class RunTest : public ProgressionTest {

@@ -25,13 +25,11 @@
 
 namespace skills_test {
 
-using eng::test::StatBlock;
-
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
 using Bravik::FightSystem::TeamSettings;
 using Bravik::FightSystem::TeamSettingsReference;
+using eng::test::StatBlock;
 
 class SkillsTest : public eng::test::EngineTest {
  protected:
