@@ -21,7 +21,7 @@
 #include "engine/storage/TaggedFileReader.h"
 #include "progression/SaveManager.h"
 #include "progression/SaveableStatsProperty.h"
-#include "progression/SaveableString.h"
+#include "progression/Saveable.h"
 
 namespace {
 

@@ -240,6 +240,10 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   }
   // Places the character at `point` at once; the next movement step is skipped.
   void TeleportBody(const eng::Vec3& point) { _movement.Teleport(*this, point); }
+  // A push: a displacement per physics step that drag decays; it replaces the push under way.
+  void SetExtraForce(const eng::Vec3& force) { _extraForce = force; }
+  // A displacement for the next physics step only (root motion); it replaces one not yet used.
+  void SetExtraBodyMovement(const eng::Vec3& movement) { _extraBodyMovement = movement; }
   eng::Transform* BodyBottom() const { return _movement.BodyBottom(); }
   const CharacterMovement& Movement() const { return _movement; }
 
@@ -296,7 +300,8 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
              _deathDespawnTimer, _collisionSettings, _invincibility, _flasher, _shadowSize, _bloodSize, _spawnBlood,
              _bloodColor, _groundLayer, _collisionLayer, _hitsLayer, _deathDeactivationDelay, _autoTarget)
 
-  // --- run-time (public so that the movement step and tests can set contact state)
+  // --- run-time (public so that the movement step and tests can set contact state; other
+  // classes change them through the methods above)
   eng::Vec2 _moveInput{0};
   eng::Vec3 _velocity{0};
   eng::Vec3 _extraForce{0};

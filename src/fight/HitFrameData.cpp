@@ -125,7 +125,7 @@ bool HitFrameData::DamageTarget(Character* caster, HitRecords& records, Characte
   if (data && (data->_knockedupResistant ||
                (target.GetHealth().HaveShield() && data->_shieldType == CharacterData::shieldType::Block)))
     push.y = 0;
-  if (!armor) target._extraForce = push;
+  if (!armor) target.SetExtraForce(push);
 
   PlayHitEffect(_hitData._damageType, origin, push, target);
   return true;

@@ -138,7 +138,7 @@ void MoveInstance::ProcessFrames() {
   // Self-applied forces.
   if (forces && forces != _currentSelfForcesFrame) {
     if (forces->_resetForces) owner.ResetForces();
-    owner._extraForce = t.Forward() * forces->_forces.x + t.Up() * forces->_forces.y;
+    owner.SetExtraForce(t.Forward() * forces->_forces.x + t.Up() * forces->_forces.y);
     _currentSelfForcesFrame = forces;
   }
 
@@ -213,7 +213,7 @@ void MoveInstance::TickUpdate() {
   if (!_executing || !_currentMove || !_currentMove->_applyRootMotion) return;
   _owner->ActivateGravity(false);
   _owner->ActivateDrag(false);
-  _owner->_extraBodyMovement = _owner->RootMotionDelta() * _currentMove->_rootMotionForce;
+  _owner->SetExtraBodyMovement(_owner->RootMotionDelta() * _currentMove->_rootMotionForce);
 }
 
 bool MoveInstance::CanMove() const {

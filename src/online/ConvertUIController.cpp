@@ -6,7 +6,6 @@
 #include "online/WalletUI.h"
 #include "online/WalletWithdraw.h"
 
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 
@@ -47,20 +46,21 @@ void ConvertUIController::GetConversionRates() {
         PlayfabGameController* c = PlayfabGameController::Instance();
         if (c) c->SetBusy(false);
         if (!self || !self->convertUI) return;
-        const auto reply = nlohmann::json::parse(result.FunctionResult.value_or("null"), nullptr, false);
-        if (!reply.is_object() || !reply.value("success", false)) {
-          eng::Log::Info("Error: ", reply.is_object() && reply.contains("data") ? reply["data"].dump() : result.FunctionResult.value_or(""));
+        std::string why;
+        const auto reply = ResponseData::FromResult(result, why);
+        if (!reply || !reply->success) {
+          eng::Log::Info("Error: ", reply ? reply->data : why);
           return;
         }
-        const auto& data = reply["data"];
-        if (!data.is_object()) return;
-        const double kelto = data.value("kelto", 0.0);
-        const double sats = data.value("satoshi", 0.0);
+        if (!reply->DataIsObject()) return;
+        const double kelto = reply->DataNumber("kelto").value_or(0.0);
+        const double sats = reply->DataNumber("satoshi").value_or(0.0);
         if (self->convertUI->totalKelto) self->convertUI->totalKelto->SetText(WalletUI::TwoDecimals(kelto));
         if (self->convertUI->totalSats) self->convertUI->totalSats->SetText(WalletUI::TwoDecimals(sats));
         WalletWithdraw::StoreKelto(kelto);
-        self->conversionRateKeltoToSat = data.value("conversionRateKeltoToSatoshi", 0.0f);
-        self->conversionRateSatToKelto = data.value("conversionRateSatoshiToKelto", 0.0f);
+        const auto rate = [&reply](const char* key) { return static_cast<float>(reply->DataNumber(key).value_or(0.0)); };
+        self->conversionRateKeltoToSat = rate("conversionRateKeltoToSatoshi");
+        self->conversionRateSatToKelto = rate("conversionRateSatoshiToKelto");
         if (WalletWithdraw* wallet = WalletWithdraw::Instance()) wallet->GetKelto();
         if (c) c->GetPoint();
       },

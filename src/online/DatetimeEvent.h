@@ -12,7 +12,7 @@
 #include "engine/core/Event.h"
 #include "engine/ui/Text.h"
 #include "online/TimeManger.h"
-#include "progression/SaveableAssetLong.h"
+#include "progression/SaveableAsset.h"
 
 #include <chrono>
 #include <cstdint>

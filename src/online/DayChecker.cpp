@@ -1,14 +1,11 @@
 #include "online/DayChecker.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
 #include "engine/storage/KeyValueStore.h"
-#include "online/OnlineServices.h"
+#include "online/WorldTimeWait.h"
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
-#include <optional>
 
 using namespace std::chrono;
 
@@ -36,20 +33,10 @@ void DayChecker::CheckAgain() {
 
 eng::Routine DayChecker::Check(bool atSceneStart) {
   _checking = true;
-  auto reply = std::make_shared<std::optional<eng::WorldTime>>();
-  if (OnlineServices* services = OnlineServices::Instance()) {
-    services->GetWorldTime([reply](const eng::WorldTime& t) { *reply = t; });
-  } else {
-    eng::WorldTime failed;
-    failed.error = "the online services are not running";
-    *reply = failed;
-  }
-  // Named awaiter and a plain pointer: g++ 12 mishandles owning captures in a temporary awaited.
-  const std::optional<eng::WorldTime>* arrived = reply.get();
-  eng::WaitUntil wait([arrived] { return arrived->has_value(); });
-  co_await wait;
+  WorldTimeWait read;
+  co_await read;
   _checking = false;
-  const eng::WorldTime& t = **reply;
+  const eng::WorldTime& t = read.Result();
   if (t.ok) {
     timeOffsetMs = t.unixMs - TimeManger::DeviceNowMs();
   } else {

@@ -22,6 +22,13 @@ bool ReadKey(const nlohmann::json& j, const char* key, T& out, std::string& erro
   return true;
 }
 
+template <class Map>
+std::optional<typename Map::mapped_type> Find(const Map& fields, std::string_view key) {
+  const auto it = fields.find(key);
+  if (it == fields.end()) return std::nullopt;
+  return it->second;
+}
+
 }  // namespace
 
 std::optional<ResponseData> ResponseData::Parse(std::string_view text, std::string& error) {
@@ -35,8 +42,25 @@ std::optional<ResponseData> ResponseData::Parse(std::string_view text, std::stri
     return std::nullopt;
   }
   ResponseData r;
-  if (!ReadKey(j, "type", r.type, error) || !ReadKey(j, "success", r.success, error) || !ReadKey(j, "data", r.data, error))
+  if (!ReadKey(j, "type", r.type, error) || !ReadKey(j, "success", r.success, error) ||
+      !ReadKey(j, "message", r.message, error))
     return std::nullopt;
+  const auto data = j.find("data");
+  if (data == j.end() || data->is_string()) {
+    if (data != j.end()) r.data = data->get<std::string>();
+  } else if (data->is_number()) {
+    r._number = data->get<double>();
+  } else if (data->is_object()) {
+    r._isObject = true;
+    // Fields of other types are no part of any reply the game reads.
+    for (const auto& [key, value] : data->items()) {
+      if (value.is_number()) r._numbers.emplace(key, value.get<double>());
+      else if (value.is_string()) r._texts.emplace(key, value.get<std::string>());
+    }
+  } else {
+    error = std::string("\"data\" is ") + data->type_name() + ", expected a string, a number or an object";
+    return std::nullopt;
+  }
   return r;
 }
 
@@ -56,3 +80,7 @@ std::optional<int32_t> ResponseData::DataAsInt32() const {
   if (ec != std::errc() || ptr != end) return std::nullopt;
   return value;
 }
+
+std::optional<double> ResponseData::DataNumber(std::string_view key) const { return Find(_numbers, key); }
+
+std::optional<std::string> ResponseData::DataText(std::string_view key) const { return Find(_texts, key); }

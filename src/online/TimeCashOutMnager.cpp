@@ -46,7 +46,7 @@ void TimeCashOutMnager::SetLabel(const std::string& text) {
 }
 
 void TimeCashOutMnager::SetFill() {
-  if (_progress) _progress->_fillAmount = _value;
+  if (_progress) _progress->SetFillAmount(_value);
 }
 
 void TimeCashOutMnager::enableButton() {

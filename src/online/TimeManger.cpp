@@ -3,13 +3,11 @@
 #include "core/Seams.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
-#include "online/OnlineServices.h"
+#include "online/WorldTimeWait.h"
 
 #include <time.h>
 
 #include <cstdio>
-#include <memory>
-#include <optional>
 
 namespace {
 
@@ -23,21 +21,11 @@ std::string TwoDigits(int v) {
 
 // Reads one world time into `self`; a routine of its own so that it notices when the reader is gone.
 eng::Routine Fetch(eng::Ref<TimeManger> self) {
-  auto reply = std::make_shared<std::optional<eng::WorldTime>>();
-  if (OnlineServices* services = OnlineServices::Instance()) {
-    services->GetWorldTime([reply](const eng::WorldTime& t) { *reply = t; });
-  } else {
-    eng::WorldTime failed;
-    failed.error = "the online services are not running";
-    *reply = failed;
-  }
-  // Named awaiter and a plain pointer: g++ 12 mishandles owning captures in a temporary awaited.
-  const std::optional<eng::WorldTime>* arrived = reply.get();
-  eng::WaitUntil wait([arrived] { return arrived->has_value(); });
-  co_await wait;
+  WorldTimeWait read;
+  co_await read;
   TimeManger* manager = self.Get();
   if (!manager) co_return;
-  const eng::WorldTime& t = **reply;
+  const eng::WorldTime& t = read.Result();
   if (t.ok) {
     manager->serverTime = TimeManger::ToDeviceTime(t.unixMs);
   } else {

@@ -5,8 +5,6 @@
 #include "engine/storage/KeyValueStore.h"
 #include "online/PlayfabGameController.h"
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cmath>
 
@@ -57,13 +55,15 @@ void WalletWithdraw::GetKelto() {
           if (c) c->SetBusy(false);
           return;
         }
-        const auto reply = nlohmann::json::parse(*result.FunctionResult, nullptr, false);
-        if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_number()) {
-          eng::Log::Error("Cannot read the reply of \"getKelto\": ", *result.FunctionResult);
+        std::string why;
+        const auto reply = ResponseData::FromResult(result, why);
+        const std::optional<double> balance = reply ? reply->DataAsNumber() : std::nullopt;
+        if (!balance) {
+          eng::Log::Error("Cannot read the reply of \"getKelto\": ", reply ? "its data is not a number" : why);
           if (c) c->SetBusy(false);
           return;
         }
-        const double kelto = reply["data"].get<double>();
+        const double kelto = *balance;
         if (self && self->walletUI) self->walletUI->balance(static_cast<float>(kelto));
         StoreKelto(kelto);
         if (c) {

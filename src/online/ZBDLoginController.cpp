@@ -11,7 +11,6 @@
 #include "online/OnlineServices.h"
 #include "online/PlayfabGameController.h"
 
-#include <nlohmann/json.hpp>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
@@ -233,16 +232,16 @@ void ZBDLoginController::RunGetUserData(const std::string& code, const std::stri
       "getUserData", params, true,
       [self](const eng::backend::ExecuteCloudScriptResult& result) {
         if (!self) return;
-        const auto reply = nlohmann::json::parse(result.FunctionResult.value_or("null"), nullptr, false);
-        if (!reply.is_object() || !reply.value("success", false) || !reply.contains("data") || !reply["data"].is_object()) {
-          const std::string why = reply.is_object() ? reply.value("message", reply.value("data", nlohmann::json()).dump()) : "";
+        std::string why;
+        const auto reply = ResponseData::FromResult(result, why);
+        if (!reply || !reply->success || !reply->DataIsObject()) {
+          if (reply) why = reply->message.empty() ? reply->data : reply->message;
           eng::Log::Warning("The payment-service login was refused: ", why);
           return;
         }
-        const auto& data = reply["data"];
         self->LoggedIn = true;
-        self->zbdTag = data.value("gamertag", "");
-        self->zbdEmail = data.value("email", "");
+        self->zbdTag = reply->DataText("gamertag").value_or("");
+        self->zbdEmail = reply->DataText("email").value_or("");
         if (self->emailText) self->emailText->SetText(self->zbdEmail);
         if (self->GamerTagText) self->GamerTagText->SetText(self->zbdTag);
         eng::Log::Info("Payment-service account linked");

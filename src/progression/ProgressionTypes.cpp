@@ -11,8 +11,7 @@
 #include "progression/LevelProgressAdditive.h"
 #include "progression/LevelProgressExponential.h"
 #include "progression/SaveManager.h"
-#include "progression/SaveableAssetInt.h"
-#include "progression/SaveableAssetLong.h"
+#include "progression/SaveableAsset.h"
 #include "progression/WeaponItem.h"
 
 void RegisterProgressionTypes() {

@@ -17,12 +17,7 @@
 #include "engine/core/Event.h"
 #include "progression/JsonableData.h"
 #include "progression/SaveableAsset.h"
-#include "progression/SaveableBool.h"
-#include "progression/SaveableBoolArray.h"
-#include "progression/SaveableFloat.h"
-#include "progression/SaveableInt.h"
-#include "progression/SaveableIntArray.h"
-#include "progression/SaveableLong.h"
+#include "progression/Saveable.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // The typed base of every saveable property: a public Value and the save-file reads and writes,
-// which the tagged-file store does for every stored type alike. Each kind adds the key-value store
-// and JSON forms.
+// which the tagged-file store does for every stored type alike. The kinds in Saveable.h and
+// SaveableStatsProperty add the key-value store and JSON forms.
 #pragma once
 
 #include "engine/assets/Fields.h"

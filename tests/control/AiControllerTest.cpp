@@ -11,13 +11,15 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/storage/DataDirectory.h"
 #include "fight/Character.h"
 #include "fight/Health.h"
 #include "fight/Move.h"
 #include "fight/records/TeamSettings.h"
 #include "support/EngineFixture.h"
+#include "support/Fighter.h"
+#include "support/StatBlock.h"
+#include "support/TempDataDir.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +34,13 @@ namespace {
 
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
 using Bravik::FightSystem::DeathTypeReference;
 using Bravik::FightSystem::HitData;
 using Bravik::FightSystem::inputType;
 using Bravik::FightSystem::TeamSettings;
 using Bravik::FightSystem::TeamSettingsReference;
 using FightMove = Bravik::FightSystem::Move;
+using eng::test::StatBlock;
 
 constexpr int kTerrain = 9;
 constexpr int kObstacle = 10;
@@ -63,8 +65,7 @@ class AiControllerTest : public eng::test::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     eng::NavMesh::Clear();
-    _dir = std::filesystem::temp_directory_path() / ("kf-ai-" + std::to_string(::getpid()));
-    eng::DataDirectory::SetCurrent(_dir);
+    ASSERT_TRUE(_dir.MakeCurrent());
     manager = &scene().CreateObject("GameManager").AddComponent<GameManager>();
     manager->_setup = eng::AssetRef<GameSetup>(&setup);
     engine().AddSystem(&physics);
@@ -92,10 +93,12 @@ class AiControllerTest : public eng::test::EngineTest {
     enemyData._attack1 = eng::AssetRef<FightMove>(&jab);
     enemyData._attack2 = eng::AssetRef<FightMove>(&lunge);
     enemyData._attack3 = eng::AssetRef<FightMove>(&never);
-    enemyData._stats = CharacterStats(100, 0, 1, 1, 4, 10, 1, 1, 1);
+    enemyData._stats = StatBlock{.health = 100, .shieldRecoveryDelay = 1, .shieldRecoverySpeed = 1, .forwardSpeed = 4,
+                                 .rotationSpeed = 10, .movementDrag = 1, .groundRecoveryTime = 1, .damage = 1};
     enemyData._defaultTeam = TeamSettingsReference(0);
     enemyData._experience = 7;
-    heroData._stats = CharacterStats(100, 0, 1, 1, 4, 10, 1, 1, 1);
+    heroData._stats = StatBlock{.health = 100, .shieldRecoveryDelay = 1, .shieldRecoverySpeed = 1, .forwardSpeed = 4,
+                                .rotationSpeed = 10, .movementDrag = 1, .groundRecoveryTime = 1, .damage = 1};
     heroData._defaultTeam = TeamSettingsReference(1);
 
     ai._thinkRate = 0.5f;
@@ -113,7 +116,6 @@ class AiControllerTest : public eng::test::EngineTest {
     EngineTest::TearDown();
     eng::NavMesh::Clear();
     GameManager::ForgetPlayerData();
-    std::filesystem::remove_all(_dir);
   }
 
   // A box under the level, given by its top centre.
@@ -129,18 +131,8 @@ class AiControllerTest : public eng::test::EngineTest {
   }
 
   Character& MakeCharacter(const char* name, const eng::Vec3& at, CharacterData& data, bool withAi) {
-    eng::SceneObject& o = scene().CreateObject(name);
-    o.SetActive(false);
-    o.GetTransform().SetPosition(at);
-    auto& capsule = o.AddComponent<eng::CapsuleCollider>();
-    capsule.SetCenter({0, 1, 0});
-    capsule.SetRadius(0.5f);
-    capsule.SetHeight(2);
-    auto& body = o.AddComponent<eng::RigidBody>();
-    body.SetKinematic(true);
-    body.SetUseGravity(false);
-    auto& character = o.AddComponent<Character>();
-    character._data = eng::AssetRef<CharacterData>(&data);
+    Character& character = eng::test::MakeFighter(scene(), data, {.name = name, .at = at});
+    eng::SceneObject& o = character.Owner();
     if (withAi) o.AddComponent<AiController>()._defaultAiData = eng::AssetRef<AiControllerData>(&ai);
     o.SetActive(true);
     return character;
@@ -176,7 +168,7 @@ class AiControllerTest : public eng::test::EngineTest {
     const FightMove* move;
   };
 
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-ai"};
   GameManager* manager = nullptr;
   GameSetup setup;
   eng::PhysicsSystem physics;

@@ -9,9 +9,7 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/input/TouchInputRig.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/DataDirectory.h"
@@ -19,6 +17,9 @@
 #include "fight/Move.h"
 #include "fight/records/TeamSettings.h"
 #include "support/EngineFixture.h"
+#include "support/Fighter.h"
+#include "support/StatBlock.h"
+#include "support/TempDataDir.h"
 
 #include <filesystem>
 #include <memory>
@@ -30,10 +31,10 @@ namespace {
 
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
 using Bravik::FightSystem::TeamSettings;
 using Bravik::FightSystem::TeamSettingsReference;
 using FightMove = Bravik::FightSystem::Move;
+using eng::test::StatBlock;
 
 constexpr int kTerrain = 9;
 constexpr int kObstacle = 10;
@@ -63,8 +64,7 @@ class PlayerControllerTest : public eng::test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    _dir = std::filesystem::temp_directory_path() / ("kf-control-" + std::to_string(::getpid()));
-    eng::DataDirectory::SetCurrent(_dir);
+    ASSERT_TRUE(_dir.MakeCurrent());
     // The rig exists before the game manager wakes, as in a loaded scene: pausing switches it off.
     rig = &scene().CreateObject("Touch Rig").AddComponent<eng::TouchInputRig>();
     _manager = &scene().CreateObject("GameManager").AddComponent<GameManager>();
@@ -88,7 +88,8 @@ class PlayerControllerTest : public eng::test::EngineTest {
     kick._animation = eng::AssetRef<eng::AnimationClip>(clip.get());
     data._attack1 = eng::AssetRef<FightMove>(&slash);
     data._attack2 = eng::AssetRef<FightMove>(&kick);
-    data._stats = CharacterStats(100, 0, 1, 1, 5, 10, 1, 1, 1);
+    data._stats = StatBlock{.health = 100, .shieldRecoveryDelay = 1, .shieldRecoverySpeed = 1, .forwardSpeed = 5,
+                            .rotationSpeed = 10, .movementDrag = 1, .groundRecoveryTime = 1, .damage = 1};
     data._defaultTeam = TeamSettingsReference(0);
     data._invincibilityTime = 0;
 
@@ -103,25 +104,16 @@ class PlayerControllerTest : public eng::test::EngineTest {
   void TearDown() override {
     EngineTest::TearDown();
     GameManager::ForgetPlayerData();
-    std::filesystem::remove_all(_dir);
   }
 
   // `wrapped`: as the play scene has it, the controller on an object around the character's
   // template, the tree built first and woken parents first.
   void MakeHero(bool wrapped = false) {
     eng::SceneObject* wrapper = wrapped ? &scene().CreateObject("Hero", nullptr, false) : nullptr;
-    eng::SceneObject& o = scene().CreateObject("Warden", wrapper ? &wrapper->GetTransform() : nullptr, !wrapped);
-    if (!wrapped) o.SetActive(false);
-    o.SetLayer(11);
-    eng::CapsuleCollider& capsule = o.AddComponent<eng::CapsuleCollider>();
-    capsule.SetCenter({0, 1, 0});
-    capsule.SetRadius(0.5f);
-    capsule.SetHeight(2);
-    eng::RigidBody& body = o.AddComponent<eng::RigidBody>();
-    body.SetKinematic(true);
-    body.SetUseGravity(false);
-    hero = &o.AddComponent<Character>();
-    hero->_data = eng::AssetRef<CharacterData>(&data);
+    hero = &eng::test::MakeFighter(
+        scene(), data,
+        {.name = "Warden", .layer = 11, .parent = wrapper ? &wrapper->GetTransform() : nullptr, .live = !wrapped});
+    eng::SceneObject& o = hero->Owner();
     controller = &(wrapper ? *wrapper : o).AddComponent<PlayerController>();
     if (wrapper)
       scene().MakeLive(*wrapper);
@@ -140,7 +132,7 @@ class PlayerControllerTest : public eng::test::EngineTest {
 
   GameManager* _manager = nullptr;
   GameSetup _setup;
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-control"};
   eng::PhysicsSystem physics;
   eng::InputSystem input;
   eng::ScriptedInputSource script;

@@ -10,6 +10,7 @@
 #include "progression/CountAchievementAsset.h"
 #include "progression/DungeonLevelAchievementAsset.h"
 #include "progression/PlayerStats.h"
+#include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -28,10 +29,7 @@ class AchievementsGameListenerTest : public DungeonTest {
  protected:
   void SetUp() override {
     DungeonTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-listener-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-    ASSERT_TRUE(eng::DataDirectory::SetCurrent(_dir));
+    ASSERT_TRUE(_dir.MakeCurrent());
     GameManager::ForgetPlayerData();
 
     _catalogue._achievements = {{"Deep", "t.deep"}, {"Kills", "t.kills"}, {"Bosses", "t.bosses"}, {"Gold", "t.gold"}};
@@ -50,7 +48,6 @@ class AchievementsGameListenerTest : public DungeonTest {
   void TearDown() override {
     DungeonTest::TearDown();
     GameManager::ForgetPlayerData();
-    std::filesystem::remove_all(_dir);
   }
 
   static void SetCounter(CountAchievementAsset& rule, int32_t entry, Counted counted) {
@@ -76,7 +73,7 @@ class AchievementsGameListenerTest : public DungeonTest {
   static double Stored(const char* id) { return eng::AchievementsService::Instance().Progress(id); }
 
   eng::LogCapture _log;  // the game manager complains that these scenes have no save manager
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-listener"};
   GameSetup _setup;
   AchievementsManager _catalogue;
   DungeonLevelAchievementAsset _level;

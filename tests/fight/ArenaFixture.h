@@ -7,22 +7,23 @@
 #include "FightTestSupport.h"
 
 #include "engine/animation/AnimationClip.h"
-#include "engine/animation/ClipPlayer.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/RigidBody.h"
 #include "fight/Character.h"
 #include "fight/Health.h"
 #include "fight/Move.h"
 #include "fight/records/DeathTypes.h"
 #include "fight/records/TeamSettings.h"
+#include "support/Fighter.h"
+#include "support/StatBlock.h"
 
 #include <deque>
 #include <memory>
 #include <string>
 
 namespace Bravik::FightSystem::test {
+
+using eng::test::StatBlock;
 
 class ArenaTest : public FightTest {
  protected:
@@ -51,7 +52,8 @@ class ArenaTest : public FightTest {
     for (AnimationSetting* s : {&data._idleAnimation, &data._walkAnimation, &data._hurtAnimation, &data._knockbackAnimation,
                                 &data._knockupAnimation, &data._fallAnimation, &data._downAnimation, &data._standAnimation})
       s->_animation = eng::AssetRef<eng::AnimationClip>(idle);
-    data._stats = CharacterStats(100, 0, 1, 1, 5, 10, 1, 1, 1);
+    data._stats = StatBlock{.health = 100, .shieldRecoveryDelay = 1, .shieldRecoverySpeed = 1, .forwardSpeed = 5,
+                            .rotationSpeed = 10, .movementDrag = 1, .groundRecoveryTime = 1, .damage = 1};
     Box("Floor", kTerrain, {0, -0.5f, 0}, {100, 1, 100});
   }
 
@@ -87,25 +89,12 @@ class ArenaTest : public FightTest {
 
   // A fighter of `kind` (the shared data by default) standing at `at`, facing +z, on `team`.
   Character& Make(const eng::Vec3& at, int team, const CharacterData* kind = nullptr, const std::string& name = "Fighter") {
-    eng::SceneObject& o = scene().CreateObject(name);
-    o.SetActive(false);
-    o.GetTransform().SetPosition(at);
-    eng::CapsuleCollider& capsule = o.AddComponent<eng::CapsuleCollider>();
-    capsule.SetCenter({0, 1, 0});
-    capsule.SetRadius(0.5f);
-    capsule.SetHeight(2);
-    eng::RigidBody& body = o.AddComponent<eng::RigidBody>();
-    body.SetKinematic(true);
-    body.SetUseGravity(false);
-    eng::SceneObject& model = scene().CreateObject("Model", &o.GetTransform());
-    model.AddComponent<eng::ClipPlayer>();
-    Character& c = o.AddComponent<Character>();
-    c._data = eng::AssetRef<CharacterData>(kind ? kind : &data);
+    Character& c = eng::test::MakeFighter(scene(), kind ? *kind : data, {.name = name, .at = at, .model = true});
     c._collisionSettings._top = 1.5f;
     c._collisionSettings._bottom = 0.5f;
     c._collisionSettings._radius = 0.5f;
     c._collisionSettings._stepHeight = 0.3f;
-    o.SetActive(true);
+    c.Owner().SetActive(true);
     Frames(1);
     c.SetTeam(team);
     c._grounded = true;

@@ -5,9 +5,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/RigidBody.h"
 #include "fight/Character.h"
 #include "fight/Move.h"
+#include "support/Fighter.h"
+#include "support/StatBlock.h"
 
 #include <cmath>
 #include <memory>
@@ -15,6 +16,8 @@
 
 namespace Bravik::FightSystem::test {
 namespace {
+
+using eng::test::StatBlock;
 
 constexpr int kTerrain = 8;
 constexpr int kObstacle = 10;
@@ -32,7 +35,8 @@ class CharacterMovementTest : public FightTest {
     _setup._maximumGravity = -30;
     _setup._globalDrag = 6;
     // forward speed 5, rotation speed 10, movement drag 1
-    data._stats = CharacterStats(100, 0, 1, 1, 5, 10, 1, 1, 1);
+    data._stats = StatBlock{.health = 100, .shieldRecoveryDelay = 1, .shieldRecoverySpeed = 1, .forwardSpeed = 5,
+                            .rotationSpeed = 10, .movementDrag = 1, .groundRecoveryTime = 1, .damage = 1};
   }
 
   eng::SceneObject& Box(const std::string& name, int layer, const eng::Vec3& centre, const eng::Vec3& size) {
@@ -53,20 +57,8 @@ class CharacterMovementTest : public FightTest {
   }
 
   Character& Make(const eng::Vec3& at, const std::string& name = "Fighter") {
-    eng::SceneObject& o = scene().CreateObject(name);
-    o.SetActive(false);
-    o.SetLayer(11);
-    o.GetTransform().SetPosition(at);
-    eng::CapsuleCollider& capsule = o.AddComponent<eng::CapsuleCollider>();
-    capsule.SetCenter({0, 1, 0});
-    capsule.SetRadius(0.5f);
-    capsule.SetHeight(2);
-    eng::RigidBody& body = o.AddComponent<eng::RigidBody>();
-    body.SetKinematic(true);
-    body.SetUseGravity(false);
-    Character& c = o.AddComponent<Character>();
-    c._data = eng::AssetRef<CharacterData>(&data);
-    o.SetActive(true);
+    Character& c = eng::test::MakeFighter(scene(), data, {.name = name, .at = at, .layer = 11});
+    c.Owner().SetActive(true);
     Frames(1);
     return c;
   }
@@ -167,18 +159,18 @@ TEST_F(CharacterMovementTest, APushIsADisplacementEachStepDecayedByDrag) {
   Character& c = Make({0, 0, 0});
   for (int i = 0; i < 5; ++i) Step(c);
   ASSERT_TRUE(c.IsGrounded());
-  c._extraForce = {1, 0, 0};
+  c.SetExtraForce({1, 0, 0});
   Step(c);
   const float k = 1 * 6;  // movement drag x global drag
   EXPECT_NEAR(c._extraForce.x, 1 - k * 0.02f, 1e-5);
   EXPECT_NEAR(At(c).x, 1 - k * 0.02f, 1e-4) << "moved by the decayed push, once";
 
-  c._extraForce = {0.03f, 0, 0};
+  c.SetExtraForce({0.03f, 0, 0});
   Step(c);
   EXPECT_EQ(c._extraForce, eng::Vec3(0)) << "a push too small to matter is dropped";
 
   c.ActivateDrag(false);
-  c._extraForce = {0.5f, 0, 0};
+  c.SetExtraForce({0.5f, 0, 0});
   Step(c);
   EXPECT_FLOAT_EQ(c._extraForce.x, 0.5f) << "drag switched off";
   c.ActivateDrag(true);
@@ -186,7 +178,7 @@ TEST_F(CharacterMovementTest, APushIsADisplacementEachStepDecayedByDrag) {
   // In the air the drag is a quarter.
   Character& flier = Make({10, 30, 0}, "Flier");
   flier.ActivateGravity(false);
-  flier._extraForce = {1, 0, 0};
+  flier.SetExtraForce({1, 0, 0});
   Step(flier);
   ASSERT_FALSE(flier.IsGrounded());
   EXPECT_NEAR(flier._extraForce.x, 1 - k * 0.25f * 0.02f, 1e-5);
@@ -261,7 +253,7 @@ TEST_F(CharacterMovementTest, TheEdgeOfTheGroundIsNeverLeftWalkingOrPushed) {
   EXPECT_NEAR(At(c).y, 0, 0.005) << "held on the floor, not sinking at the edge";
 
   Character& pushed = Make({0, 0, 2}, "Pushed");
-  pushed._extraForce = {3, 0, 0};
+  pushed.SetExtraForce({3, 0, 0});
   for (int i = 0; i < 100; ++i) Step(pushed);
   EXPECT_LE(At(pushed).x, 5.0f);
   EXPECT_NEAR(At(pushed).y, 0, 0.005) << "still on the floor";
@@ -297,7 +289,7 @@ TEST_F(CharacterMovementTest, AnUpwardPushRisesThenFallsBackToTheFloor) {
   Floor();
   Character& c = Make({0, 0, 0});
   for (int i = 0; i < 5; ++i) Step(c);
-  c._extraForce = {0, 0.5f, 0};
+  c.SetExtraForce({0, 0.5f, 0});
   Step(c);
   EXPECT_FALSE(c.IsGrounded());
   EXPECT_GT(c._bodyVelocity.y, 0);
@@ -315,7 +307,7 @@ TEST_F(CharacterMovementTest, AnUpwardPushRisesThenFallsBackToTheFloor) {
 TEST_F(CharacterMovementTest, ATeleportIsNotOverwrittenByTheNextStep) {
   Floor();
   Character& c = Make({0, 0, 0});
-  c._extraForce = {1, 0, 0};
+  c.SetExtraForce({1, 0, 0});
   c.Move({1, 0});
   c.TeleportBody({7, 3, -2});
   Step(c);

@@ -2,7 +2,6 @@
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/ClipPlayer.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/storage/KeyValueStore.h"
 #include "fight/Character.h"
@@ -12,6 +11,8 @@
 #include "fight/UnitHealth.h"
 #include "fight/records/DeathTypes.h"
 #include "fight/records/TeamSettings.h"
+#include "support/Fighter.h"
+#include "support/StatBlock.h"
 
 #include <memory>
 #include <set>
@@ -20,6 +21,8 @@
 
 namespace Bravik::FightSystem::test {
 namespace {
+
+using eng::test::StatBlock;
 
 std::unique_ptr<eng::AnimationClip> MakeClip(float length) {
   return eng::AnimationClip::Parse(R"({"length": )" + std::to_string(length) + "}", "test-clip");
@@ -39,7 +42,8 @@ class CharacterTest : public FightTest {
       s->_animation = eng::AssetRef<eng::AnimationClip>(clip.get());
     data._shieldAnimation._animation = eng::AssetRef<eng::AnimationClip>(shieldClip.get());
     data._shieldAnimation._speed = 2;
-    data._stats = CharacterStats(100, 0, 1, 1, 5, 10, 4, 0.7f, 1);
+    data._stats = StatBlock{.health = 100, .shieldRecoveryDelay = 1, .shieldRecoverySpeed = 1, .forwardSpeed = 5,
+                            .rotationSpeed = 10, .movementDrag = 4, .groundRecoveryTime = 0.7f, .damage = 1};
     data._defaultTeam = TeamSettingsReference(1);
     data._invincibilityTime = 0;
 
@@ -64,14 +68,9 @@ class CharacterTest : public FightTest {
 
   // A character with a capsule and a model holding the clip player, woken with `kind` and started.
   Character& Make(const CharacterData& kind, const std::string& name = "Fighter") {
-    eng::SceneObject& o = scene().CreateObject(name);
-    o.SetActive(false);
-    o.AddComponent<eng::CapsuleCollider>();
-    eng::SceneObject& model = scene().CreateObject("Model", &o.GetTransform());
-    model.AddComponent<eng::ClipPlayer>();
-    Character& c = o.AddComponent<Character>();
-    c._data = eng::AssetRef<CharacterData>(&kind);
-    o.SetActive(true);
+    Character& c = eng::test::MakeFighter(
+        scene(), kind, {.name = name, .standingCapsule = false, .kinematicBody = false, .model = true});
+    c.Owner().SetActive(true);
     Frames(1);
     return c;
   }
@@ -125,7 +124,7 @@ TEST_F(CharacterTest, StatsAreDataPlusExtrasAndReachTheHealthWithoutHealing) {
   Character& c = Make(data);
   int updates = 0;
   c.OnStatsUpdated.Subscribe([&] { ++updates; });
-  c.AddStats(CharacterStats(20, 0, 0, 0, 1, 0, 0, 0, 0.5f));
+  c.AddStats(StatBlock{.health = 20, .forwardSpeed = 1, .damage = 0.5f});
   EXPECT_EQ(c.OverallStats()._health, 120);
   EXPECT_FLOAT_EQ(c.OverallStats()._damage, 1.5f);
   EXPECT_EQ(c.OverallStats()._forwardSpeed, 6);
@@ -133,12 +132,12 @@ TEST_F(CharacterTest, StatsAreDataPlusExtrasAndReachTheHealthWithoutHealing) {
   EXPECT_EQ(c.GetHealth().CurrentHealth(), 100) << "UpdateStats never heals";
   EXPECT_EQ(data._stats._health, 100) << "the shared data is only a right-hand operand";
 
-  c.AddStats(CharacterStats(10, 0, 0, 0, 0, 0, 0, 0, 0), true);
+  c.AddStats(StatBlock{.health = 10}, true);
   EXPECT_EQ(c.GetHealth().CurrentHealth(), 110);
-  c.RemoveStats(CharacterStats(30, 0, 0, 0, 1, 0, 0, 0, 0.5f));
+  c.RemoveStats(StatBlock{.health = 30, .forwardSpeed = 1, .damage = 0.5f});
   EXPECT_EQ(c.OverallStats(), data._stats);
-  c.SetStats(CharacterStats(1, 2, 0, 0, 0, 0, 0, 0, 0));
-  EXPECT_EQ(c.ExtraStats(), CharacterStats(1, 2, 0, 0, 0, 0, 0, 0, 0));
+  c.SetStats(StatBlock{.health = 1, .shield = 2});
+  EXPECT_EQ(c.ExtraStats(), (StatBlock{.health = 1, .shield = 2}));
   EXPECT_EQ(c.OverallStats()._shield, 2);
   EXPECT_EQ(updates, 4);
 }
@@ -231,7 +230,7 @@ TEST_F(CharacterTest, HitReactionsByHitType) {
 TEST_F(CharacterTest, DamageIsScaledByTheOriginsDamageStat) {
   Character& c = Make(data);
   Character& origin = Make(data, "Origin");
-  origin.AddStats(CharacterStats(0, 0, 0, 0, 0, 0, 0, 0, 1));  // damage x2
+  origin.AddStats(StatBlock{.damage = 1});  // damage x2
   c.Damage(&origin, Hit(hitType::Hit, 10), DeathTypeReference(0), 0);
   EXPECT_EQ(c.GetHealth().CurrentHealth(), 80);
   c.Damage(nullptr, Hit(hitType::Hit, 10), DeathTypeReference(0), 0);

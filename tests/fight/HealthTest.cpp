@@ -3,12 +3,15 @@
 #include "engine/core/Time.h"
 #include "fight/GenericHealth.h"
 #include "fight/UnitHealth.h"
+#include "support/StatBlock.h"
 
 #include <cmath>
 #include <vector>
 
 namespace Bravik::FightSystem::test {
 namespace {
+
+using eng::test::StatBlock;
 
 // Stands in for the character: counts shield breaks.
 class Owner final : public eng::Component, public IHealthOwner {
@@ -24,7 +27,8 @@ class HealthTest : public FightTest {
     eng::SceneObject& o = scene().CreateObject("Fighter");
     owner = &o.AddComponent<Owner>();
     H& h = o.AddComponent<H>();
-    h.SetStats(CharacterStats(health, shield, 2, 1, 0, 0, 0, 0, 1), true);
+    h.SetStats(StatBlock{.health = health, .shield = shield, .shieldRecoveryDelay = 2, .shieldRecoverySpeed = 1,
+                         .damage = 1}, true);
     h.SetShield(shield);
     h.OnLoseHealth.Subscribe([this](float amount) { lost.push_back(amount); });
     h.OnHeal.Subscribe([this](float amount) { healed.push_back(amount); });
@@ -134,14 +138,16 @@ TEST_F(HealthTest, SetStatsKeepsTheShieldAndAnnouncesOnceEverythingIsInPlace) {
     maxSeen = h.MaxHealth();
     EXPECT_EQ(s._health, 4.7f);
   });
-  h.SetStats(CharacterStats(4.7f, 6, 3, 2, 0, 0, 0, 0, 1), false);
+  h.SetStats(StatBlock{.health = 4.7f, .shield = 6, .shieldRecoveryDelay = 3, .shieldRecoverySpeed = 2,
+                       .damage = 1}, false);
   EXPECT_EQ(maxSeen, 4);  // truncated, and already set when the event ran
   EXPECT_EQ(h._health, 3);
   EXPECT_EQ(h.Shield(), 2);
   EXPECT_EQ(h.MaxShield(), 6);
   EXPECT_EQ(h._shieldRecoveryDelay, 3);
   EXPECT_EQ(h._shieldRecoverySpeed, 2);
-  h.SetStats(CharacterStats(4.7f, 6, 3, 2, 0, 0, 0, 0, 1), true);
+  h.SetStats(StatBlock{.health = 4.7f, .shield = 6, .shieldRecoveryDelay = 3, .shieldRecoverySpeed = 2,
+                       .damage = 1}, true);
   EXPECT_EQ(h._health, 4);
   h.SetHealth(9.9f);
   EXPECT_EQ(h._health, 4);
@@ -170,7 +176,8 @@ float FirstRecovery(Health& h, const std::vector<float>& hits, float until) {
 
 TEST_F(HealthTest, RegenerationWaitsForTheDelayAfterTheLastHit) {
   GenericHealth& h = Make<GenericHealth>(100, 10);
-  h.SetStats(CharacterStats(100, 10, 2, 4, 0, 0, 0, 0, 1), false);
+  h.SetStats(StatBlock{.health = 100, .shield = 10, .shieldRecoveryDelay = 2, .shieldRecoverySpeed = 4,
+                       .damage = 1}, false);
   const float first = FirstRecovery(h, {0, 1.5f}, 10);
   EXPECT_NEAR(first, 3.5f, eng::Time::FixedDeltaTime() * 1.01f);
   EXPECT_GE(first, 3.5f - 1e-3f);
@@ -178,7 +185,7 @@ TEST_F(HealthTest, RegenerationWaitsForTheDelayAfterTheLastHit) {
 
 TEST_F(HealthTest, RegenerationRefillsABrokenShieldAtTheScaledSpeedUpToTheMaximum) {
   GenericHealth& h = Make<GenericHealth>(100, 3);
-  h.SetStats(CharacterStats(100, 3, 0, 2, 0, 0, 0, 0, 1), false);
+  h.SetStats(StatBlock{.health = 100, .shield = 3, .shieldRecoverySpeed = 2, .damage = 1}, false);
   h.Damage(10);
   ASSERT_EQ(h.Shield(), 0);
   std::vector<float> recovered;
@@ -192,7 +199,7 @@ TEST_F(HealthTest, RegenerationRefillsABrokenShieldAtTheScaledSpeedUpToTheMaximu
   EXPECT_EQ(recovered.size(), 2u);  // nothing more once full
 
   GenericHealth& off = Make<GenericHealth>(100, 3);
-  off.SetStats(CharacterStats(100, 3, 0, 0, 0, 0, 0, 0, 1), false);
+  off.SetStats(StatBlock{.health = 100, .shield = 3, .damage = 1}, false);
   off.Damage(10);
   off.RecoverShield(1);
   EXPECT_EQ(off.Shield(), 0);
@@ -200,7 +207,7 @@ TEST_F(HealthTest, RegenerationRefillsABrokenShieldAtTheScaledSpeedUpToTheMaximu
 
 TEST_F(HealthTest, RegeneratesInTheManagedPhysicsStepOnlyWhileEnabled) {
   GenericHealth& h = Make<GenericHealth>(100, 2);
-  h.SetStats(CharacterStats(100, 2, 0, 1, 0, 0, 0, 0, 1), false);
+  h.SetStats(StatBlock{.health = 100, .shield = 2, .shieldRecoverySpeed = 1, .damage = 1}, false);
   h.Damage(5);
   Frames(30);  // half a second of fixed steps
   EXPECT_NEAR(h.Shield(), 0.5f, 0.05f);

@@ -272,7 +272,7 @@ TEST_F(MoveInstanceTest, SelfForcesSoundsAndTeleportFireOncePerExecution) {
   Step(a, 3);
   EXPECT_NEAR(a._extraForce.z, 2, 1e-4f);
   EXPECT_NEAR(a._extraForce.y, 1, 1e-4f);
-  a._extraForce = eng::Vec3(0);
+  a.SetExtraForce(eng::Vec3(0));
   Step(a, 3);
   EXPECT_EQ(a._extraForce, eng::Vec3(0)) << "a force record acts once";
   EXPECT_NEAR(a.GetTransform().Position().x, 0, 1e-4f) << "no one within reach: it stays";
@@ -283,7 +283,7 @@ TEST_F(MoveInstanceTest, SelfForcesSoundsAndTeleportFireOncePerExecution) {
   a.CancelMove();
   a.TeleportBody({0, 0, 0});
   Step(a);
-  a._extraForce = eng::Vec3(0);
+  a.SetExtraForce(eng::Vec3(0));
   a.Attack(inputType::AttackA);
   Step(a, 6);
   const eng::Vec3 at = a.GetTransform().Position();

@@ -21,6 +21,7 @@
 #include "online/PlayfabGameController.h"
 #include "support/EngineFixture.h"
 #include "support/TempContent.h"
+#include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -49,10 +50,7 @@ class OnlineTest : public eng::test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-online-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    ASSERT_TRUE(eng::DataDirectory::SetCurrent(dir));
+    ASSERT_TRUE(dir.MakeCurrent());
     eng::DeviceId::ForgetCache();
     RegisterOnlineTypes();
     content.Write("config/online.json", R"({"type": "OnlineConfig", "titleId": "KEEPF", "backendUrl": "local"})");
@@ -63,8 +61,6 @@ class OnlineTest : public eng::test::EngineTest {
     services.reset();
     eng::KeyValueStore::Instance().Save();
     eng::DeviceId::ForgetCache();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 
   // The services, added to the engine as the app does. The local backend shares one manual
@@ -171,7 +167,7 @@ class OnlineTest : public eng::test::EngineTest {
     return PumpUntil([this] { return services->Http().Pending() == 0; });
   }
 
-  std::filesystem::path dir;
+  eng::test::TempDataDir dir{"kf-online"};
   eng::test::TempContent content;
   std::shared_ptr<kfb::ManualClock> clock = std::make_shared<kfb::ManualClock>(1741168800000);  // Wed 2025-03-05 10:00 UTC
   bool requireEnrolment = false;

@@ -12,21 +12,30 @@ TEST(ResponseDataTest, ReadsTheEnvelopeAndToleratesWhatItDoesNotUse) {
   struct Case {
     const char* text;
     bool readable;
-    ResponseData expected;
+    const char* type = "";
+    bool success = false;
+    const char* data = "";
+    const char* message = "";
   };
   const Case cases[] = {
-      {R"({"type":"getPoints","success":true,"data":"120"})", true, {"getPoints", true, "120"}},
-      {R"({"type":"withdraw","success":false,"data":"please login with ZEBEDEE","message":"x"})", true,
-       {"withdraw", false, "please login with ZEBEDEE"}},
-      {R"({"success":true})", true, {"", true, ""}},
-      {R"({})", true, {"", false, ""}},
-      {R"({"type":"getPoints","success":true,"data":120})", false, {}},
-      {R"({"type":"getPoints","success":"true","data":"1"})", false, {}},
-      {R"({"type":7})", false, {}},
-      {R"([1,2])", false, {}},
-      {R"("getPoints")", false, {}},
-      {R"({"type":"getPoints",)", false, {}},
-      {"", false, {}},
+      {R"({"type":"getPoints","success":true,"data":"120"})", true, "getPoints", true, "120"},
+      {R"({"type":"withdraw","success":false,"data":"please login with ZEBEDEE","extra":"x"})", true, "withdraw", false,
+       "please login with ZEBEDEE"},
+      {R"({"type":"getUserData","success":false,"data":{},"message":"invalid_grant: expired"})", true, "getUserData",
+       false, "", "invalid_grant: expired"},
+      {R"({"success":true})", true, "", true},
+      {R"({})", true},
+      {R"({"type":"getKelto","success":true,"data":12.5})", true, "getKelto", true},
+      {R"({"type":"getPoints","success":true,"data":true})", false},
+      {R"({"type":"getPoints","success":true,"data":[1]})", false},
+      {R"({"type":"getPoints","success":true,"data":null})", false},
+      {R"({"type":"getPoints","success":"true","data":"1"})", false},
+      {R"({"type":"getUserData","message":3})", false},
+      {R"({"type":7})", false},
+      {R"([1,2])", false},
+      {R"("getPoints")", false},
+      {R"({"type":"getPoints",)", false},
+      {"", false},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -36,10 +45,41 @@ TEST(ResponseDataTest, ReadsTheEnvelopeAndToleratesWhatItDoesNotUse) {
       EXPECT_FALSE(error.empty()) << c.text;
       continue;
     }
-    EXPECT_EQ(r->type, c.expected.type) << c.text;
-    EXPECT_EQ(r->success, c.expected.success) << c.text;
-    EXPECT_EQ(r->data, c.expected.data) << c.text;
+    EXPECT_EQ(r->type, c.type) << c.text;
+    EXPECT_EQ(r->success, c.success) << c.text;
+    EXPECT_EQ(r->data, c.data) << c.text;
+    EXPECT_EQ(r->message, c.message) << c.text;
   }
+}
+
+TEST(ResponseDataTest, NumericAndRecordDataAreReadOnlyAsTheTypeTheyHave) {
+  std::string error;
+  const auto number = ResponseData::Parse(R"({"success":true,"data":12.5})", error);
+  ASSERT_TRUE(number) << error;
+  EXPECT_EQ(number->DataAsNumber(), 12.5);
+  EXPECT_FALSE(number->DataIsObject());
+  EXPECT_EQ(number->DataNumber("kelto"), std::nullopt);
+
+  const auto text = ResponseData::Parse(R"({"success":true,"data":"12.5"})", error);
+  ASSERT_TRUE(text) << error;
+  EXPECT_EQ(text->DataAsNumber(), std::nullopt);  // a number in text form is the counters' reader's business
+  EXPECT_FALSE(text->DataIsObject());
+
+  const auto record = ResponseData::Parse(
+      R"({"success":true,"data":{"kelto":3,"satoshi":2.5,"gamertag":"ada","email":7,"nested":{"kelto":1},"flag":true}})",
+      error);
+  ASSERT_TRUE(record) << error;
+  EXPECT_TRUE(record->DataIsObject());
+  EXPECT_EQ(record->DataAsNumber(), std::nullopt);
+  EXPECT_EQ(record->data, "");
+  EXPECT_EQ(record->DataNumber("kelto"), 3.0);
+  EXPECT_EQ(record->DataNumber("satoshi"), 2.5);
+  EXPECT_EQ(record->DataText("gamertag"), "ada");
+  EXPECT_EQ(record->DataNumber("gamertag"), std::nullopt);
+  EXPECT_EQ(record->DataText("email"), std::nullopt);  // a number where text belongs is not turned into text
+  EXPECT_EQ(record->DataNumber("nested"), std::nullopt);
+  EXPECT_EQ(record->DataText("flag"), std::nullopt);
+  EXPECT_EQ(record->DataNumber("missing"), std::nullopt);
 }
 
 TEST(ResponseDataTest, AResultWithoutAValueCannotBeRead) {

@@ -12,6 +12,7 @@
 #include "engine/storage/TaggedFileReader.h"
 #include "progression/SaveManager.h"
 #include "support/EngineFixture.h"
+#include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -28,10 +29,7 @@ class ProgressionTest : public eng::test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-progression-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-    ASSERT_TRUE(eng::DataDirectory::SetCurrent(_dir));
+    ASSERT_TRUE(_dir.MakeCurrent());
     eng::TaggedFile::ForgetCache();
     GameManager::ForgetPlayerData();
   }
@@ -42,8 +40,6 @@ class ProgressionTest : public eng::test::EngineTest {
     // Saved now, so that the store does not write into this folder after it is gone.
     eng::KeyValueStore::Instance().Save();
     eng::TaggedFile::ForgetCache();
-    std::error_code ignored;
-    std::filesystem::remove_all(_dir, ignored);
   }
 
   // A save manager on its own object; `configure` runs before it wakes (authored fields).
@@ -80,7 +76,7 @@ class ProgressionTest : public eng::test::EngineTest {
     out << bytes;
   }
 
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-progression"};
 };
 
 // Counts the save manager's events (the counters outlive this object: the manager may raise

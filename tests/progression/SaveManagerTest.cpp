@@ -3,10 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/storage/TaggedFileWriter.h"
-#include "progression/SaveableAssetInt.h"
-#include "progression/SaveableAssetLong.h"
+#include "progression/SaveableAsset.h"
 #include "progression/SaveableStatsProperty.h"
-#include "progression/SaveableString.h"
+#include "progression/Saveable.h"
 
 #include <memory>
 

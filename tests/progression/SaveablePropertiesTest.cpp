@@ -3,18 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/storage/TaggedFileWriter.h"
 #include "progression/JsonableData.h"
-#include "progression/SaveableAssetInt.h"
-#include "progression/SaveableAssetLong.h"
-#include "progression/SaveableBool.h"
-#include "progression/SaveableBoolArray.h"
-#include "progression/SaveableFloat.h"
-#include "progression/SaveableFloatArray.h"
-#include "progression/SaveableInt.h"
-#include "progression/SaveableIntArray.h"
-#include "progression/SaveableLong.h"
-#include "progression/SaveableLongArray.h"
+#include "progression/SaveableAsset.h"
+#include "progression/Saveable.h"
 #include "progression/SaveableStatsProperty.h"
-#include "progression/SaveableString.h"
 
 #include <memory>
 
@@ -26,6 +17,21 @@ using eng::KeyValueStore;
 constexpr const char* kFile = "props.dat";
 
 class SaveablePropertiesTest : public ProgressionTest {};
+
+// One empty property of every kind, under the tags the save-file tests write.
+struct EmptyKinds {
+  SaveableBool b{"B", false};
+  SaveableInt i{"I", 0};
+  SaveableFloat f{"F", 0};
+  SaveableLong l{"L", 0};
+  SaveableString s{"S", ""};
+  SaveableBoolArray ba{"BA", {}};
+  SaveableIntArray ia{"IA", {}};
+  SaveableFloatArray fa{"FA", {}};
+  SaveableLongArray la{"LA", {}};
+  SaveableStatsProperty st{"ST", {}};
+  std::vector<SaveablePropertyBase*> All() { return {&b, &i, &f, &l, &s, &ba, &ia, &fa, &la, &st}; }
+};
 
 TEST_F(SaveablePropertiesTest, EveryKindRoundTripsThroughTheSaveFile) {
   SaveableBool b("B", true);
@@ -44,30 +50,60 @@ TEST_F(SaveablePropertiesTest, EveryKindRoundTripsThroughTheSaveFile) {
     for (auto* p : all) p->Save(writer);
     ASSERT_TRUE(writer.Commit());
   }
-  SaveableBool b2("B", false);
-  SaveableInt i2("I", 0);
-  SaveableFloat f2("F", 0);
-  SaveableLong l2("L", 0);
-  SaveableString s2("S", "");
-  SaveableBoolArray ba2("BA", {});
-  SaveableIntArray ia2("IA", {});
-  SaveableFloatArray fa2("FA", {});
-  SaveableLongArray la2("LA", {});
-  SaveableStatsProperty st2("ST", {});
+  EmptyKinds read;
   eng::TaggedFile::ForgetCache();
   const eng::TaggedFileReader reader(kFile);
-  for (auto* p : std::vector<SaveablePropertyBase*>{&b2, &i2, &f2, &l2, &s2, &ba2, &ia2, &fa2, &la2, &st2})
-    p->Load(reader);
-  EXPECT_EQ(b2.Value, b.Value);
-  EXPECT_EQ(i2.Value, i.Value);
-  EXPECT_EQ(f2.Value, f.Value);
-  EXPECT_EQ(l2.Value, l.Value);
-  EXPECT_EQ(s2.Value, s.Value);
-  EXPECT_EQ(ba2.Value, ba.Value);
-  EXPECT_EQ(ia2.Value, ia.Value);
-  EXPECT_EQ(fa2.Value, fa.Value);
-  EXPECT_EQ(la2.Value, la.Value);
-  EXPECT_EQ(st2.Value, st.Value);
+  for (auto* p : read.All()) p->Load(reader);
+  EXPECT_EQ(read.b.Value, b.Value);
+  EXPECT_EQ(read.i.Value, i.Value);
+  EXPECT_EQ(read.f.Value, f.Value);
+  EXPECT_EQ(read.l.Value, l.Value);
+  EXPECT_EQ(read.s.Value, s.Value);
+  EXPECT_EQ(read.ba.Value, ba.Value);
+  EXPECT_EQ(read.ia.Value, ia.Value);
+  EXPECT_EQ(read.fa.Value, fa.Value);
+  EXPECT_EQ(read.la.Value, la.Value);
+  EXPECT_EQ(read.st.Value, st.Value);
+}
+
+// tests/support/saveables.dat was written by an earlier build, before the kinds shared one
+// template; a save on a player's device must read back the same and be rewritten byte for byte.
+TEST_F(SaveablePropertiesTest, ASaveFromAnEarlierBuildReadsBackAndIsRewrittenByteForByte) {
+  const std::string old = ReadRaw(std::filesystem::path(KF_SOURCE_DIR) / "tests/support/saveables.dat");
+  ASSERT_FALSE(old.empty());
+  WriteRaw(PathOf(kFile), old);
+  EmptyKinds k;
+  SaveableIntArray empty("Empty", {7});
+  std::vector<SaveablePropertyBase*> all = k.All();
+  all.push_back(&empty);
+  eng::TaggedFile::ForgetCache();
+  {
+    const eng::TaggedFileReader reader(kFile);
+    for (auto* p : all) {
+      EXPECT_TRUE(p->Exists(reader)) << p->Path();
+      p->Load(reader);
+    }
+  }
+  EXPECT_TRUE(k.b.Value);
+  EXPECT_EQ(k.i.Value, -7);
+  EXPECT_EQ(k.f.Value, -2.5f);
+  EXPECT_EQ(k.l.Value, -(int64_t{1} << 40) - 3);
+  EXPECT_EQ(k.s.Value, "gold \xE2\x9C\x93");
+  EXPECT_EQ(k.ba.Value, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(k.ia.Value, (std::vector<int32_t>{3, -1, INT32_MAX}));
+  EXPECT_EQ(k.fa.Value, (std::vector<float>{0.25f, -1e30f}));
+  EXPECT_EQ(k.la.Value, (std::vector<int64_t>{INT64_MIN, 4}));
+  EXPECT_EQ(k.st.Value, (eng::StatsRecord{1, 2, 3, 4, 5, 6, 7, 8, 0.5f}));
+  EXPECT_TRUE(empty.Value.empty());
+
+  std::filesystem::remove(PathOf(kFile));
+  eng::TaggedFile::ForgetCache();
+  {
+    eng::TaggedFileWriter writer(kFile);
+    for (auto* p : all) p->Save(writer);
+    ASSERT_TRUE(writer.Commit());
+  }
+  EXPECT_EQ(ReadRaw(PathOf(kFile)), old);
 }
 
 TEST_F(SaveablePropertiesTest, AMissingTagLeavesTheValueItHoldsNotTheConstructorDefault) {

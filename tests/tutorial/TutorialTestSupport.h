@@ -11,6 +11,7 @@
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/UiTypes.h"
 #include "support/TempContent.h"
+#include "support/TempDataDir.h"
 #include "tutorial/HighlightManager.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupWindow.h"
@@ -28,10 +29,7 @@ class TutorialTest : public eng::test::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-tutorial-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-    ASSERT_TRUE(eng::DataDirectory::SetCurrent(_dir));
+    ASSERT_TRUE(_dir.MakeCurrent());
     eng::TaggedFile::ForgetCache();
     eng::RegisterUiTypes();
     content.Write("ui_marker.json", R"({"name": "Frame", "components": [{"type": "RectTransform"}, {"type": "Image", "_raycastTarget": false}]})");
@@ -43,8 +41,6 @@ class TutorialTest : public eng::test::UiTest {
     UiTest::TearDown();
     eng::KeyValueStore::Instance().Save();
     eng::TaggedFile::ForgetCache();
-    std::error_code ignored;
-    std::filesystem::remove_all(_dir, ignored);
   }
 
   // An object that wakes its components only once it is switched on (fields set first).
@@ -81,7 +77,7 @@ class TutorialTest : public eng::test::UiTest {
   void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
 
   eng::test::TempContent content;
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-tutorial"};
   eng::SceneObject* canvas = nullptr;
   eng::Text* popupText = nullptr;
   Bravik::UI::PopupWindow* popupWindow = nullptr;

@@ -1,7 +1,6 @@
 #include "UiTestSupport.h"
 
 #include "core/GameSetup.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
@@ -12,6 +11,8 @@
 #include "fight/Health.h"
 #include "fight/HitFrameData.h"
 #include "fight/records/DeathTypes.h"
+#include "support/Fighter.h"
+#include "support/StatBlock.h"
 #include "ui/FloatingHealthbar.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,11 @@ namespace {
 
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
 using Bravik::FightSystem::DeathTypeReference;
 using Bravik::FightSystem::DeathTypes;
 using Bravik::FightSystem::HitData;
 using Bravik::UI::FloatingHealthbar;
+using eng::test::StatBlock;
 
 // An enemy with 100 health and 20 shield (no regeneration), a camera looking down +z from the
 // origin, and a bar with health, shield and a canvas group, faded after 0.5 s.
@@ -37,7 +38,8 @@ class FloatingHealthbarTest : public ui_test::UiTest {
     setup._deathTypes = {eng::AssetRef<DeathTypes>(&fall)};
     setup._uiSettings._healthbarFadeDelay = 0.5f;
     MakeGameManager(&setup);
-    kind._stats = CharacterStats(100, 20, 100, 0, 1, 10, 4, 0.7f, 1);
+    kind._stats = StatBlock{.health = 100, .shield = 20, .shieldRecoveryDelay = 100, .forwardSpeed = 1,
+                            .rotationSpeed = 10, .movementDrag = 4, .groundRecoveryTime = 0.7f, .damage = 1};
     kind._invincibilityTime = 0;
 
     eng::SceneObject& cam = scene().CreateObject("Camera");
@@ -47,12 +49,9 @@ class FloatingHealthbarTest : public ui_test::UiTest {
 
   Character& MakeEnemy(const eng::Vec3& at) {
     eng::LogCapture quiet;
-    eng::SceneObject& o = scene().CreateObject("Enemy", nullptr, false);
-    o.GetTransform().SetPosition(at);
-    o.AddComponent<eng::CapsuleCollider>();
-    Character& c = o.AddComponent<Character>();
-    c._data = eng::AssetRef<CharacterData>(&kind);
-    scene().MakeLive(o);
+    Character& c = eng::test::MakeFighter(
+        scene(), kind, {.name = "Enemy", .at = at, .live = false, .standingCapsule = false, .kinematicBody = false});
+    scene().MakeLive(c.Owner());
     Frames(1);
     return c;
   }

@@ -5,7 +5,6 @@
 
 #include "control/PlayerController.h"
 #include "core/GameSetup.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -15,6 +14,8 @@
 #include "fight/HitFrameData.h"
 #include "fight/records/DeathTypes.h"
 #include "progression/PlayerStats.h"
+#include "support/Fighter.h"
+#include "support/StatBlock.h"
 #include "support/TempContent.h"
 #include "ui/CharacterStatsInfo.h"
 #include "ui/DynamicFillBar.h"
@@ -33,6 +34,7 @@ using Bravik::FightSystem::DeathTypeReference;
 using Bravik::FightSystem::DeathTypes;
 using Bravik::FightSystem::HitData;
 using namespace Bravik::UI;
+using eng::test::StatBlock;
 
 // A hero of 100 health, 20 shield and 7.9 damage registered with the game, and a HUD whose
 // manager holds a health and a shield fill bar.
@@ -44,15 +46,14 @@ class HudTest : public UiTest {
     fall._name = "Fall";
     setup._deathTypes = {eng::AssetRef<DeathTypes>(&fall)};
     game = &MakeGameManager(&setup);
-    kind._stats = CharacterStats(100, 20, 100, 0, 1, 10, 4, 0.7f, 7.9f);
+    kind._stats = StatBlock{.health = 100, .shield = 20, .shieldRecoveryDelay = 100, .forwardSpeed = 1,
+                            .rotationSpeed = 10, .movementDrag = 4, .groundRecoveryTime = 0.7f, .damage = 7.9f};
     kind._invincibilityTime = 0;
     eng::LogCapture quiet;
-    eng::SceneObject& o = scene().CreateObject("Hero", nullptr, false);
-    o.AddComponent<eng::CapsuleCollider>();
-    hero = &o.AddComponent<Character>();
-    hero->_data = eng::AssetRef<CharacterData>(&kind);
-    scene().MakeLive(o);
-    game->SetPlayer(hero, &o.GetTransform(), nullptr);
+    hero = &eng::test::MakeFighter(scene(), kind,
+                                   {.name = "Hero", .live = false, .standingCapsule = false, .kinematicBody = false});
+    scene().MakeLive(hero->Owner());
+    game->SetPlayer(hero, &hero->GetTransform(), nullptr);
 
     hud = &MakePanel("Hud", [](UIPanel& p) { p._openByDefault = true; }, nullptr, false);
     healthBar = &MakeBar("Health");

@@ -8,7 +8,6 @@
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -23,6 +22,8 @@
 #include "progression/PlayerStats.h"
 #include "progression/skills/MoveSkill.h"
 #include "progression/skills/StatsBoostSkill.h"
+#include "support/Fighter.h"
+#include "support/StatBlock.h"
 #include "support/TempContent.h"
 #include "ui/ActiveSkillSlot.h"
 #include "ui/DatabaseSkills.h"
@@ -40,10 +41,10 @@ namespace {
 
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
 using Bravik::FightSystem::Move;
 using namespace Bravik::UI;
 using skillType = PlayerCatalogue::skillType;
+using eng::test::StatBlock;
 
 // Six skills, 0..2 active (each with its move), 3..5 passive, and the mandatory skill.
 class SixSkills final : public PlayerCatalogue {
@@ -144,14 +145,13 @@ class SkillsScreenTest : public UiTest {
   }
 
   void MakeHero() {
-    kind._stats = CharacterStats(100, 0, 100, 0, 1, 10, 4, 0.7f, 1);
+    kind._stats = StatBlock{.health = 100, .shieldRecoveryDelay = 100, .forwardSpeed = 1, .rotationSpeed = 10,
+                            .movementDrag = 4, .groundRecoveryTime = 0.7f, .damage = 1};
     eng::LogCapture quiet;
-    eng::SceneObject& o = scene().CreateObject("Hero", nullptr, false);
-    o.AddComponent<eng::CapsuleCollider>();
-    hero = &o.AddComponent<Character>();
-    hero->_data = eng::AssetRef<CharacterData>(&kind);
-    scene().MakeLive(o);
-    game->SetPlayer(hero, &o.GetTransform(), nullptr);
+    hero = &eng::test::MakeFighter(scene(), kind,
+                                   {.name = "Hero", .live = false, .standingCapsule = false, .kinematicBody = false});
+    scene().MakeLive(hero->Owner());
+    game->SetPlayer(hero, &hero->GetTransform(), nullptr);
   }
 
   eng::SceneObject& Rect(const std::string& name, eng::SceneObject& parent, eng::Vec2 at, eng::Vec2 size) {

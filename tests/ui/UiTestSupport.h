@@ -15,6 +15,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/UiTypes.h"
 #include "support/EngineFixture.h"
+#include "support/TempDataDir.h"
 #include "ui/GameUiTypes.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelsManager.h"
@@ -35,10 +36,7 @@ class UiTest : public eng::test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-ui-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-    ASSERT_TRUE(eng::DataDirectory::SetCurrent(_dir));
+    ASSERT_TRUE(_dir.MakeCurrent());
     GameManager::ForgetPlayerData();
     panels = &scene().CreateObject("Panels").AddComponent<UIPanelsManager>();
   }
@@ -46,8 +44,6 @@ class UiTest : public eng::test::EngineTest {
     EngineTest::TearDown();
     GameManager::ForgetPlayerData();
     eng::KeyValueStore::Instance().Save();
-    std::error_code ignored;
-    std::filesystem::remove_all(_dir, ignored);
   }
 
   // A panel object with a canvas and raycaster and one container child; `configure` runs before
@@ -87,7 +83,7 @@ class UiTest : public eng::test::EngineTest {
 
   UIPanelsManager* panels = nullptr;
   std::vector<std::string> events;
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-ui"};
 };
 
 // Builds templates from the shipped content folder, with every widget and game UI type registered.

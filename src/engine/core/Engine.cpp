@@ -238,17 +238,17 @@ void Engine::RunStarts() {
   _pendingStart.clear();
 }
 
-void Engine::RunList(int which) {
-  auto& list = _lists[which];
+void Engine::RunList(UpdateList which) {
+  auto& list = _lists[static_cast<size_t>(which)];
   // Components enabled during the pass wait for their Start, next frame.
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = list[i];
     if (!c || !c->_started) continue;
     switch (which) {
-      case 0: c->Update(); break;
-      case 1: c->LateUpdate(); break;
-      default: c->FixedUpdate(); break;
+      case UpdateList::Update: c->Update(); break;
+      case UpdateList::LateUpdate: c->LateUpdate(); break;
+      case UpdateList::FixedUpdate: c->FixedUpdate(); break;
     }
   }
 }
@@ -277,7 +277,7 @@ void Engine::RunFixedSteps() {
     _fixedAccumulator -= step;
     Time::_fixedTime += step;
     Time::_inFixedStep = true;
-    RunList(2);
+    RunList(UpdateList::FixedUpdate);
     for (EngineSystem* s : _systems) s->FixedStep();
     Time::_inFixedStep = false;
     RunStarts();
@@ -293,9 +293,9 @@ void Engine::RunFrame() {
   RunStarts();
   RunFixedSteps();
   RunStarts();
-  RunList(0);
+  RunList(UpdateList::Update);
   ResumeRoutines(RoutinePhase::Normal);
-  RunList(1);
+  RunList(UpdateList::LateUpdate);
   for (EngineSystem* s : _systems) s->Draw();
   ResumeRoutines(RoutinePhase::EndOfFrame);
   ProcessDestroyQueue();

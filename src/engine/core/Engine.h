@@ -114,11 +114,13 @@ class Engine {
   ~Engine();
   struct RoutineEntry;
   enum class RoutinePhase { Normal, EndOfFrame };
+  // The three per-frame lists, in the order of _lists and of a component's update flags.
+  enum class UpdateList { Update = 0, LateUpdate = 1, FixedUpdate = 2 };
 
   void AdvanceTime();
   void RunStarts();
   void RunFixedSteps();
-  void RunList(int which);
+  void RunList(UpdateList which);
   void ResumeRoutines(RoutinePhase phase);
   bool WaitSatisfied(const RoutineEntry& r, RoutinePhase phase) const;
   void Resume(RoutineEntry& r);

@@ -11,12 +11,8 @@
 #include "progression/InventoryItem.h"
 #include "progression/PlayerStats.h"
 #include "progression/SaveManager.h"
-#include "progression/SaveableBool.h"
-#include "progression/SaveableInt.h"
-#include "progression/SaveableIntArray.h"
-#include "progression/SaveableLong.h"
+#include "progression/Saveable.h"
 #include "progression/SaveableStatsProperty.h"
-#include "progression/SaveableString.h"
 
 #include <cstdint>
 #include <memory>

@@ -20,6 +20,7 @@
 #include "engine/ui/UiFixture.h"
 #include "progression/SaveManager.h"
 #include "support/TempContent.h"
+#include "support/TempDataDir.h"
 
 #include <stdlib.h>
 
@@ -44,10 +45,7 @@ class FlowTest : public eng::test::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-flow-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-    ASSERT_TRUE(eng::DataDirectory::SetCurrent(_dir));
+    ASSERT_TRUE(_dir.MakeCurrent());
     eng::TaggedFile::ForgetCache();
     GameManager::ForgetPlayerData();
     engine().SetSceneLoader(&scenes);
@@ -76,8 +74,6 @@ class FlowTest : public eng::test::UiTest {
     GameManager::ForgetPlayerData();
     eng::KeyValueStore::Instance().Save();
     eng::TaggedFile::ForgetCache();
-    std::error_code ignored;
-    std::filesystem::remove_all(_dir, ignored);
   }
 
   // The save manager, the game manager and a hero controller, in the order a scene wakes them.
@@ -152,7 +148,7 @@ class FlowTest : public eng::test::UiTest {
   NamedScenes scenes;
   GameDatabase database;
   GameSetup setup;
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-flow"};
 
   GameManager* game = nullptr;
   CharacterBaseController* controller = nullptr;

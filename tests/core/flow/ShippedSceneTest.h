@@ -27,6 +27,7 @@
 #include "online/OnlineServices.h"
 #include "progression/SaveManager.h"
 #include "support/EngineFixture.h"
+#include "support/TempDataDir.h"
 
 #include <stdlib.h>
 
@@ -53,10 +54,7 @@ class ShippedSceneTest : public eng::test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-home-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-    ASSERT_TRUE(eng::DataDirectory::SetCurrent(_dir));
+    ASSERT_TRUE(_dir.MakeCurrent());
     eng::TaggedFile::ForgetCache();
     GameManager::ForgetPlayerData();
     _previousRoot = eng::Assets::Root();
@@ -92,8 +90,6 @@ class ShippedSceneTest : public eng::test::EngineTest {
     eng::Assets::SetRoot(_previousRoot);
     eng::KeyValueStore::Instance().Save();
     eng::TaggedFile::ForgetCache();
-    std::error_code ignored;
-    std::filesystem::remove_all(_dir, ignored);
   }
 
   void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
@@ -159,7 +155,7 @@ class ShippedSceneTest : public eng::test::EngineTest {
     Frames(1);
   }
 
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-home"};
   std::string _previousRoot;
   eng::NullRenderer renderer{540, 960};
   eng::InputSystem input;

@@ -11,7 +11,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/RigidBody.h"
@@ -23,6 +22,9 @@
 #include "fight/records/TeamSettings.h"
 #include "progression/ProgressionTypes.h"
 #include "support/EngineFixture.h"
+#include "support/Fighter.h"
+#include "support/StatBlock.h"
+#include "support/TempDataDir.h"
 
 #include <filesystem>
 #include <memory>
@@ -33,9 +35,9 @@ namespace props::test {
 
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
 using Bravik::FightSystem::TeamSettings;
 using Bravik::FightSystem::TeamSettingsReference;
+using eng::test::StatBlock;
 
 constexpr int kTerrain = 8;
 constexpr int kInteractable = 9;
@@ -58,8 +60,7 @@ class PropsTest : public eng::test::EngineTest {
       RegisterDungeonPropTypes();
       registered = true;
     }
-    _dir = std::filesystem::temp_directory_path() / ("kf-props-" + std::to_string(::getpid()));
-    eng::DataDirectory::SetCurrent(_dir);
+    ASSERT_TRUE(_dir.MakeCurrent());
     _setup._terrainLayer = 1 << kTerrain;
     _setup._gravityMultiplier = 1;
     _setup._interactableLayer.Set(kInteractable);
@@ -74,7 +75,8 @@ class PropsTest : public eng::test::EngineTest {
     manager->_setup = eng::AssetRef<GameSetup>(&_setup);
     engine().AddSystem(&physics);
 
-    data._stats = CharacterStats(100, 0, 1, 1, 1, 10, 1, 1, 1);
+    data._stats = StatBlock{.health = 100, .shieldRecoveryDelay = 1, .shieldRecoverySpeed = 1, .forwardSpeed = 1,
+                            .rotationSpeed = 10, .movementDrag = 1, .groundRecoveryTime = 1, .damage = 1};
     data._defaultTeam = TeamSettingsReference(0);
     data._invincibilityTime = 0;
 
@@ -88,25 +90,13 @@ class PropsTest : public eng::test::EngineTest {
     engine().RemoveSystem(&physics);
     EngineTest::TearDown();
     GameManager::ForgetPlayerData();
-    std::filesystem::remove_all(_dir);
   }
 
   // A character standing at `at`, on the enemies' team unless `hero`, which also makes it the player.
   Character& MakeCharacter(const eng::Vec3& at, bool hero = false) {
-    eng::SceneObject& o = scene().CreateObject(hero ? "Hero" : "Enemy");
-    o.SetActive(false);
-    o.SetLayer(hero ? kHero : kEnemy);
-    o.GetTransform().SetPosition(at);
-    eng::CapsuleCollider& capsule = o.AddComponent<eng::CapsuleCollider>();
-    capsule.SetCenter({0, 1, 0});
-    capsule.SetRadius(0.5f);
-    capsule.SetHeight(2);
-    eng::RigidBody& body = o.AddComponent<eng::RigidBody>();
-    body.SetKinematic(true);
-    body.SetUseGravity(false);
-    Character& c = o.AddComponent<Character>();
-    c._data = eng::AssetRef<CharacterData>(&data);
-    o.SetActive(true);
+    Character& c =
+        eng::test::MakeFighter(scene(), data, {.name = hero ? "Hero" : "Enemy", .at = at, .layer = hero ? kHero : kEnemy});
+    c.Owner().SetActive(true);
     if (hero) {
       c.SetTeam(1);
       manager->SetPlayer(&c, &c.GetTransform(), nullptr);
@@ -124,7 +114,7 @@ class PropsTest : public eng::test::EngineTest {
   CharacterData data;
   eng::PhysicsSystem physics;
   eng::SimulatedClock clock{0.02};
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-props"};
 };
 
 }  // namespace props::test

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/Synthesizer.h"
+#include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -24,10 +25,8 @@ namespace eng::test {
 class ScratchContent {
  public:
   ScratchContent() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-audio-XXXXXX").string();
-    _root = mkdtemp(pattern.data());
     _previous = Assets::Root();
-    Assets::SetRoot(_root);
+    Assets::SetRoot(_root.Path().string());
     Assets::Clear();
     AudioClip::ClearWavCache();
     RegisterAudioTypes();
@@ -36,7 +35,6 @@ class ScratchContent {
     Assets::Clear();
     AudioClip::ClearWavCache();
     Assets::SetRoot(_previous);
-    std::filesystem::remove_all(_root);
   }
   void Write(const std::string& path, const std::string& text) const {
     std::filesystem::create_directories(std::filesystem::path(_root / path).parent_path());
@@ -49,7 +47,7 @@ class ScratchContent {
   }
 
  private:
-  std::filesystem::path _root;
+  TempDataDir _root{"kf-audio"};
   std::string _previous;
 };
 

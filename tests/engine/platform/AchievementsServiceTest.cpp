@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/DataDirectory.h"
+#include "support/TempDataDir.h"
 
 namespace eng {
 namespace {
@@ -19,16 +20,11 @@ namespace {
 class AchievementsServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-achievements-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-    ASSERT_TRUE(DataDirectory::SetCurrent(_dir));
+    ASSERT_TRUE(_dir.MakeCurrent());
   }
-  void TearDown() override { std::filesystem::remove_all(_dir); }
-
   std::filesystem::path File() const { return _dir / AchievementsService::kDefaultName; }
 
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-achievements"};
 };
 
 TEST_F(AchievementsServiceTest, ProgressSurvivesARestartExactly) {
@@ -155,12 +151,11 @@ TEST_F(AchievementsServiceTest, ShowScreenNeedsAListener) {
 
 TEST_F(AchievementsServiceTest, InstanceFollowsTheDataDirectory) {
   AchievementsService::Instance().ReportProgress("x", 50);
-  const auto first = _dir;
-  SetUp();  // a second temporary directory
+  const test::TempDataDir second{"kf-achievements"};
+  ASSERT_TRUE(second.MakeCurrent());
   EXPECT_EQ(AchievementsService::Instance().Progress("x"), 0.0);
-  ASSERT_TRUE(DataDirectory::SetCurrent(first));
+  ASSERT_TRUE(_dir.MakeCurrent());
   EXPECT_EQ(AchievementsService::Instance().Progress("x"), 50.0);
-  std::filesystem::remove_all(first);
 }
 
 }  // namespace

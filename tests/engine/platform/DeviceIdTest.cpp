@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/DataDirectory.h"
+#include "support/TempDataDir.h"
 
 namespace eng {
 namespace {
@@ -23,19 +24,15 @@ std::string ReadRaw(const std::filesystem::path& file) {
 class DeviceIdTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-device-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-    ASSERT_TRUE(DataDirectory::SetCurrent(_dir));
+    ASSERT_TRUE(_dir.MakeCurrent());
     DeviceId::ForgetCache();
   }
   void TearDown() override {
     DeviceId::ForgetCache();
-    std::filesystem::remove_all(_dir);
   }
   std::filesystem::path IdFile() const { return _dir / "device-id"; }
 
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-device"};
 };
 
 TEST_F(DeviceIdTest, MadeOnFirstUseAndTheSameAfterARestart) {

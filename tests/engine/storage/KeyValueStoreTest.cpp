@@ -101,7 +101,7 @@ TEST_F(KeyValueStoreTest, RefusedKeysAndNames) {
   KeyValueStore outside("../preferences.kv");
   outside.SetInt("a", 1);
   EXPECT_FALSE(outside.Save());
-  EXPECT_FALSE(std::filesystem::exists(_dir.parent_path() / "preferences.kv"));
+  EXPECT_FALSE(std::filesystem::exists(_dir.Path().parent_path() / "preferences.kv"));
   EXPECT_EQ(log.CountAt(LogLevel::Error), 3);
 }
 

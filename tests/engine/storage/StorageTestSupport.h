@@ -12,6 +12,7 @@
 
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/TaggedFile.h"
+#include "support/TempDataDir.h"
 
 namespace eng::test {
 
@@ -28,21 +29,16 @@ inline void WriteRaw(const std::filesystem::path& file, const std::string& bytes
 class TempDataDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-storage-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-    ASSERT_TRUE(DataDirectory::SetCurrent(_dir));
+    ASSERT_TRUE(_dir.MakeCurrent());
     TaggedFile::ForgetCache();
   }
   void TearDown() override {
     TaggedFile::ForgetCache();
-    std::error_code ignored;
-    std::filesystem::remove_all(_dir, ignored);
   }
   std::filesystem::path PathOf(const std::string& name) const { return _dir / name; }
   bool Present(const std::string& name) const { return std::filesystem::exists(PathOf(name)); }
 
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-storage"};
 };
 
 }  // namespace eng::test

@@ -187,7 +187,7 @@ TEST_F(TaggedFileTest, RefusedNamesAndTags) {
   TaggedFileWriter outside("../slot.dat");
   outside.Write("Gold", int32_t{1});
   EXPECT_FALSE(outside.Commit());
-  EXPECT_FALSE(std::filesystem::exists(_dir.parent_path() / "slot.dat"));
+  EXPECT_FALSE(std::filesystem::exists(_dir.Path().parent_path() / "slot.dat"));
 
   WriteState(1);
   TaggedFileWriter writer(kName);

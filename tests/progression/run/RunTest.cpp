@@ -23,6 +23,8 @@
 #include "progression/run/StatueUpgradeStats.h"
 #include "progression/run/SummaryTracker.h"
 #include "support/TempContent.h"
+#include "support/Fighter.h"
+#include "support/StatBlock.h"
 
 #include <cmath>
 #include <functional>
@@ -32,7 +34,7 @@ namespace {
 
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
+using eng::test::StatBlock;
 
 // A play scene: save manager, game manager with a catalogue, and a registered hero.
 class RunTest : public ProgressionTest {
@@ -50,15 +52,13 @@ class RunTest : public ProgressionTest {
     manager = &object.AddComponent<GameManager>();
     manager->_setup = eng::AssetRef<GameSetup>(&setup);
     object.SetActive(true);
-    heroKind._stats = CharacterStats(100, 10, 1, 1, 5, 10, 4, 0.7f, 1);
-    eng::SceneObject& hero = scene().CreateObject("Hero");
-    hero.SetActive(false);
-    hero.AddComponent<eng::CapsuleCollider>();
-    scene().CreateObject("Model", &hero.GetTransform()).AddComponent<eng::ClipPlayer>();
-    player = &hero.AddComponent<Character>();
-    player->_data = eng::AssetRef<CharacterData>(&heroKind);
-    hero.SetActive(true);
-    manager->SetPlayer(player, &hero.GetTransform(), nullptr);
+    heroKind._stats = StatBlock{.health = 100, .shield = 10, .shieldRecoveryDelay = 1, .shieldRecoverySpeed = 1,
+                                .forwardSpeed = 5, .rotationSpeed = 10, .movementDrag = 4, .groundRecoveryTime = 0.7f,
+                                .damage = 1};
+    player = &eng::test::MakeFighter(scene(), heroKind,
+                                     {.name = "Hero", .standingCapsule = false, .kinematicBody = false, .model = true});
+    player->Owner().SetActive(true);
+    manager->SetPlayer(player, &player->GetTransform(), nullptr);
     Frames(1);
   }
 

@@ -5,10 +5,8 @@
 
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
-#include "engine/animation/ClipPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/storage/DataDirectory.h"
 #include "fight/Character.h"
@@ -17,6 +15,9 @@
 #include "fight/records/TeamSettings.h"
 #include "progression/skills/CharacterSkills.h"
 #include "support/EngineFixture.h"
+#include "support/Fighter.h"
+#include "support/StatBlock.h"
+#include "support/TempDataDir.h"
 
 #include <filesystem>
 #include <string>
@@ -26,16 +27,15 @@ namespace skills_test {
 
 using Bravik::FightSystem::Character;
 using Bravik::FightSystem::CharacterData;
-using Bravik::FightSystem::CharacterStats;
 using Bravik::FightSystem::TeamSettings;
 using Bravik::FightSystem::TeamSettingsReference;
+using eng::test::StatBlock;
 
 class SkillsTest : public eng::test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    _dir = std::filesystem::temp_directory_path() / ("kf-skills-" + std::to_string(::getpid()));
-    eng::DataDirectory::SetCurrent(_dir);
+    ASSERT_TRUE(_dir.MakeCurrent());
     engine().AddSystem(&physics);
     {
       eng::LogCapture quiet;  // no save manager here: the player data starts from defaults
@@ -47,10 +47,12 @@ class SkillsTest : public eng::test::EngineTest {
     enemies._selfLayer.Set(17);
     enemies._targetsLayer = 1 << 16;
     setup._teams = {eng::AssetRef<TeamSettings>(&heroes), eng::AssetRef<TeamSettings>(&enemies)};
-    heroKind._stats = CharacterStats(100, 0, 1, 1, 5, 10, 4, 0.7f, 1);
+    heroKind._stats = StatBlock{.health = 100, .shieldRecoveryDelay = 1, .shieldRecoverySpeed = 1, .forwardSpeed = 5,
+                                .rotationSpeed = 10, .movementDrag = 4, .groundRecoveryTime = 0.7f, .damage = 1};
     heroKind._defaultTeam = TeamSettingsReference(0);
     heroKind._invincibilityTime = 0;
-    enemyKind._stats = CharacterStats(50, 0, 1, 1, 5, 10, 4, 0.7f, 1);
+    enemyKind._stats = StatBlock{.health = 50, .shieldRecoveryDelay = 1, .shieldRecoverySpeed = 1, .forwardSpeed = 5,
+                                 .rotationSpeed = 10, .movementDrag = 4, .groundRecoveryTime = 0.7f, .damage = 1};
     enemyKind._defaultTeam = TeamSettingsReference(1);
     enemyKind._invincibilityTime = 0;
     enemyKind._experience = 15;
@@ -58,18 +60,12 @@ class SkillsTest : public eng::test::EngineTest {
   void TearDown() override {
     EngineTest::TearDown();
     GameManager::ForgetPlayerData();
-    std::filesystem::remove_all(_dir);
   }
 
   Character& Make(const CharacterData& kind, const eng::Vec3& at, const std::string& name = "Fighter") {
-    eng::SceneObject& o = scene().CreateObject(name);
-    o.SetActive(false);
-    o.GetTransform().SetPosition(at);
-    o.AddComponent<eng::CapsuleCollider>();
-    scene().CreateObject("Model", &o.GetTransform()).AddComponent<eng::ClipPlayer>();
-    Character& c = o.AddComponent<Character>();
-    c._data = eng::AssetRef<CharacterData>(&kind);
-    o.SetActive(true);
+    Character& c = eng::test::MakeFighter(
+        scene(), kind, {.name = name, .at = at, .standingCapsule = false, .kinematicBody = false, .model = true});
+    c.Owner().SetActive(true);
     Frames(1);
     return c;
   }
@@ -87,7 +83,7 @@ class SkillsTest : public eng::test::EngineTest {
   GameSetup setup;
   TeamSettings heroes, enemies;
   CharacterData heroKind, enemyKind;
-  std::filesystem::path _dir;
+  eng::test::TempDataDir _dir{"kf-skills"};
 };
 
 }  // namespace skills_test

@@ -12,6 +12,7 @@
 #include "engine/ui/UiTypes.h"
 #include "support/EngineFixture.h"
 #include "support/TempContent.h"
+#include "support/TempDataDir.h"
 #include "ui/wheel/GameController.h"
 #include "ui/wheel/PieceObject.h"
 #include "ui/wheel/WheelTypes.h"
@@ -30,10 +31,7 @@ class WheelTest : public eng::test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kf-wheel-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    ASSERT_TRUE(eng::DataDirectory::SetCurrent(dir));
+    ASSERT_TRUE(dir.MakeCurrent());
     eng::RegisterUiTypes();
     RegisterWheelUiTypes();
     content.Write("piece.json", R"({"name": "Piece", "components": [{"type": "RectTransform"}, {"type": "Image"},
@@ -44,8 +42,6 @@ class WheelTest : public eng::test::EngineTest {
   void TearDown() override {
     EngineTest::TearDown();
     eng::KeyValueStore::Instance().Save();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 
   // Pieces paying 10, 20, ... 80 gold, piece 3 paying nothing.
@@ -88,7 +84,7 @@ class WheelTest : public eng::test::EngineTest {
   static int Coins() { return eng::KeyValueStore::Instance().GetInt("coins", 0); }
 
   eng::test::TempContent content;
-  std::filesystem::path dir;
+  eng::test::TempDataDir dir{"kf-wheel"};
   std::vector<std::pair<int32_t, int32_t>> paid;
 };
 
