@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
+#include <cstdlib>
 
 namespace kfb {
 
@@ -29,13 +31,33 @@ struct BodyDecoder::Inflater {
   z_stream zs{};
   BrotliDecoderState* br = nullptr;
   bool ended = false;
+  // Brotli sizes its window from the stream's header, up to 16 MiB; a body within the limit
+  // never needs that much, so the decoder gets a budget and a stream that wants more fails.
+  static constexpr size_t kBrotliBudget = 256 * 1024;
+  size_t brotliUsed = 0;
+
+  static void* Allocate(void* opaque, size_t size) {
+    auto& self = *static_cast<Inflater*>(opaque);
+    if (size > kBrotliBudget - self.brotliUsed) return nullptr;
+    auto* block = static_cast<size_t*>(std::malloc(size + sizeof(std::max_align_t)));
+    if (!block) return nullptr;
+    *block = size;
+    self.brotliUsed += size;
+    return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
+  }
+  static void Free(void* opaque, void* address) {
+    if (!address) return;
+    auto* block = reinterpret_cast<size_t*>(static_cast<char*>(address) - sizeof(std::max_align_t));
+    static_cast<Inflater*>(opaque)->brotliUsed -= *block;
+    std::free(block);
+  }
 
   explicit Inflater(Kind k) : kind(k) {
     if (kind == Zlib) {
       // 15 + 32: zlib or gzip framing, told apart by the header (clients send both as "deflate").
       if (inflateInit2(&zs, 15 + 32) != Z_OK) throw std::bad_alloc();
     } else {
-      br = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+      br = BrotliDecoderCreateInstance(&Allocate, &Free, this);
       if (!br) throw std::bad_alloc();
     }
   }
@@ -125,7 +147,9 @@ void BodyDecoder::Feed(std::string_view wire) {
     size_t room = out.size();
     const auto rc = BrotliDecoderDecompressStream(in.br, &left, &next, &room, &to, nullptr);
     if (rc == BROTLI_DECODER_RESULT_ERROR) {
-      Fail(Corrupt);
+      // The allocation errors are the budget refusing a window bigger than any body allowed.
+      const int error = BrotliDecoderGetErrorCode(in.br);
+      Fail(error <= BROTLI_DECODER_ERROR_ALLOC_CONTEXT_MODES && error >= BROTLI_DECODER_ERROR_ALLOC_BLOCK_TYPE_TREES ? TooLarge : Corrupt);
       return;
     }
     Append(out.data(), out.size() - room);
