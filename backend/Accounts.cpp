@@ -25,18 +25,9 @@ void CheckCustomId(const std::string& id) {
 }  // namespace
 
 std::string Accounts::ValidateDisplayName(const std::string& name) {
-  size_t points = 0;
-  for (size_t i = 0; i < name.size();) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > name.size()) return "The DisplayName is not valid UTF-8.";
-    for (size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) return "The DisplayName is not valid UTF-8.";
-    if (length == 1 && (c < 0x20 || c == 0x7f)) return "The DisplayName contains control characters.";
-    i += length;
-    ++points;
-  }
-  if (points < 3 || points > 25) return "The DisplayName must be 3 to 25 characters long.";
+  const auto points = fields::VisibleLength(name);
+  if (!points) return "The DisplayName must be valid UTF-8 without control, zero-width or direction characters.";
+  if (*points < 3 || *points > 25) return "The DisplayName must be 3 to 25 characters long.";
   if (name.front() == ' ' || name.back() == ' ') return "The DisplayName must not begin or end with a space.";
   return {};
 }

@@ -1,6 +1,33 @@
 #include "JsonFields.h"
 
 namespace kfb::fields {
+namespace {
+
+bool Hides(uint32_t cp) {
+  return cp < 0x20 || (cp >= 0x7f && cp <= 0x9f) || cp == 0xad || cp == 0x61c || cp == 0x180e ||
+         (cp >= 0x200b && cp <= 0x200f) || (cp >= 0x202a && cp <= 0x202e) || (cp >= 0x2060 && cp <= 0x2069) ||
+         cp == 0xfeff;
+}
+
+}  // namespace
+
+std::optional<size_t> VisibleLength(const std::string& name) {
+  size_t points = 0;
+  for (size_t i = 0; i < name.size(); ++points) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > name.size()) return std::nullopt;
+    uint32_t cp = length == 1 ? c : c & (0x7f >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(name[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      cp = (cp << 6) | (next & 0x3f);
+    }
+    if (Hides(cp)) return std::nullopt;
+    i += length;
+  }
+  return points;
+}
 
 json ParseBody(const std::string& body) {
   json j = json::parse(body, nullptr, false);

@@ -23,4 +23,9 @@ bool OptionalBool(const json& j, const char* key, bool fallback);
 int64_t RequireInt(const json& j, const char* key, int64_t min, int64_t max);
 std::optional<int64_t> OptionalInt(const json& j, const char* key, int64_t min, int64_t max);
 
+// The number of characters of a name shown to other players, or none when it is not valid
+// UTF-8 or holds a character that hides or disguises text: C0 and C1 controls, DEL,
+// zero-width characters and bidirectional marks, embeddings, overrides and isolates.
+std::optional<size_t> VisibleLength(const std::string& name);
+
 }  // namespace kfb::fields

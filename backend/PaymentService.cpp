@@ -68,15 +68,27 @@ bool PaymentService::VerifierMatches(const std::string& verifier, const std::str
 }
 
 bool PaymentService::RedirectAllowed(const std::string& uri) const {
-  if (uri.find('#') != std::string::npos) return false;
   for (const auto& allowed : _options.redirectUris)
     if (uri == allowed) return true;
+  for (char c : uri)
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f || c == '\\' || c == '#') return false;
+  const std::string_view scheme = "http://";
+  if (!std::string_view(uri).starts_with(scheme)) return false;
+  const size_t authorityEnd = uri.find_first_of("/?", scheme.size());
+  const std::string_view authority =
+      std::string_view(uri).substr(scheme.size(), authorityEnd == std::string::npos ? std::string::npos : authorityEnd - scheme.size());
   // Native apps receive the redirect on a loopback listener with any port (RFC 8252 7.3).
-  for (const char* host : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-    const std::string prefix = host;
-    if (uri.compare(0, prefix.size(), prefix) != 0) continue;
-    const char next = uri.size() > prefix.size() ? uri[prefix.size()] : '\0';
-    if (next == ':' || next == '/' || next == '\0') return true;
+  for (const std::string_view host : {"127.0.0.1", "localhost", "[::1]"}) {
+    if (!authority.starts_with(host)) continue;
+    const std::string_view port = authority.substr(host.size());
+    if (port.empty()) return true;
+    if (port[0] != ':' || port.size() < 2 || port.size() > 6) return false;
+    int number = 0;
+    for (char c : port.substr(1)) {
+      if (c < '0' || c > '9') return false;
+      number = number * 10 + (c - '0');
+    }
+    return number >= 1 && number <= 65535;
   }
   return false;
 }
@@ -85,6 +97,18 @@ std::string PaymentService::CheckRequest(const Params& p) const {
   if (Get(p, "client_id") != _options.clientId) return "Unknown client_id.";
   if (!RedirectAllowed(Get(p, "redirect_uri"))) return "The redirect_uri is not registered for this client.";
   return {};
+}
+
+template <typename Table>
+bool PaymentService::Room(Table& table, int64_t nowMs) {
+  if (static_cast<int64_t>(table.size()) >= _options.maxEntries || nowMs >= _nextSweepMs) {
+    auto sweep = [nowMs](auto& entries) { std::erase_if(entries, [nowMs](const auto& e) { return e.second.expiresMs <= nowMs; }); };
+    sweep(_forms);
+    sweep(_grants);
+    sweep(_tokens);
+    _nextSweepMs = nowMs + 1000;
+  }
+  return static_cast<int64_t>(table.size()) < _options.maxEntries;
 }
 
 PaymentService::Reply PaymentService::Redirect(const std::string& uri, const std::string& query) {
@@ -114,7 +138,15 @@ PaymentService::Reply PaymentService::Authorize(const Params& q) {
     return Redirect(redirect, "error=invalid_request&error_description=PKCE+S256+required" + stateQuery);
   if (_options.autoApprove) return Issue(q, {});
 
-  std::string hidden;
+  const std::string formToken = crypto::RandomToken(32);
+  {
+    const int64_t now = _clock.NowMs();
+    std::lock_guard lock(_mutex);
+    if (!Room(_forms, now)) return Page(503, "<p>Too many logins are open; try again in a few minutes.</p>");
+    _forms[crypto::Sha256(formToken)] = {Get(q, "client_id"), redirect, Get(q, "code_challenge"),
+                                         now + _options.formLifetimeSeconds * 1000};
+  }
+  std::string hidden = "<input type=\"hidden\" name=\"form_token\" value=\"" + formToken + "\">";
   for (const char* key : {"client_id", "redirect_uri", "code_challenge", "code_challenge_method", "state", "scope", "response_type"})
     hidden += "<input type=\"hidden\" name=\"" + std::string(key) + "\" value=\"" + HtmlEscape(Get(q, key)) + "\">";
   return Page(200,
@@ -128,6 +160,14 @@ PaymentService::Reply PaymentService::Authorize(const Params& q) {
 
 PaymentService::Reply PaymentService::Decide(const Params& form) {
   if (const std::string problem = CheckRequest(form); !problem.empty()) return Page(400, "<p>" + HtmlEscape(problem) + "</p>");
+  {
+    std::lock_guard lock(_mutex);
+    auto it = _forms.find(crypto::Sha256(Get(form, "form_token")));
+    const bool valid = it != _forms.end() && it->second.expiresMs > _clock.NowMs() && it->second.clientId == Get(form, "client_id") &&
+                       it->second.redirectUri == Get(form, "redirect_uri") && it->second.challenge == Get(form, "code_challenge");
+    if (it != _forms.end()) _forms.erase(it);  // one decision per page
+    if (!valid) return Page(400, "<p>This login page has expired or was not opened here; start the login again.</p>");
+  }
   const std::string state = Get(form, "state");
   const std::string stateQuery = state.empty() ? "" : "&state=" + UrlEncode(state);
   if (Get(form, "decision") != "approve") return Redirect(Get(form, "redirect_uri"), "error=access_denied" + stateQuery);
@@ -145,14 +185,15 @@ PaymentService::Reply PaymentService::Issue(const Params& p, const std::string& 
   account.id = crypto::Hex(crypto::RandomBytes(8));
   account.gamertag = gamertag.empty() ? "player" + account.id.substr(0, 6) : gamertag;
   account.email = account.gamertag + "@payments.local";
-  Grant grant{Get(p, "client_id"), Get(p, "redirect_uri"), Get(p, "code_challenge"), account.id,
-              _clock.NowMs() + _options.codeLifetimeSeconds * 1000};
+  const int64_t now = _clock.NowMs();
+  Grant grant{Get(p, "client_id"), Get(p, "redirect_uri"), Get(p, "code_challenge"), account, now + _options.codeLifetimeSeconds * 1000};
+  const std::string state = Get(p, "state");
   {
     std::lock_guard lock(_mutex);
-    _accounts[account.id] = account;
+    if (!Room(_grants, now))
+      return Redirect(grant.redirectUri, "error=temporarily_unavailable" + (state.empty() ? "" : "&state=" + UrlEncode(state)));
     _grants[crypto::Sha256(code)] = std::move(grant);
   }
-  const std::string state = Get(p, "state");
   return Redirect(Get(p, "redirect_uri"), "code=" + code + (state.empty() ? "" : "&state=" + UrlEncode(state)));
 }
 
@@ -181,10 +222,12 @@ PaymentService::Exchange PaymentService::Redeem(const Params& form) {
     eng::Log::Warning("Payment service: PKCE verification failed for code ", eng::Log::Redact(code));
     return fail("invalid_grant", "The code_verifier does not match the code_challenge.");
   }
-  result.accessToken = crypto::RandomToken(32);
+  const int64_t now = _clock.NowMs();
   std::lock_guard lock(_mutex);
-  result.account = _accounts[grant.accountId];
-  _tokens[crypto::Sha256(result.accessToken)] = {grant.accountId, _clock.NowMs() + _options.tokenLifetimeSeconds * 1000};
+  if (!Room(_tokens, now)) return fail("temporarily_unavailable", "Too many open tokens; try again later.");
+  result.accessToken = crypto::RandomToken(32);
+  result.account = grant.account;
+  _tokens[crypto::Sha256(result.accessToken)] = {grant.account, now + _options.tokenLifetimeSeconds * 1000};
   result.ok = true;
   return result;
 }
@@ -203,7 +246,7 @@ PaymentService::Reply PaymentService::User(const std::string& authorization) {
   auto it = _tokens.find(crypto::Sha256(authorization.substr(prefix.size())));
   if (it == _tokens.end() || it->second.expiresMs <= _clock.NowMs())
     return JsonReply(401, {{"success", false}, {"message", "Unauthorized"}});
-  const Account& a = _accounts[it->second.accountId];
+  const Account& a = it->second.account;
   return JsonReply(200, {{"success", true}, {"data", {{"id", a.id}, {"email", a.email}, {"gamertag", a.gamertag}}}});
 }
 

@@ -1,6 +1,8 @@
 // The payment service's OAuth 2 side, served by the local backend: the authorisation page
 // (authorisation-code flow, PKCE S256 only), the token exchange and the user-info call.
-// Codes and tokens live in memory and are keyed by their SHA-256, never by their text.
+// Approve-page form tokens, codes and tokens live in memory, keyed by their SHA-256, never by
+// their text; each expires, expired ones are swept, and each kind is capped at
+// PaymentServiceOptions::maxEntries so unauthenticated callers cannot grow the server.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,8 @@ class PaymentService {
 
   // GET of the authorisation page: the approve page, or with autoApprove a redirect at once.
   Reply Authorize(const Params& query);
-  // POST from the approve page's form.
+  // POST from the approve page's form; it must carry the page's one-use "form_token",
+  // bound to the same client, redirect address and challenge (a forged POST has none).
   Reply Decide(const Params& form);
   // POST of the token endpoint (form or JSON fields).
   Reply Token(const Params& form);
@@ -48,17 +51,29 @@ class PaymentService {
 
   // The checks the token endpoint applies to a verifier and its challenge (RFC 7636 S256).
   static bool VerifierMatches(const std::string& verifier, const std::string& challenge);
+  // A registered address exactly, or a loopback http address (RFC 8252 7.3): "http://", host
+  // 127.0.0.1, [::1] or localhost, an optional numeric port, then nothing or a path/query;
+  // no userinfo, no fragment, no backslash, space or control character anywhere.
   bool RedirectAllowed(const std::string& uri) const;
 
  private:
+  struct Form {
+    std::string clientId, redirectUri, challenge;
+    int64_t expiresMs = 0;
+  };
   struct Grant {
-    std::string clientId, redirectUri, challenge, accountId;
+    std::string clientId, redirectUri, challenge;
+    Account account;
     int64_t expiresMs = 0;
   };
   struct Issued {
-    std::string accountId;
+    Account account;
     int64_t expiresMs = 0;
   };
+  // Makes room for one more entry in table: sweeps the expired ones of every table when
+  // table is full or a second has passed; false when it is still full. Call with _mutex held.
+  template <typename Table>
+  bool Room(Table& table, int64_t nowMs);
 
   // The authorisation request's problem, or empty when it may go on.
   std::string CheckRequest(const Params& p) const;
@@ -69,9 +84,10 @@ class PaymentService {
   const PaymentServiceOptions& _options;
   const Clock& _clock;
   std::mutex _mutex;
+  int64_t _nextSweepMs = 0;
+  std::unordered_map<std::string, Form> _forms;
   std::unordered_map<std::string, Grant> _grants;
   std::unordered_map<std::string, Issued> _tokens;
-  std::unordered_map<std::string, Account> _accounts;
 };
 
 // Percent-encodes everything but the RFC 3986 unreserved characters.

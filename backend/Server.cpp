@@ -197,7 +197,15 @@ void Server::Impl::Routes() {
                      {"unixtime", now / 1000}, {"utc_offset", zone}, {"client_ip", req.remoteAddr}}).dump();
   });
 
-  auto send = [](const PaymentService::Reply& r, HttpResponse& res) {
+  // The payment pages take no ticket, so only the per-address limiter guards them.
+  auto send = [this](const HttpRequest& req, auto&& reply, HttpResponse& res) {
+    if (const int wait = clientLimiter->Take(req.remoteAddr); wait > 0) {
+      res.status = 429;
+      res.headers.emplace_back("Retry-After", std::to_string(wait));
+      res.body = json({{"error", "rate_limited"}, {"error_description", "Too many requests"}}).dump();
+      return;
+    }
+    const PaymentService::Reply r = reply();
     res.status = r.status;
     // Header values never carry a line break (the library would send it as is).
     if (!r.location.empty() && r.location.find_first_of("\r\n") == std::string::npos) res.headers.emplace_back("Location", r.location);
@@ -206,23 +214,25 @@ void Server::Impl::Routes() {
     res.body = r.body;
   };
   on("GET", "/payment/v0/oauth2/authorize", [this, send](const HttpRequest& req, HttpResponse& res) {
-    send(payment->Authorize(req.params), res);
+    send(req, [&] { return payment->Authorize(req.params); }, res);
   });
   on("POST", "/payment/v0/oauth2/authorize", [this, send](const HttpRequest& req, HttpResponse& res) {
-    send(payment->Decide(req.params), res);
+    send(req, [&] { return payment->Decide(req.params); }, res);
   });
   on("POST", "/payment/v0/oauth2/token", [this, send](const HttpRequest& req, HttpResponse& res) {
-    auto form = req.params;
-    if (req.Header("Content-Type").rfind("application/json", 0) == 0) {
-      const json body = json::parse(req.body, nullptr, false);
-      if (body.is_object())
-        for (const auto& [k, v] : body.items())
-          if (v.is_string()) form[k] = v.get<std::string>();
-    }
-    send(payment->Token(form), res);
+    send(req, [&] {
+      auto form = req.params;
+      if (req.Header("Content-Type").rfind("application/json", 0) == 0) {
+        const json body = json::parse(req.body, nullptr, false);
+        if (body.is_object())
+          for (const auto& [k, v] : body.items())
+            if (v.is_string()) form[k] = v.get<std::string>();
+      }
+      return payment->Token(form);
+    }, res);
   });
   on("GET", "/payment/v0/user", [this, send](const HttpRequest& req, HttpResponse& res) {
-    send(payment->User(req.Header("Authorization")), res);
+    send(req, [&] { return payment->User(req.Header("Authorization")); }, res);
   });
   on("GET", "/health", [](const HttpRequest&, HttpResponse& res) {
     res.contentType = "text/plain";

@@ -55,8 +55,11 @@ struct PaymentServiceOptions {
   // Redirect addresses accepted besides loopback http addresses (RFC 8252 native-app rule).
   std::vector<std::string> redirectUris = {"keepfall://zbd-callback"};
   bool autoApprove = false;                        // tests: redirect at once, no page
+  int64_t formLifetimeSeconds = 600;               // an approve page's form token
   int64_t codeLifetimeSeconds = 300;
   int64_t tokenLifetimeSeconds = 3600;
+  // Open forms, codes and tokens each; past it new ones are refused until expired ones are swept.
+  int64_t maxEntries = 10'000;
 };
 
 struct ServerOptions {

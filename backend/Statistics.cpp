@@ -118,6 +118,8 @@ json Statistics::Update(Connection& conn, int64_t player, const json& request) {
     Write w{fields::RequireString(entry, "StatisticName"), fields::RequireInt(entry, "Value", INT32_MIN, INT32_MAX),
             fields::OptionalInt(entry, "Version", 0, UINT32_MAX)};
     if (w.name.empty() || w.name.size() > 50) throw ApiError::InvalidParams("StatisticName", "Must be 1 to 50 characters long.");
+    if (!fields::VisibleLength(w.name))
+      throw ApiError::InvalidParams("StatisticName", "Must be valid UTF-8 without control, zero-width or direction characters.");
     if (!seen.insert(w.name).second) {
       ApiError e(400, "DuplicateStatisticName", 1253, "Duplicate statistic name");
       e.details[w.name].push_back("The statistic appears more than once.");

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "backend/Server.h"
+#include "backend/ServerConfig.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -17,22 +18,29 @@ struct Option {
 };
 
 const Option kOptions[] = {
+    {"--config", "FILE", "JSON file of the options below; flags after it override it"},
     {"--port", "P", "port to listen on (0 = any free port) [required]"},
     {"--db", "FILE", "SQLite database file, created when missing [required]"},
     {"--host", "H", "address to bind (default 127.0.0.1)"},
     {"--cert", "C", "TLS certificate (PEM); needs --key"},
     {"--key", "K", "TLS private key (PEM); needs --cert"},
-    {"--threads", "N", "HTTP worker threads (default 16)"},
+    {"--threads", "N", "HTTP threads, each serving many connections (default 16)"},
     {"--title", "ID", "accept only this title id (default: any)"},
     {"--full-sync", nullptr, "fsync every commit (survives power loss, slower)"},
     {"--auto-approve", nullptr, "payment login page approves at once (tests)"},
+    {"--help", nullptr, "print this help and exit"},
 };
 
-int Usage(const char* message) {
-  if (message) std::fprintf(stderr, "keepfall-backend: %s\n", message);
-  std::fprintf(stderr, "usage: keepfall-backend --port P --db FILE [--host H] [--cert C --key K] [options]\n");
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out, "usage: keepfall-backend --port P --db FILE [--host H] [--cert C --key K] [options]\n");
   for (const auto& o : kOptions)
-    std::fprintf(stderr, "  %-10s %-5s %s\n", o.name, o.value ? o.value : "", o.help);
+    std::fprintf(out, "  %-14s %-5s %s\n", o.name, o.value ? o.value : "", o.help);
+  std::fprintf(out, "config file keys (key, default, meaning, range):\n%s", kfb::ConfigHelp().c_str());
+}
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "keepfall-backend: %s\n", message.c_str());
+  PrintUsage(stderr);
   return 2;
 }
 
@@ -56,13 +64,18 @@ int main(int argc, char** argv) {
     const Option* known = nullptr;
     for (const auto& o : kOptions)
       if (arg == o.name) known = &o;
-    if (!known) return Usage(("unknown option " + std::string(arg)).c_str());
+    if (!known) return Usage("unknown option " + std::string(arg));
     const char* value = nullptr;
     if (known->value) {
-      if (i + 1 >= argc) return Usage(("missing value for " + std::string(arg)).c_str());
+      if (i + 1 >= argc) return Usage("missing value for " + std::string(arg));
       value = argv[++i];
     }
-    if (arg == "--port") {
+    if (arg == "--help") {
+      PrintUsage(stdout);
+      return 0;
+    } else if (arg == "--config") {
+      if (const std::string problem = kfb::LoadConfig(value, options); !problem.empty()) return Usage(problem);
+    } else if (arg == "--port") {
       if (!ParseInt(value, 0, 65535, port)) return Usage("--port needs a number from 0 to 65535");
     } else if (arg == "--db") {
       options.dbPath = value;

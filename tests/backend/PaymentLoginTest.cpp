@@ -1,5 +1,7 @@
 // The payment service's OAuth flow: approve page, PKCE S256 checks, single-use codes, and
 // "getUserData" linking the account. No secret may reach the log.
+#include <functional>
+
 #include "BackendFixture.h"
 #include "backend/Crypto.h"
 #include "engine/core/Log.h"
@@ -23,16 +25,39 @@ class PaymentLoginTest : public BackendFixture {
     verifier = crypto::RandomToken(32);
     challenge = crypto::Base64Url(crypto::Sha256(verifier));
   }
+  void Restart() {
+    http.reset();
+    server.reset();
+    Start();
+  }
   httplib::Params Request(const std::string& redirect = "keepfall://zbd-callback", const std::string& method = "S256") {
     return {{"client_id", "keepfall"}, {"redirect_uri", redirect}, {"response_type", "code"}, {"scope", "user"},
             {"code_challenge", challenge}, {"code_challenge_method", method}, {"state", "st/1"}};
   }
-  // Approves on the page as a browser would; returns the redirect address.
-  std::string Approve(const std::string& redirect = "keepfall://zbd-callback") {
+  httplib::Result Page(const std::string& redirect = "keepfall://zbd-callback") {
+    return http->Get("/payment/v0/oauth2/authorize", Request(redirect), httplib::Headers{});
+  }
+  // The approve page's form token, as a browser would read it from the page.
+  std::string FormToken(const std::string& redirect = "keepfall://zbd-callback") {
+    auto res = Page(redirect);
+    EXPECT_TRUE(res && res->status == 200);
+    if (!res) return {};
+    const std::string marker = "name=\"form_token\" value=\"";
+    const size_t at = res->body.find(marker);
+    if (at == std::string::npos) return {};
+    const size_t start = at + marker.size();
+    return res->body.substr(start, res->body.find('"', start) - start);
+  }
+  httplib::Result Decide(const std::string& formToken, const std::string& redirect = "keepfall://zbd-callback") {
     httplib::Params form = Request(redirect);
     form.emplace("decision", "approve");
     form.emplace("gamertag", "satoshi_fan");
-    auto res = http->Post("/payment/v0/oauth2/authorize", form);
+    form.emplace("form_token", formToken);
+    return http->Post("/payment/v0/oauth2/authorize", form);
+  }
+  // Opens the page and approves on it as a browser would; returns the redirect address.
+  std::string Approve(const std::string& redirect = "keepfall://zbd-callback") {
+    auto res = Decide(FormToken(redirect), redirect);
     EXPECT_TRUE(res && res->status == 302);
     return res ? res->get_header_value("Location") : "";
   }
@@ -100,6 +125,131 @@ TEST_F(PaymentLoginTest, UntrustedRequestsAreRefusedOnThePageOrByRedirect) {
 
   // Loopback redirects with any port are allowed for native apps.
   EXPECT_EQ(Approve("http://127.0.0.1:45678/callback").rfind("http://127.0.0.1:45678/callback?code=", 0), 0u);
+}
+
+TEST_F(PaymentLoginTest, OnlyLoopbackHttpAndRegisteredRedirectsAreAccepted) {
+  struct Case {
+    const char* uri;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"keepfall://zbd-callback", true},
+      {"http://127.0.0.1:45678/callback", true},
+      {"http://127.0.0.1/cb", true},
+      {"http://127.0.0.1", true},
+      {"http://localhost:8080/cb?x=1", true},
+      {"http://[::1]:9/cb", true},
+      {"http://127.0.0.1:65535", true},
+      {"http://127.0.0.1:1@evil.example/cb", false},  // userinfo "127.0.0.1:1", host evil.example
+      {"http://localhost:80@evil.example", false},
+      {"http://localhost@evil.example/", false},
+      {"http://127.0.0.1.evil.example/cb", false},
+      {"http://localhost.evil.example", false},
+      {"http://127.0.0.1:/cb", false},
+      {"http://127.0.0.1:0/cb", false},
+      {"http://127.0.0.1:65536/cb", false},
+      {"http://127.0.0.1:80x/cb", false},
+      {"http://127.0.0.1:8080/cb#frag", false},
+      {"http://127.0.0.1:80\\@evil.example/", false},
+      {"http://127.0.0.1/c b", false},
+      {"https://127.0.0.1/cb", false},
+      {"HTTP://127.0.0.1/cb", false},
+      {"http://evil.example/http://127.0.0.1/", false},
+      {"keepfall://zbd-callback/../x", false},
+      {"keepfall://zbd-callback#x", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uri);
+    auto res = Page(c.uri);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.allowed ? 200 : 400);
+    EXPECT_TRUE(res->get_header_value("Location").empty());
+  }
+}
+
+TEST_F(PaymentLoginTest, TheApproveFormNeedsItsOwnPagesToken) {
+  const std::string other = crypto::Base64Url(crypto::Sha256(crypto::RandomToken(32)));
+  struct Case {
+    const char* why;
+    std::function<httplib::Result()> post;
+  };
+  const Case cases[] = {
+      {"no page visited", [&] { return Decide(""); }},
+      {"a made-up token", [&] { return Decide(crypto::RandomToken(32)); }},
+      {"a page for another redirect", [&] { return Decide(FormToken("http://127.0.0.1:9/cb")); }},
+      {"a page for another challenge",
+       [&] {
+         const std::string token = FormToken();
+         httplib::Params form = Request();
+         form.erase("code_challenge");
+         form.emplace("code_challenge", other);
+         form.emplace("decision", "approve");
+         form.emplace("form_token", token);
+         return http->Post("/payment/v0/oauth2/authorize", form);
+       }},
+      {"a token used twice",
+       [&] {
+         const std::string token = FormToken();
+         EXPECT_EQ(Decide(token)->status, 302);
+         return Decide(token);
+       }},
+      {"an expired page",
+       [&] {
+         const std::string token = FormToken();
+         clock->AdvanceSeconds(options.payment.formLifetimeSeconds);
+         return Decide(token);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto res = c.post();
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    EXPECT_TRUE(res->get_header_value("Location").empty());
+  }
+}
+
+TEST_F(PaymentLoginTest, FormsCodesAndTokensAreCappedAndTheExpiredOnesSwept) {
+  options.payment.maxEntries = 2;
+  Restart();
+  // Forms: two open pages fill the table; once they expire new pages open again.
+  FormToken();
+  FormToken();
+  EXPECT_EQ(Page()->status, 503);
+  clock->AdvanceSeconds(options.payment.formLifetimeSeconds);
+  const std::string c1 = Param(Approve(), "code");
+  Approve();
+  // Codes: the third approval finds no room until the first two expire.
+  EXPECT_NE(Approve().find("error=temporarily_unavailable"), std::string::npos);
+  clock->AdvanceSeconds(options.payment.codeLifetimeSeconds);
+  EXPECT_EQ(Token(c1, verifier)["error"], "invalid_grant");
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(Token(Param(Approve(), "code"), verifier).contains("access_token"));
+  // Tokens: a third exchange finds no room until the first two expire.
+  EXPECT_EQ(Token(Param(Approve(), "code"), verifier)["error"], "temporarily_unavailable");
+  clock->AdvanceSeconds(options.payment.tokenLifetimeSeconds);
+  EXPECT_TRUE(Token(Param(Approve(), "code"), verifier).contains("access_token"));
+}
+
+TEST_F(PaymentLoginTest, EveryPaymentPathIsRateLimitedPerAddress) {
+  options.limits.clientRequestsPerSecond = 1;
+  options.limits.clientBurst = 4;
+  Restart();
+  const std::function<httplib::Result()> calls[] = {
+      [&] { return Page(); },
+      [&] { return Decide(""); },
+      [&] { return http->Post("/payment/v0/oauth2/token", httplib::Params{{"grant_type", "authorization_code"}}); },
+      [&] { return http->Get("/payment/v0/user", httplib::Headers{{"Authorization", "Bearer x"}}); },
+  };
+  for (const auto& call : calls) EXPECT_NE(call()->status, 429);
+  for (const auto& call : calls) {
+    auto res = call();
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 429);
+    EXPECT_EQ(res->get_header_value("Retry-After"), "1");
+  }
+  clock->AdvanceSeconds(1);
+  EXPECT_EQ(Page()->status, 200);
 }
 
 TEST_F(PaymentLoginTest, GetUserDataLinksTheAccountAndNoSecretIsLogged) {

@@ -133,6 +133,35 @@ TEST_F(ProtocolTest, UnknownPathsGetTheErrorEnvelope) {
   EXPECT_EQ(r.body["error"], "NotFound");
 }
 
+// Characters that hide or disguise a name shown to other players, each inside an otherwise
+// good name: C0 and C1 controls, DEL, zero-width and direction characters.
+const char* const kHidingCharacters[] = {
+    "\x01", "\x7F", "\xC2\x85" /* U+0085 */, "\xC2\xAD" /* soft hyphen */, "\xE2\x80\x8B" /* zero-width space */,
+    "\xE2\x80\x8D" /* zero-width joiner */, "\xE2\x81\xA0" /* word joiner */, "\xEF\xBB\xBF" /* U+FEFF */,
+    "\xE2\x80\x8F" /* right-to-left mark */, "\xE2\x80\xAE" /* right-to-left override */,
+    "\xE2\x81\xA6" /* left-to-right isolate */, "\xD8\x9C" /* Arabic letter mark */,
+};
+
+TEST_F(ProtocolTest, NamesShownToOthersRefuseHidingCharacters) {
+  const Player p = Login("hiding");
+  for (const char* hiding : kHidingCharacters) {
+    const std::string name = std::string("Kn") + hiding + "ight";
+    SCOPED_TRACE(testing::PrintToString(name));
+    Reply display = Post("UpdateUserTitleDisplayName", json{{"DisplayName", name}}, p.ticket);
+    ExpectError(display, 400, "InvalidParams", 1000);
+    EXPECT_TRUE(display.body["errorDetails"].contains("DisplayName"));
+    Reply stat = Post("UpdatePlayerStatistics", json{{"Statistics", {{{"StatisticName", name}, {"Value", 1}}}}}, p.ticket);
+    ExpectError(stat, 400, "InvalidParams", 1000);
+    EXPECT_TRUE(stat.body["errorDetails"].contains("StatisticName"));
+  }
+  // Letters beyond ASCII, including right-to-left scripts, are names like any other.
+  for (const char* name : {"\xC3\xA9" "cole", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xE5\x8B\x87\xE8\x80\x85\xE3\x81\x95"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Post("UpdateUserTitleDisplayName", json{{"DisplayName", name}}, p.ticket).http, 200);
+    EXPECT_EQ(Post("UpdatePlayerStatistics", json{{"Statistics", {{{"StatisticName", name}, {"Value", 1}}}}}, p.ticket).http, 200);
+  }
+}
+
 TEST_F(ProtocolTest, DisplayNamesAreValidatedAndUniqueWithoutRegardToCase) {
   const Player a = Login("name-a");
   const Player b = Login("name-b");

@@ -167,14 +167,19 @@ TEST_F(SlowClientTest, RequestHeadsAreCapped) {
   } cases[] = {
       {"within both caps", headers(fit, 8), 200},
       {"too many lines", headers(options.limits.maxHeaderCount + 1, 1), 431},
-      {"one line over the buffer", headers(1, options.limits.connectionBufferBytes), 431},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reply r = Post("LoginWithCustomID", json{{"TitleId", "T"}, {"CustomId", "heads"}, {"CreateAccount", true}}.dump(), "", c.extra);
     EXPECT_EQ(r.http, c.http) << r.raw;
-    http = std::make_unique<httplib::Client>("127.0.0.1", server->Port());  // the library may close after a refusal
   }
+  // A head over the buffer is answered 431 and closed at once, so the client, still sending,
+  // may see only the reset.
+  RawSocket big(server->Port());
+  big.Send(kHead + "X-Big: " + std::string(options.limits.connectionBufferBytes, 'v') + "\r\n\r\n");
+  EXPECT_TRUE(big.ClosedWithin(3000));
+  EXPECT_TRUE(big.received.empty() || big.received.rfind("HTTP/1.1 431", 0) == 0) << big.received;
+  EXPECT_EQ(Probe("after-the-big-head"), 200);
 }
 
 }  // namespace

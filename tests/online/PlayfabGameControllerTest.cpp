@@ -30,11 +30,18 @@ class PlayfabGameControllerTest : public OnlineTest {
     const std::string verifier = kfb::crypto::RandomToken(32);
     const std::string challenge = kfb::crypto::Base64Url(kfb::crypto::Sha256(verifier));
     httplib::Client browser(services->BackendBaseUrl());
-    const httplib::Params form = {{"client_id", "keepfall"},        {"redirect_uri", "keepfall://zbd-callback"},
-                                  {"response_type", "code"},        {"scope", "user"},
-                                  {"code_challenge", challenge},    {"code_challenge_method", "S256"},
-                                  {"state", "s1"},                  {"decision", "approve"},
-                                  {"gamertag", "wheel_winner"}};
+    httplib::Params form = {{"client_id", "keepfall"},     {"redirect_uri", "keepfall://zbd-callback"},
+                            {"response_type", "code"},     {"scope", "user"},
+                            {"code_challenge", challenge}, {"code_challenge_method", "S256"},
+                            {"state", "s1"}};
+    // The approve form is accepted only with the token of the page it came from.
+    const auto page = browser.Get("/payment/v0/oauth2/authorize", form, httplib::Headers{});
+    ASSERT_TRUE(page && page->status == 200);
+    const std::string marker = "name=\"form_token\" value=\"";
+    const size_t tokenAt = page->body.find(marker) + marker.size();
+    form.emplace("form_token", page->body.substr(tokenAt, page->body.find('"', tokenAt) - tokenAt));
+    form.emplace("decision", "approve");
+    form.emplace("gamertag", "wheel_winner");
     const auto res = browser.Post("/payment/v0/oauth2/authorize", form);
     ASSERT_TRUE(res && res->status == 302);
     const std::string location = res->get_header_value("Location");
