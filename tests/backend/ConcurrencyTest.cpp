@@ -2,6 +2,8 @@
 // sum of its ledger, no ledger row may show a negative balance, and the server's answers
 // must agree with the database.
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "BackendFixture.h"
@@ -77,6 +79,22 @@ TEST_F(ConcurrencyTest, MixedBalanceChangesKeepLedgerAndBalancesInStep) {
     EXPECT_LE(db.Int("SELECT COUNT(*) FROM ledger l JOIN players p ON p.id = l.player_id "
                      "WHERE p.playfab_id = ? AND l.reason = 'tournamentFee'", p.id), 1);
   }
+}
+
+// Commits never checkpoint; the background checkpointer must, or the log grows without end.
+TEST_F(ConcurrencyTest, TheLogIsCopiedBackWhileWritesGoOn) {
+  options.limits.clientRequestsPerSecond = 0;
+  Start();
+  const auto wal = dir / "backend.db-wal";
+  auto round = [&](int r) {
+    for (int i = 0; i < 200; ++i) Login("wal-" + std::to_string(r) + "-" + std::to_string(i));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  };
+  round(0);
+  const auto first = std::filesystem::file_size(wal);
+  for (int r = 1; r < 6; ++r) round(r);
+  // The log starts again from its beginning once copied back, so it stays near one round's size.
+  EXPECT_LT(std::filesystem::file_size(wal), first * 5 / 2) << "one round " << first;
 }
 
 }  // namespace
