@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -149,9 +150,11 @@ HttpServer::Impl::Pending* HttpServer::Impl::Begin(MHD_Connection* c, const char
     req.problem = HttpRequest::TooManyHeaders;
   } else if (pending->body->State() == BodyDecoder::UnknownEncoding) {
     req.problem = HttpRequest::UnknownEncoding;
-  } else if (const std::string length = req.Header("Content-Length");
-             !length.empty() && (length.size() > 18 || std::stoull("0" + length) > limits.maxBodyBytes)) {
-    req.problem = HttpRequest::BodyTooLarge;
+  } else if (const std::string length = req.Header("Content-Length"); !length.empty()) {
+    // The library has checked that it is a number; one too big for size_t is too big here.
+    size_t bytes = 0;
+    const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), bytes);
+    if (error != std::errc() || bytes > limits.maxBodyBytes) req.problem = HttpRequest::BodyTooLarge;
   }
   return pending.release();
 }
@@ -173,7 +176,13 @@ MHD_Result HttpServer::Impl::Answer(MHD_Connection* c, Pending& pending) {
   }
   pending.body.reset();
   HttpResponse res;
-  handler(req, res);
+  try {
+    handler(req, res);
+  } catch (const std::exception& e) {
+    // Nothing may unwind into the library's C code.
+    eng::Log::Error("Backend: ", req.method, " ", req.path, " failed: ", e.what());
+    res = HttpResponse{500, "text/plain", "Internal server error", {}};
+  }
   MHD_Response* response = MHD_create_response_from_buffer(res.body.size(), res.body.data(), MHD_RESPMEM_MUST_COPY);
   if (!response) return MHD_NO;
   MHD_add_response_header(response, "Content-Type", res.contentType.c_str());
@@ -184,7 +193,7 @@ MHD_Result HttpServer::Impl::Answer(MHD_Connection* c, Pending& pending) {
 }
 
 MHD_Result HttpServer::Impl::Access(void* cls, MHD_Connection* c, const char* url, const char* method, const char*,
-                                    const char* upload, size_t* uploadSize, void** requestContext) {
+                                    const char* upload, size_t* uploadSize, void** requestContext) try {
   auto& self = *static_cast<Impl*>(cls);
   auto* pending = static_cast<Pending*>(*requestContext);
   if (!pending) {
@@ -202,6 +211,10 @@ MHD_Result HttpServer::Impl::Access(void* cls, MHD_Connection* c, const char* ur
   if (auto* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT); info && info->socket_context)
     static_cast<Socket*>(info->socket_context)->receiving = false;
   return self.Answer(c, *pending);
+} catch (const std::exception& e) {
+  // Out of memory, in effect: drop the connection rather than unwind into the library.
+  eng::Log::Error("Backend: request dropped: ", e.what());
+  return MHD_NO;
 }
 
 void HttpServer::Impl::Completed(void*, MHD_Connection* c, void** requestContext, MHD_RequestTerminationCode) {
