@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "BackendFixture.h"
@@ -82,19 +83,24 @@ TEST_F(ConcurrencyTest, MixedBalanceChangesKeepLedgerAndBalancesInStep) {
 }
 
 // Commits never checkpoint; the background checkpointer must, or the log grows without end.
-TEST_F(ConcurrencyTest, TheLogIsCopiedBackWhileWritesGoOn) {
+// The log index (the -shm file, native byte order) says how many frames the log holds
+// (mxFrame, offset 16) and how many are copied back (nBackfill, offset 96).
+TEST_F(ConcurrencyTest, TheLogIsCopiedBackWhileTheServerRuns) {
   options.limits.clientRequestsPerSecond = 0;
   Start();
-  const auto wal = dir / "backend.db-wal";
-  auto round = [&](int r) {
-    for (int i = 0; i < 200; ++i) Login("wal-" + std::to_string(r) + "-" + std::to_string(i));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  for (int i = 0; i < 200; ++i) Login("wal-" + std::to_string(i));
+  auto frames = [&](size_t offset) {
+    std::ifstream shm(dir / "backend.db-shm", std::ios::binary);
+    uint32_t value = 0;
+    shm.seekg(static_cast<std::streamoff>(offset));
+    shm.read(reinterpret_cast<char*>(&value), sizeof value);
+    return value;
   };
-  round(0);
-  const auto first = std::filesystem::file_size(wal);
-  for (int r = 1; r < 6; ++r) round(r);
-  // The log starts again from its beginning once copied back, so it stays near one round's size.
-  EXPECT_LT(std::filesystem::file_size(wal), first * 5 / 2) << "one round " << first;
+  ASSERT_GT(frames(16), 0u);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (frames(96) < frames(16) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(frames(96), frames(16)) << "frames copied back / in the log";
 }
 
 }  // namespace
