@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
+#include "engine/core/Log.h"
+
 namespace kfb {
 namespace {
 
@@ -182,6 +186,11 @@ Connection::Connection(const std::string& path, bool fullSync, std::mutex* write
   Exec("PRAGMA journal_mode=WAL");
   Exec(fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   Exec("PRAGMA foreign_keys=ON");
+  // The database's checkpointer thread copies the log back; a commit never does it inline,
+  // where its fsyncs would run under the write lock.
+  Exec("PRAGMA wal_autocheckpoint=0");
+  Exec("PRAGMA cache_size=-8192");
+  Exec("PRAGMA mmap_size=268435456");
 }
 
 Connection::~Connection() {
@@ -241,9 +250,34 @@ Database::Database(const std::string& path, int poolSize, bool fullSync)
   Migrate(*first);
   _created = 1;
   _free.push_back(std::move(first));
+  _checkpointer = std::thread([this, conn = std::make_shared<Connection>(_path, _fullSync)] { Checkpoint(*conn); });
 }
 
-Database::~Database() = default;
+Database::~Database() {
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _checkpointWake.notify_all();
+  _checkpointer.join();
+}
+
+// Every 100 ms, copies what the log holds back into the database file. A passive checkpoint
+// takes no write lock, so commits go on while it copies and syncs; with nothing new in the
+// log it does nothing, so an idle server does not touch the disk.
+void Database::Checkpoint(Connection& conn) {
+  std::unique_lock lock(_mutex);
+  while (!_checkpointWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return _stopping; })) {
+    lock.unlock();
+    try {
+      conn.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const DbError& e) {
+      // The next round tries again; no commit waits for this one.
+      eng::Log::Warning("Backend: checkpoint failed: ", e.what());
+    }
+    lock.lock();
+  }
+}
 
 Database::Lease::~Lease() {
   if (_conn) _db->Release(std::move(_conn));

@@ -4,7 +4,8 @@
 //
 // Use: auto lease = db.Acquire(); Transaction tx(*lease); lease->Prepare("...").Bind(1, x).Run();
 // tx.Commit(). Write transactions begin IMMEDIATE so concurrent writers queue on the lock
-// (busy time-out) instead of failing on an upgrade.
+// (busy time-out) instead of failing on an upgrade. A background thread checkpoints the log,
+// so no commit pays for it.
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -130,6 +132,7 @@ class Database {
  private:
   void Migrate(Connection& conn);
   void Release(std::unique_ptr<Connection> conn);
+  void Checkpoint(Connection& conn);
 
   std::string _path;
   bool _fullSync;
@@ -139,6 +142,9 @@ class Database {
   std::vector<std::unique_ptr<Connection>> _free;
   int _created = 0;
   int _poolSize;
+  bool _stopping = false;
+  std::condition_variable _checkpointWake;
+  std::thread _checkpointer;  // its own connection; see Checkpoint()
 };
 
 }  // namespace kfb

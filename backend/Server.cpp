@@ -1,15 +1,12 @@
 #include "Server.h"
 
-#include <httplib.h>
-
-#include <sys/socket.h>
-
-#include <atomic>
+#include <fstream>
 #include <regex>
-#include <thread>
+#include <sstream>
 
 #include "Accounts.h"
 #include "CloudScript.h"
+#include "HttpServer.h"
 #include "PaymentService.h"
 #include "RateLimiter.h"
 #include "Statistics.h"
@@ -29,22 +26,40 @@ const char* Reason(int http) {
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "NotFound";
+    case 405: return "MethodNotAllowed";
+    case 415: return "UnsupportedMediaType";
+    case 431: return "RequestHeaderFieldsTooLarge";
     case 429: return "TooManyRequests";
     case 503: return "ServiceUnavailable";
     default: return "InternalServerError";
   }
 }
 
-bool HeaderIsTrue(const httplib::Request& req, const char* name) {
-  std::string v = req.get_header_value(name);
+bool HeaderIsTrue(const HttpRequest& req, const char* name) {
+  std::string v = req.Header(name);
   for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return v == "true";
 }
 
-std::map<std::string, std::string> ParamsOf(const httplib::Request& req) {
-  std::map<std::string, std::string> out;
-  for (const auto& [k, v] : req.params) out.emplace(k, v);
-  return out;
+// What the front end refused in a request, as the protocol's error; null when nothing was.
+std::optional<ApiError> Refusal(const HttpRequest& req) {
+  switch (req.problem) {
+    case HttpRequest::None: return std::nullopt;
+    case HttpRequest::TooManyHeaders: return ApiError(431, "RequestHeaderFieldsTooLarge", 1000, "Too many header lines");
+    case HttpRequest::BodyTooLarge: return ApiError::InvalidParams("Body", "The request body is too large");
+    case HttpRequest::BodyCorrupt:
+      return ApiError::InvalidParams("Body", "The request body is not valid " + req.Header("Content-Encoding") + " data");
+    case HttpRequest::UnknownEncoding:
+      return ApiError(415, "UnsupportedMediaType", 1000, "Unsupported Content-Encoding: " + req.Header("Content-Encoding"));
+  }
+  return std::nullopt;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace
@@ -59,8 +74,9 @@ struct Server::Impl {
   std::unique_ptr<Accounts> accounts;
   std::unique_ptr<CloudScript> scripts;
   std::unique_ptr<RateLimiter> clientLimiter, playerLimiter;
-  std::unique_ptr<httplib::Server> http;
-  std::thread thread;
+  using Route = std::function<void(const HttpRequest&, HttpResponse&)>;
+  std::map<std::pair<std::string, std::string>, Route> routes;  // (method, path)
+  std::unique_ptr<HttpServer> http;
   std::string host;
   int port = -1;
   bool tls = false;
@@ -71,9 +87,10 @@ struct Server::Impl {
 
   bool Open();
   void Routes();
-  void HandleClient(const std::string& method, const httplib::Request& req, httplib::Response& res);
-  json Dispatch(const std::string& method, const httplib::Request& req, const json& body);
-  static void WriteError(const ApiError& e, bool asSuccess, httplib::Response& res);
+  void Handle(const HttpRequest& req, HttpResponse& res);
+  void HandleClient(const std::string& method, const HttpRequest& req, HttpResponse& res);
+  json Dispatch(const std::string& method, const HttpRequest& req, const json& body);
+  static void WriteError(const ApiError& e, bool asSuccess, HttpResponse& res);
 };
 
 bool Server::Impl::Open() {
@@ -95,21 +112,22 @@ bool Server::Impl::Open() {
   return true;
 }
 
-void Server::Impl::WriteError(const ApiError& e, bool asSuccess, httplib::Response& res) {
+void Server::Impl::WriteError(const ApiError& e, bool asSuccess, HttpResponse& res) {
   json body = {{"code", e.http}, {"status", Reason(e.http)}, {"error", e.name}, {"errorCode", e.code}, {"errorMessage", e.what()}};
   if (!e.details.empty()) body["errorDetails"] = e.details;
   if (e.retryAfterSeconds > 0) {
     body["retryAfterSeconds"] = e.retryAfterSeconds;
-    res.set_header("Retry-After", std::to_string(e.retryAfterSeconds));
+    res.headers.emplace_back("Retry-After", std::to_string(e.retryAfterSeconds));
   }
   res.status = asSuccess ? 200 : e.http;
-  res.set_content(body.dump(), "application/json");
+  res.contentType = "application/json";
+  res.body = body.dump();
 }
 
-json Server::Impl::Dispatch(const std::string& method, const httplib::Request& req, const json& body) {
+json Server::Impl::Dispatch(const std::string& method, const HttpRequest& req, const json& body) {
   auto conn = db->Acquire();
   if (method == "LoginWithCustomID") return accounts->Login(*conn, body);
-  const std::string ticket = req.get_header_value("X-Authorization");
+  const std::string ticket = req.Header("X-Authorization");
   if (ticket.empty()) throw ApiError::NotAuthenticated("This API method requires the X-Authorization header");
   const int64_t player = accounts->Authenticate(*conn, ticket);
   // Appended, not "p" + ...: GCC 12 at -O2 warns falsely (-Wrestrict) on that form.
@@ -124,16 +142,23 @@ json Server::Impl::Dispatch(const std::string& method, const httplib::Request& r
   return scripts->Execute(*conn, player, body);
 }
 
-void Server::Impl::HandleClient(const std::string& method, const httplib::Request& req, httplib::Response& res) {
+void Server::Impl::Handle(const HttpRequest& req, HttpResponse& res) {
+  const bool asSuccess = HeaderIsTrue(req, "X-ReportErrorAsSuccess");
+  if (auto refusal = Refusal(req)) return WriteError(*refusal, asSuccess, res);
+  if (auto route = routes.find({req.method, req.path}); route != routes.end()) return route->second(req, res);
+  for (const auto& [key, _] : routes)
+    if (key.second == req.path) return WriteError(ApiError(405, "MethodNotAllowed", 1000, "Method not allowed"), asSuccess, res);
+  WriteError(ApiError(404, "NotFound", 1000, "No such API method"), asSuccess, res);
+}
+
+void Server::Impl::HandleClient(const std::string& method, const HttpRequest& req, HttpResponse& res) {
   const bool asSuccess = HeaderIsTrue(req, "X-ReportErrorAsSuccess");
   try {
-    if (const int wait = clientLimiter->Take(req.remote_addr); wait > 0) throw ApiError::RateLimited(wait);
-    if (req.body.size() > options.limits.maxBodyBytes)
-      throw ApiError::InvalidParams("Body", "The request body is larger than " + std::to_string(options.limits.maxBodyBytes) + " bytes");
+    if (const int wait = clientLimiter->Take(req.remoteAddr); wait > 0) throw ApiError::RateLimited(wait);
     const json body = fields::ParseBody(req.body);
     json data = Dispatch(method, req, body);
     res.status = 200;
-    res.set_content(json({{"code", 200}, {"status", "OK"}, {"data", std::move(data)}}).dump(), "application/json");
+    res.body = json({{"code", 200}, {"status", "OK"}, {"data", std::move(data)}}).dump();
   } catch (const ApiError& e) {
     WriteError(e, asSuccess, res);
   } catch (const DbError& e) {
@@ -146,60 +171,60 @@ void Server::Impl::HandleClient(const std::string& method, const httplib::Reques
 }
 
 void Server::Impl::Routes() {
-  auto& s = *http;
+  auto on = [this](const char* method, const std::string& path, Route route) { routes[{method, path}] = std::move(route); };
   for (const char* method : {"LoginWithCustomID", "GetAccountInfo", "UpdateUserTitleDisplayName", "UpdatePlayerStatistics",
                              "GetLeaderboard", "GetLeaderboardAroundPlayer", "ExecuteCloudScript"}) {
     const std::string name = method;
-    s.Post("/Client/" + name, [this, name](const httplib::Request& req, httplib::Response& res) { HandleClient(name, req, res); });
+    on("POST", "/Client/" + name, [this, name](const HttpRequest& req, HttpResponse& res) { HandleClient(name, req, res); });
   }
 
-  s.Get("/wallet/api/user/user-exists", [this](const httplib::Request& req, httplib::Response& res) {
-    if (clientLimiter->Take(req.remote_addr) > 0) {
+  on("GET", "/wallet/api/user/user-exists", [this](const HttpRequest& req, HttpResponse& res) {
+    if (clientLimiter->Take(req.remoteAddr) > 0) {
       res.status = 429;
-      res.set_content(json({{"message", "Too many requests"}, {"data", {{"isUserExists", false}}}, {"status", 429}}).dump(), "application/json");
+      res.body = json({{"message", "Too many requests"}, {"data", {{"isUserExists", false}}}, {"status", 429}}).dump();
       return;
     }
     static const std::regex kAddress("0x[0-9a-fA-F]{40}");
-    const std::string address = req.get_param_value("address");
-    const bool exists = std::regex_match(address, kAddress);
-    res.set_content(json({{"message", exists ? "User exists" : "User not found"}, {"data", {{"isUserExists", exists}}}, {"status", 200}}).dump(),
-                    "application/json");
+    const bool exists = std::regex_match(req.Param("address"), kAddress);
+    res.body = json({{"message", exists ? "User exists" : "User not found"}, {"data", {{"isUserExists", exists}}}, {"status", 200}}).dump();
   });
 
-  s.Get("/worldtime/api/ip", [this](const httplib::Request& req, httplib::Response& res) {
+  on("GET", "/worldtime/api/ip", [this](const HttpRequest& req, HttpResponse& res) {
     const int64_t now = clock->NowMs();
     const int offset = options.worldTimeOffsetMinutes;
     const std::string zone = timefmt::IsoWithOffset(0, offset).substr(23);
-    res.set_content(json({{"datetime", timefmt::IsoWithOffset(now, offset)}, {"utc_datetime", timefmt::IsoUtc(now)},
-                          {"unixtime", now / 1000}, {"utc_offset", zone}, {"client_ip", req.remote_addr}}).dump(),
-                    "application/json");
+    res.body = json({{"datetime", timefmt::IsoWithOffset(now, offset)}, {"utc_datetime", timefmt::IsoUtc(now)},
+                     {"unixtime", now / 1000}, {"utc_offset", zone}, {"client_ip", req.remoteAddr}}).dump();
   });
 
   // The payment pages take no ticket, so only the per-address limiter guards them.
-  auto send = [this](const httplib::Request& req, auto&& reply, httplib::Response& res) {
-    if (const int wait = clientLimiter->Take(req.remote_addr); wait > 0) {
+  auto send = [this](const HttpRequest& req, auto&& reply, HttpResponse& res) {
+    if (const int wait = clientLimiter->Take(req.remoteAddr); wait > 0) {
       res.status = 429;
-      res.set_header("Retry-After", std::to_string(wait));
-      res.set_content(json({{"error", "rate_limited"}, {"error_description", "Too many requests"}}).dump(), "application/json");
+      res.headers.emplace_back("Retry-After", std::to_string(wait));
+      res.body = json({{"error", "rate_limited"}, {"error_description", "Too many requests"}}).dump();
       return;
     }
     const PaymentService::Reply r = reply();
     res.status = r.status;
-    if (!r.location.empty()) res.set_header("Location", r.location);
-    if (!r.cookie.empty()) res.set_header("Set-Cookie", r.cookie);
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(r.body, r.contentType.c_str());
+    // Header values never carry a line break (the library would send it as is).
+    const auto oneLine = [](const std::string& v) { return !v.empty() && v.find_first_of("\r\n") == std::string::npos; };
+    if (oneLine(r.location)) res.headers.emplace_back("Location", r.location);
+    if (oneLine(r.cookie)) res.headers.emplace_back("Set-Cookie", r.cookie);
+    res.headers.emplace_back("Cache-Control", "no-store");
+    res.contentType = r.contentType;
+    res.body = r.body;
   };
-  s.Get("/payment/v0/oauth2/authorize", [this, send](const httplib::Request& req, httplib::Response& res) {
-    send(req, [&] { return payment->Authorize(ParamsOf(req)); }, res);
+  on("GET", "/payment/v0/oauth2/authorize", [this, send](const HttpRequest& req, HttpResponse& res) {
+    send(req, [&] { return payment->Authorize(req.params); }, res);
   });
-  s.Post("/payment/v0/oauth2/authorize", [this, send](const httplib::Request& req, httplib::Response& res) {
-    send(req, [&] { return payment->Decide(ParamsOf(req), req.get_header_value("Cookie")); }, res);
+  on("POST", "/payment/v0/oauth2/authorize", [this, send](const HttpRequest& req, HttpResponse& res) {
+    send(req, [&] { return payment->Decide(req.params, req.Header("Cookie")); }, res);
   });
-  s.Post("/payment/v0/oauth2/token", [this, send](const httplib::Request& req, httplib::Response& res) {
+  on("POST", "/payment/v0/oauth2/token", [this, send](const HttpRequest& req, HttpResponse& res) {
     send(req, [&] {
-      auto form = ParamsOf(req);
-      if (req.get_header_value("Content-Type").rfind("application/json", 0) == 0) {
+      auto form = req.params;
+      if (req.Header("Content-Type").rfind("application/json", 0) == 0) {
         const json body = json::parse(req.body, nullptr, false);
         if (body.is_object())
           for (const auto& [k, v] : body.items())
@@ -208,25 +233,13 @@ void Server::Impl::Routes() {
       return payment->Token(form);
     }, res);
   });
-  s.Get("/payment/v0/user", [this, send](const httplib::Request& req, httplib::Response& res) {
-    send(req, [&] { return payment->User(req.get_header_value("Authorization")); }, res);
+  on("GET", "/payment/v0/user", [this, send](const HttpRequest& req, HttpResponse& res) {
+    send(req, [&] { return payment->User(req.Header("Authorization")); }, res);
   });
-  s.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-
-  // Bodies over the size limit are refused before any handler runs; answer them, and unknown
-  // paths, with the protocol's error envelope.
-  s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    const bool asSuccess = HeaderIsTrue(req, "X-ReportErrorAsSuccess");
-    if (res.status == 413) {
-      WriteError(ApiError::InvalidParams("Body", "The request body is too large"), asSuccess, res);
-    } else if (res.status == 404) {
-      WriteError(ApiError(404, "NotFound", 1000, "No such API method"), asSuccess, res);
-    } else {
-      WriteError(ApiError(res.status, Reason(res.status), 1000, "Bad request"), asSuccess, res);
-    }
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+  on("GET", "/health", [](const HttpRequest&, HttpResponse& res) {
+    res.contentType = "text/plain";
+    res.body = "ok";
+  });
 }
 
 Server::Server(ServerOptions options) : _impl(std::make_unique<Impl>(std::move(options))) {}
@@ -236,50 +249,34 @@ Server::~Server() { Stop(); }
 int Server::Start(const std::string& host, int port) {
   if (_impl->http) return _impl->port;
   auto& m = *_impl;
-  if (!m.Open()) return -1;
   m.tls = !m.options.certPath.empty() && !m.options.keyPath.empty();
+  std::string cert, key;
   if (m.tls) {
-    m.http = std::make_unique<httplib::SSLServer>(m.options.certPath.c_str(), m.options.keyPath.c_str());
-    if (!m.http->is_valid()) {
-      eng::Log::Error("Backend: cannot use certificate ", m.options.certPath, " with key ", m.options.keyPath);
-      m.http.reset();
+    cert = ReadFile(m.options.certPath);
+    key = ReadFile(m.options.keyPath);
+    if (cert.empty() || key.empty()) {
+      eng::Log::Error("Backend: cannot read certificate ", m.options.certPath, " or key ", m.options.keyPath);
       return -1;
     }
-  } else {
-    m.http = std::make_unique<httplib::Server>();
   }
-  const int threads = std::max(1, m.options.threads);
-  m.http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  m.http->set_payload_max_length(m.options.limits.maxBodyBytes);
-  m.http->set_keep_alive_max_count(10'000);
-  m.http->set_keep_alive_timeout(2);
-  m.http->set_read_timeout(5);
-  m.http->set_write_timeout(5);
-  m.http->set_tcp_nodelay(true);
-  // The library listens with a backlog of 5, which drops connections when many clients
-  // connect at once; remember the socket and listen again with a real backlog after binding.
-  auto listenSocket = std::make_shared<std::atomic<int>>(-1);
-  m.http->set_socket_options([listenSocket](socket_t sock) {
-    httplib::default_socket_options(sock);
-    listenSocket->store(sock);
-  });
+  if (!m.Open()) return -1;
   m.Routes();
-  const int bound = port == 0 ? m.http->bind_to_any_port(host) : (m.http->bind_to_port(host, port) ? port : -1);
+  HttpLimits limits;
+  limits.threads = m.options.threads;
+  limits.maxBodyBytes = m.options.limits.maxBodyBytes;
+  limits.maxConnections = m.options.limits.maxConnections;
+  limits.maxConnectionsPerAddress = m.options.limits.maxConnectionsPerAddress;
+  limits.requestDeadlineSeconds = m.options.limits.requestDeadlineSeconds;
+  limits.maxHeaderCount = m.options.limits.maxHeaderCount;
+  limits.connectionBufferBytes = m.options.limits.connectionBufferBytes;
+  m.http = std::make_unique<HttpServer>(limits, [&m](const HttpRequest& req, HttpResponse& res) { m.Handle(req, res); });
+  const int bound = m.http->Start(host, port, cert, key);
   if (bound <= 0) {
-    eng::Log::Error("Backend: cannot listen on ", host, ":", port);
     m.http.reset();
     return -1;
   }
-  if (listenSocket->load() >= 0) ::listen(listenSocket->load(), 1024);
   m.host = host;
   m.port = bound;
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  m.thread = std::thread([&m, ended] {
-    m.http->listen_after_bind();
-    ended->store(true);
-  });
-  // stop() is ignored until the accept loop runs, so do not return before it does.
-  while (!m.http->is_running() && !ended->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   eng::Log::Info("Backend listening on ", m.tls ? "https://" : "http://", host, ":", bound);
   return bound;
 }
@@ -287,9 +284,9 @@ int Server::Start(const std::string& host, int port) {
 void Server::Stop() {
   auto& m = *_impl;
   if (!m.http) return;
-  m.http->stop();
-  if (m.thread.joinable()) m.thread.join();
+  m.http->Stop();
   m.http.reset();
+  m.routes.clear();
   m.port = -1;
   m.scripts.reset();
   m.accounts.reset();

@@ -15,7 +15,7 @@ namespace {
 
 // clang-format off
 const ConfigOption kOptions[] = {
-    {"threads", "HTTP worker threads", 1, 1024, [](ServerOptions& o) -> ConfigField { return &o.threads; }},
+    {"threads", "HTTP threads, each serving many connections one request at a time", 1, 1024, [](ServerOptions& o) -> ConfigField { return &o.threads; }},
     {"titleId", "accept only this title id (empty: any)", 0, 100, [](ServerOptions& o) -> ConfigField { return &o.titleId; }},
     {"fullSync", "fsync every commit (survives power loss, slower)", 0, 1, [](ServerOptions& o) -> ConfigField { return &o.fullSync; }},
     {"worldTimeOffsetMinutes", "offset shown by the world-time service, minutes", -1440, 1440, [](ServerOptions& o) -> ConfigField { return &o.worldTimeOffsetMinutes; }},
@@ -31,6 +31,11 @@ const ConfigOption kOptions[] = {
     {"limits.requireEnrolmentForTournamentScores", "tournament scores need a paid entry", 0, 1, [](ServerOptions& o) -> ConfigField { return &o.limits.requireEnrolmentForTournamentScores; }},
     {"limits.statisticGraceSeconds", "writes to the previous version after a reset, seconds", 0, 3600, [](ServerOptions& o) -> ConfigField { return &o.limits.statisticGraceSeconds; }},
     {"limits.maxStatisticsPerPlayer", "statistics one player may create", 1, 1000, [](ServerOptions& o) -> ConfigField { return &o.limits.maxStatisticsPerPlayer; }},
+    {"limits.maxConnections", "open connections from all addresses together", 1, 1'000'000, [](ServerOptions& o) -> ConfigField { return &o.limits.maxConnections; }},
+    {"limits.maxConnectionsPerAddress", "open connections from one address (0: no cap)", 0, 1'000'000, [](ServerOptions& o) -> ConfigField { return &o.limits.maxConnectionsPerAddress; }},
+    {"limits.requestDeadlineSeconds", "time to send a whole request, headers and body, and idle time before it, seconds", 1, 3600, [](ServerOptions& o) -> ConfigField { return &o.limits.requestDeadlineSeconds; }},
+    {"limits.maxHeaderCount", "header lines in one request", 8, 10'000, [](ServerOptions& o) -> ConfigField { return &o.limits.maxHeaderCount; }},
+    {"limits.connectionBufferBytes", "buffer per connection that the request line and headers must fit, bytes", 4096, 1 << 20, [](ServerOptions& o) -> ConfigField { return &o.limits.connectionBufferBytes; }},
 
     {"economy.loginCreditMicro", "daily login credit, micro-Kelto", 0, 1e12, [](ServerOptions& o) -> ConfigField { return &o.economy.loginCreditMicro; }},
     {"economy.satoshiPerKelto", "conversion rate, satoshi per Kelto", 1, 1e8, [](ServerOptions& o) -> ConfigField { return &o.economy.satoshiPerKelto; }},

@@ -33,7 +33,7 @@ struct EconomyRules {
 };
 
 struct ServerLimits {
-  size_t maxBodyBytes = 16 * 1024;                 // request bodies (after gzip)
+  size_t maxBodyBytes = 16 * 1024;                 // request bodies, on the wire and inflated
   size_t maxFunctionArgumentBytes = 4 * 1024;      // ExecuteCloudScript FunctionParameter
   int64_t ticketLifetimeSeconds = 24 * 3600;
   double clientRequestsPerSecond = 200;            // per remote address; 0 = no limit
@@ -44,6 +44,12 @@ struct ServerLimits {
   bool requireEnrolmentForTournamentScores = true; // tournament statistics need a paid entry
   int64_t statisticGraceSeconds = 10;              // writes to the previous version after a reset
   int maxStatisticsPerPlayer = 25;
+  // Connections: slow or idle clients cost a socket each, never a worker, within these caps.
+  int maxConnections = 4000;                       // all addresses together
+  int maxConnectionsPerAddress = 128;              // further ones are closed at once; 0 = no cap
+  int requestDeadlineSeconds = 10;                 // a request's headers and body, and the idle wait before it
+  int maxHeaderCount = 100;                        // header lines of one request (431 above)
+  size_t connectionBufferBytes = 32 * 1024;        // per connection; the request line and headers must fit (431)
 };
 
 struct PaymentServiceOptions {
@@ -63,7 +69,7 @@ struct ServerOptions {
   // Null = the system clock. The clock must outlive the server.
   std::shared_ptr<const Clock> clock;
   std::string titleId;                             // empty = accept any title id
-  int threads = 16;                                // HTTP workers; one per open keep-alive client
+  int threads = 16;                                // HTTP threads; each serves many connections, one request at a time
   bool fullSync = false;                           // fsync every commit (power-loss safe) vs WAL NORMAL
   std::string certPath, keyPath;                   // both set = HTTPS
   int worldTimeOffsetMinutes = 0;                  // offset shown by the world-time service

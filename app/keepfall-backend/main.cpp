@@ -24,7 +24,7 @@ const Option kOptions[] = {
     {"--host", "H", "address to bind (default 127.0.0.1)"},
     {"--cert", "C", "TLS certificate (PEM); needs --key"},
     {"--key", "K", "TLS private key (PEM); needs --cert"},
-    {"--threads", "N", "HTTP worker threads (default 16)"},
+    {"--threads", "N", "HTTP threads, each serving many connections (default 16)"},
     {"--title", "ID", "accept only this title id (default: any)"},
     {"--full-sync", nullptr, "fsync every commit (survives power loss, slower)"},
     {"--auto-approve", nullptr, "payment login page approves at once (tests)"},

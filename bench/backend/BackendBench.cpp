@@ -36,7 +36,6 @@ struct BenchServer {
     std::filesystem::create_directories(dir);
     kfb::ServerOptions options;
     options.dbPath = (dir / "bench.db").string();
-    options.threads = kClients + 8;  // one worker per keep-alive connection
     options.limits.clientRequestsPerSecond = 0;
     options.limits.playerRequestsPerSecond = 0;
     options.economy.addPointMaxPerCall = 100;

@@ -102,7 +102,7 @@ bool OnlineServices::StartLocalBackend(const OnlineOptions& options, const std::
   if (!path) return false;
   kfb::ServerOptions serverOptions;
   serverOptions.dbPath = path->string();
-  serverOptions.threads = 4;  // one player; each open keep-alive connection holds a worker
+  serverOptions.threads = 2;  // one player; each thread serves many connections
   if (options.tuneLocalServer) options.tuneLocalServer(serverOptions);
   _localBackend = std::make_unique<kfb::Server>(serverOptions);
   if (_localBackend->Start("127.0.0.1", 0) > 0) return true;

@@ -2,6 +2,9 @@
 // sum of its ledger, no ledger row may show a negative balance, and the server's answers
 // must agree with the database.
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "BackendFixture.h"
@@ -86,6 +89,27 @@ TEST_F(ConcurrencyTest, MixedBalanceChangesKeepLedgerAndBalancesInStep) {
     EXPECT_LE(db.Int("SELECT COUNT(*) FROM ledger l JOIN players p ON p.id = l.player_id "
                      "WHERE p.playfab_id = ? AND l.reason = 'tournamentFee'", p.id), 1);
   }
+}
+
+// Commits never checkpoint; the background checkpointer must, or the log grows without end.
+// The log index (the -shm file, native byte order) says how many frames the log holds
+// (mxFrame, offset 16) and how many are copied back (nBackfill, offset 96).
+TEST_F(ConcurrencyTest, TheLogIsCopiedBackWhileTheServerRuns) {
+  options.limits.clientRequestsPerSecond = 0;
+  Start();
+  for (int i = 0; i < 200; ++i) Login("wal-" + std::to_string(i));
+  auto frames = [&](size_t offset) {
+    std::ifstream shm(dir / "backend.db-shm", std::ios::binary);
+    uint32_t value = 0;
+    shm.seekg(static_cast<std::streamoff>(offset));
+    shm.read(reinterpret_cast<char*>(&value), sizeof value);
+    return value;
+  };
+  ASSERT_GT(frames(16), 0u);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (frames(96) < frames(16) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(frames(96), frames(16)) << "frames copied back / in the log";
 }
 
 }  // namespace

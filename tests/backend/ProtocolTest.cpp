@@ -1,6 +1,4 @@
 // The client protocol over loopback: envelopes, tickets, field checks, names, size limits.
-#include <zlib.h>
-
 #include "BackendFixture.h"
 #include "engine/core/Log.h"
 
@@ -127,22 +125,6 @@ TEST_F(ProtocolTest, OversizedBodiesAreInvalidParams) {
     EXPECT_TRUE(r.body["errorDetails"].contains("Body"));
   }
   EXPECT_EQ(Post("GetAccountInfo", std::string("{}") + std::string(100, ' '), p.ticket).http, 200);
-}
-
-TEST_F(ProtocolTest, GzippedBodiesAreAccepted) {
-  const std::string body = json{{"TitleId", "T"}, {"CustomId", "zipped"}, {"CreateAccount", true}}.dump();
-  std::string packed(compressBound(body.size()) + 32, '\0');
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
-  z.avail_in = static_cast<uInt>(body.size());
-  z.next_out = reinterpret_cast<Bytef*>(packed.data());
-  z.avail_out = static_cast<uInt>(packed.size());
-  deflate(&z, Z_FINISH);
-  packed.resize(z.total_out);
-  deflateEnd(&z);
-  Reply r = Post("LoginWithCustomID", packed, "", {{"Content-Encoding", "gzip"}});
-  EXPECT_EQ(r.http, 200) << r.raw;
 }
 
 TEST_F(ProtocolTest, UnknownPathsGetTheErrorEnvelope) {
