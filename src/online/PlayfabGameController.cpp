@@ -94,6 +94,13 @@ void PlayfabGameController::Login() {
     SetActive(loding_canva, false);
     return;
   }
+  // Offline was asked for (or the local backend is down, which its start already reported):
+  // a sign-in that cannot succeed is no fault of this call.
+  if (services->Offline()) {
+    eng::Log::Info("Not signing in: ", services->OfflineReason());
+    SetActive(loding_canva, false);
+    return;
+  }
   if (services->Client().Settings().titleId.empty()) {
     eng::backend::BackendSettings settings = services->Client().Settings();
     settings.titleId = titleId;
@@ -115,13 +122,13 @@ void PlayfabGameController::Login() {
         if (self) self->OnLoginSuccess(result);
       },
       [self](const BackendError& error) {
-        eng::Log::Error("Failed to log in to PlayFab. Error: ", error.GenerateErrorReport());
+        eng::Log::Error("Failed to sign in to the game backend: ", error.GenerateErrorReport());
         if (self) self->SetActive(self->loding_canva, false);
       });
 }
 
 void PlayfabGameController::OnLoginSuccess(const eng::backend::LoginResult& result) {
-  eng::Log::Info("Successfully logged in to PlayFab.", result.PlayFabId);
+  eng::Log::Info("Signed in to the game backend as ", result.PlayFabId);
 
   // A currency the result does not carry keeps the counter as it was.
   const auto currency = [&result](const char* code, int32_t& counter) {
