@@ -130,7 +130,10 @@ void GameManager::GeneratePlayerData() {
     return;
   }
   SaveManager::PlayerData& saved = save->PlayerSettingsData();
-  const int32_t gold = save->DataExist(saved.Gold()) ? saved.Gold().Value : startingGold;
+  // A new player's gold goes into the save too: the save SelectCharacter requests writes every
+  // tag, and would store the save's own default for a player who never had that gold.
+  if (!save->DataExist(saved.Gold())) saved.Gold().Value = startingGold;
+  const int32_t gold = saved.Gold().Value;
   _playerData = std::make_unique<PlayerStats>(0, gold, _catalogue.get());
   _playerData->SelectCharacter(saved.SelectedCharacter().Value);
   _playerData->GenerateUnlockCharacters(
