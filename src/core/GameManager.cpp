@@ -90,7 +90,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-  eng::Time::SetTargetFrameRate(60);
+  eng::Time::SetTargetFrameRate(SaveManager::FrameCapOr(60));
   // The tournament coin counter counts play-scene starts.
   auto& store = eng::KeyValueStore::Instance();
   store.SetInt("Coins", store.GetInt("Coins", 0) + 1);
@@ -146,6 +146,7 @@ void GameManager::RefreshSettings() {
   SaveManager* save = SaveManager::Instance();
   if (!save) return;
   if (eng::Light* sun = eng::Light::Sun()) sun->SetShadows(save->PlayerSettingsPreferences().Shadows().Value);
+  eng::Time::SetTargetFrameRate(save->PlayerSettingsPreferences().FrameCapOrDefault());
 }
 
 // --- managed loop -----------------------------------------------------------------------------
