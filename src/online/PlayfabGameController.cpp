@@ -128,7 +128,7 @@ void PlayfabGameController::Login() {
 }
 
 void PlayfabGameController::OnLoginSuccess(const eng::backend::LoginResult& result) {
-  eng::Log::Info("Signed in to the game backend as ", result.PlayFabId);
+  eng::Log::Info("Successfully logged in to PlayFab.", result.PlayFabId);
 
   // A currency the result does not carry keeps the counter as it was.
   const auto currency = [&result](const char* code, int32_t& counter) {
