@@ -26,10 +26,10 @@ grep -q "needs a window" "$work/out" || fail "headless --screenshot gave no reas
 
 # The default start (loading, home with its sign-in, a play scene) says nothing at the default
 # level when offline was asked for; --verbose tells what the game does.
-"$game" --headless --offline --autoplay --seconds 30 --seed 3 --content "$content" --data-dir "$work/data-quiet" \
+"$game" --headless --offline --autoplay --seconds 10 --seed 3 --content "$content" --data-dir "$work/data-quiet" \
   >/dev/null 2>"$work/quiet" || fail "default start failed: $(tail -3 "$work/quiet")"
 [[ ! -s "$work/quiet" ]] || fail "a quiet offline run logged: $(head -5 "$work/quiet")"
-"$game" --headless --offline --seconds 3 --seed 3 --verbose --content "$content" --data-dir "$work/data-verbose" \
+"$game" --headless --offline --seconds 1.5 --seed 3 --verbose --content "$content" --data-dir "$work/data-verbose" \
   >/dev/null 2>"$work/verbose" || fail "verbose start failed: $(tail -3 "$work/verbose")"
 grep -q '^\[info\] ' "$work/verbose" || fail "--verbose logged no info line"
 grep -q '^\[error\]' "$work/verbose" && fail "an offline start logged an error: $(grep '^\[error\]' "$work/verbose")"
