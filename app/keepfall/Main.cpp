@@ -78,11 +78,13 @@ int Run(const keepfall::Options& options) {
   std::unique_ptr<eng::Window> window;
   std::unique_ptr<eng::Renderer> renderer;
   if (options.headless) {
-    renderer = std::make_unique<eng::NullRenderer>(540, 960);
+    renderer = std::make_unique<eng::NullRenderer>(options.windowWidth, options.windowHeight);
   } else {
     std::string error;
     eng::Window::Options windowOptions;
     windowOptions.title = "Keepfall";
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
     windowOptions.hidden = !options.screenshot.empty();
     window = eng::Window::Open(windowOptions, error);
     if (!window) {
@@ -168,6 +170,8 @@ int main(int argc, char** argv) {
     std::fputs(keepfall::Usage().c_str(), stdout);
     return 0;
   }
+  // Info lines tell what the game does, which a player need not read; faults still show.
+  eng::Log::SetMinimumLevel(options->verbose ? eng::LogLevel::Info : eng::LogLevel::Warning);
   eng::Assets::SetRoot(FindContent(options->content));
   keepfall::RegisterGameTypes();
   if (options->checkContent) return CheckContent();

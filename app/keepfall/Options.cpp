@@ -73,6 +73,17 @@ const std::vector<OptionDecl>& Declarations() {
          o.screenshot = v;
          return !v.empty();
        }},
+      {"--window", "WxH", "size of the window, or of the headless screen (default 540x960, portrait)",
+       [](Options& o, const std::string& v) {
+         const size_t x = v.find('x');
+         if (x == std::string::npos) return false;
+         int w, h;
+         if (!ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h)) return false;
+         if (w < 160 || h < 160 || w > 8192 || h > 8192) return false;
+         o.windowWidth = w;
+         o.windowHeight = h;
+         return true;
+       }},
       {"--backend", "URL", "use the game backend at URL instead of the in-process one",
        [](Options& o, const std::string& v) {
          o.backend = v;
@@ -97,6 +108,8 @@ const std::vector<OptionDecl>& Declarations() {
        [](Options& o, const std::string&) { return o.autoplay = true; }},
       {"--state-hash", nullptr, "print a hash of the world at exit (determinism check)",
        [](Options& o, const std::string&) { return o.stateHash = true; }},
+      {"--verbose", nullptr, "log what the game does (info lines), not only warnings and errors",
+       [](Options& o, const std::string&) { return o.verbose = true; }},
       {"--help", nullptr, "print this text", [](Options& o, const std::string&) { return o.help = true; }},
   };
   return declarations;
@@ -137,6 +150,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "bad value '" + value + "' for " + decl->name + "\n" + Usage();
       return std::nullopt;
     }
+  }
+  if (options.headless && !options.screenshot.empty()) {
+    error = "--screenshot needs a window: a headless run draws no pixels (under no display, run it through xvfb-run)\n";
+    return std::nullopt;
   }
   return options;
 }

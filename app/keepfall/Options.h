@@ -18,6 +18,9 @@ struct Options {
   std::string dataDir;
   std::string content = "";
   std::string screenshot;
+  int windowWidth = 540;  // --window WxH: a phone held upright unless told otherwise
+  int windowHeight = 960;
+  bool verbose = false;  // --verbose: info lines too, not only warnings and errors
   std::string backend;
   bool offline = false;
   std::string deepLink;  // --deep-link: the launch address

@@ -15,18 +15,20 @@ void ScreenShake::Start() {
 
 void ScreenShake::OnDestroy() { GameManager::OnScreenShake.UnsubscribeAll(this); }
 
-bool ScreenShake::Allowed() const {
+float ScreenShake::Scale() const {
   SaveManager* save = SaveManager::Instance();
-  return !save || save->PlayerSettingsPreferences().ScreenShake().Value;
+  return save ? save->PlayerSettingsPreferences().ShakeScale() : 1;
 }
 
 void ScreenShake::Shake() { Shake(cam ? cam->intensity : shakeIntensity, shakeDecay); }
 
 void ScreenShake::Shake(float intensity, float decay) {
-  if (!Allowed()) return;
+  // Every shake, whatever asked for it (landed hits, the tuning key), passes here.
+  const float scale = Scale();
+  if (scale <= 0) return;
   originPosition = GetTransform().Position();
-  shakeIntensity = intensity;
-  shakeDecay = decay;
+  shakeIntensity = intensity * scale;
+  shakeDecay = decay * scale;  // the same number of frames at a lower amplitude
 }
 
 void ScreenShake::Update() {

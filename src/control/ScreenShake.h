@@ -1,6 +1,6 @@
 // Jitters the camera pivot when hits land: each frame of a shake the pivot sits at its origin
 // plus a random offset of the current intensity, and the intensity falls by the decay (per
-// frame, not per second). Nothing shakes while the player's "ScreenShake" setting is off.
+// frame, not per second). The player's shake setting scales every shake: off, low or full.
 #pragma once
 
 #include "engine/assets/Fields.h"
@@ -31,5 +31,5 @@ class ScreenShake final : public eng::Component {
   ENG_FIELDS(shakeDecay)
 
  private:
-  bool Allowed() const;
+  float Scale() const;
 };

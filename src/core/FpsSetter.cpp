@@ -1,5 +1,7 @@
 #include "core/FpsSetter.h"
 
 #include "engine/core/Time.h"
+#include "progression/SaveManager.h"
 
-void FpsSetter::Start() { eng::Time::SetTargetFrameRate(_defaultFps); }
+// The player's frame cap wins over the scene's.
+void FpsSetter::Start() { eng::Time::SetTargetFrameRate(SaveManager::FrameCapOr(_defaultFps)); }

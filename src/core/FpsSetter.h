@@ -1,4 +1,5 @@
-// Sets the target frame rate when its scene starts.
+// Sets the target frame rate when its scene starts: the player's frame cap, or the scene's
+// default without a save manager.
 #pragma once
 
 #include "engine/assets/Fields.h"

@@ -91,7 +91,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-  eng::Time::SetTargetFrameRate(60);
+  eng::Time::SetTargetFrameRate(SaveManager::FrameCapOr(60));
   // The tournament coin counter counts play-scene starts.
   auto& store = eng::KeyValueStore::Instance();
   store.SetInt("Coins", store.GetInt("Coins", 0) + 1);
@@ -131,7 +131,10 @@ void GameManager::GeneratePlayerData() {
     return;
   }
   SaveManager::PlayerData& saved = save->PlayerSettingsData();
-  const int32_t gold = save->DataExist(saved.Gold()) ? saved.Gold().Value : startingGold;
+  // A new player's gold goes into the save too: the save SelectCharacter requests writes every
+  // tag, and would store the save's own default for a player who never had that gold.
+  if (!save->DataExist(saved.Gold())) saved.Gold().Value = startingGold;
+  const int32_t gold = saved.Gold().Value;
   _playerData = std::make_unique<PlayerStats>(0, gold, _catalogue.get());
   _playerData->SelectCharacter(saved.SelectedCharacter().Value);
   _playerData->GenerateUnlockCharacters(
@@ -144,6 +147,7 @@ void GameManager::RefreshSettings() {
   SaveManager* save = SaveManager::Instance();
   if (!save) return;
   if (eng::Light* sun = eng::Light::Sun()) sun->SetShadows(save->PlayerSettingsPreferences().Shadows().Value);
+  eng::Time::SetTargetFrameRate(save->PlayerSettingsPreferences().FrameCapOrDefault());
 }
 
 // --- managed loop -----------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 #include "core/LoadingScreen.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 
 namespace {
+constexpr float kWaitSeconds = 1;
+
 void ShowOnly(const std::vector<eng::ObjectRef<eng::SceneObject>>& objects, bool show) {
   for (const auto& o : objects)
     if (o) o->SetActive(show);
@@ -12,6 +15,10 @@ void ShowOnly(const std::vector<eng::ObjectRef<eng::SceneObject>>& objects, bool
 void LoadingScreen::Start() {
   EnableMode(loadingMode::Loading);
   StartNextScreen();
+}
+
+void LoadingScreen::Update() {
+  if (_progressBar) _progressBar->SetFillAmount(static_cast<float>((eng::Time::Elapsed() - _waitStart) / kWaitSeconds));
 }
 
 void LoadingScreen::EnableMode(loadingMode mode) {
@@ -32,10 +39,11 @@ void LoadingScreen::Loading() { EnableMode(loadingMode::Loading); }
 void LoadingScreen::StartNextScreen() {
   // Started again, the wait begins anew rather than running twice.
   StopRoutine(_routine);
+  _waitStart = eng::Time::Elapsed();
   _routine = StartRoutine(NextScreen());
 }
 
 eng::Routine LoadingScreen::NextScreen() {
-  co_await eng::WaitForSeconds(1);
+  co_await eng::WaitForSeconds(kWaitSeconds);
   eng::Engine::Instance().LoadScene(_nextScene);
 }

@@ -92,7 +92,8 @@ void LayoutPreview::Start() {
     fallback.Set(kDefaultGenerator, eng::Assets::LoadTemplate(kDefaultGenerator));
     _generator = fallback;
   }
-  Generate(static_cast<uint32_t>(eng::Random::Range(1, std::numeric_limits<int32_t>::max())), std::max(_level, 0));
+  // The first drawing shows the run's own seed, so `--seed S` previews what `--dump-layout --seed S` prints.
+  Generate(eng::Random::LastSeed(), std::max(_level, 0));
 }
 
 void LayoutPreview::Update() {

@@ -4,8 +4,8 @@
 // R draws a new seed, N goes one level deeper; each redraw clears the previous drawing and
 // frames the main camera over the whole layout, keeping the camera's authored rotation.
 //
-// Every seed comes from eng::Random's game stream and each generation re-seeds it with the seed
-// shown in the legend, so `keepfall --dump-layout --seed S --level L` prints the same layout.
+// The first drawing uses the run's seed (--seed); later seeds come from eng::Random's game
+// stream, and each generation re-seeds it with the seed shown in the legend, so `keepfall --dump-layout --seed S --level L` prints the same layout.
 #pragma once
 
 #include "dungeon/LevelPrefabSticher.h"

@@ -1048,7 +1048,7 @@ void LevelPrefabSticher::Update() {
     if (node >= 0) {
       if (RoomPrefab* room = levelTree[static_cast<size_t>(node)].spawnedRoom.Get()) {
         room->SetEnabled(true);
-        eng::Log::Info("Enering room ", room->Owner().Name());
+        eng::Log::Info("Entering room ", room->Owner().Name());
         room->enterEvent.Invoke();
         ShowRoomPopup(*room);
       }

@@ -24,6 +24,7 @@
 #include "fight/UnitHealth.h"
 #include "fight/records/DeathTypes.h"
 #include "fight/records/TeamSettings.h"
+#include "progression/SaveManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -716,7 +717,11 @@ void Character::TickBlink() {
     SetSkinVisible(true);
     return;
   }
-  if (_flasher.Tick(true)) SetSkinVisible(!_skin.Visible());
+  if (!_flasher.Tick(true)) return;
+  // Blinking is the flashing a player may turn off; invincibility itself is unchanged.
+  SaveManager* save = SaveManager::Instance();
+  if (save && save->PlayerSettingsPreferences().ReducedFlashing().Value) return;
+  SetSkinVisible(!_skin.Visible());
 }
 
 void Character::SetSkinVisible(bool visible) { _skin.SetVisible(ModelTransform(), visible); }

@@ -94,6 +94,13 @@ void PlayfabGameController::Login() {
     SetActive(loding_canva, false);
     return;
   }
+  // Offline was asked for (or the local backend is down, which its start already reported):
+  // a sign-in that cannot succeed is no fault of this call.
+  if (services->Offline()) {
+    eng::Log::Info("Not signing in: ", services->OfflineReason());
+    SetActive(loding_canva, false);
+    return;
+  }
   if (services->Client().Settings().titleId.empty()) {
     eng::backend::BackendSettings settings = services->Client().Settings();
     settings.titleId = titleId;
@@ -115,7 +122,7 @@ void PlayfabGameController::Login() {
         if (self) self->OnLoginSuccess(result);
       },
       [self](const BackendError& error) {
-        eng::Log::Error("Failed to log in to PlayFab. Error: ", error.GenerateErrorReport());
+        eng::Log::Error("Failed to sign in to the game backend: ", error.GenerateErrorReport());
         if (self) self->SetActive(self->loding_canva, false);
       });
 }

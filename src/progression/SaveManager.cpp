@@ -10,6 +10,7 @@
 #include "engine/storage/TaggedFileWriter.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 
@@ -66,7 +67,25 @@ bool SaveManager::PlayerData::SetFromJson(const std::string& json) {
 
 // --- Settings -------------------------------------------------------------------------------------
 
-void SaveManager::Settings::Setup() { _saveables = {&_sfx, &_music, &_shadows, &_screenShake}; }
+void SaveManager::Settings::Setup() {
+  _saveables = {&_sfx, &_music, &_shadows, &_screenShake, &_screenShakeLevel, &_frameCap, &_reducedFlashing};
+}
+
+float SaveManager::Settings::ShakeScale() {
+  if (!_screenShake.Value) return 0;
+  switch (_screenShakeLevel.Value) {
+    case 0: return 0;
+    case 1: return kLowShake;
+    default: return 1;
+  }
+}
+
+int32_t SaveManager::Settings::FrameCapOrDefault() {
+  int32_t best = kFrameCaps[0];
+  for (int32_t cap : kFrameCaps)
+    if (std::abs(cap - _frameCap.Value) < std::abs(best - _frameCap.Value)) best = cap;
+  return best;
+}
 
 SaveManager::SaveableList SaveManager::Settings::CustomSaveables() const {
   SaveableList list;
@@ -90,6 +109,10 @@ bool SaveManager::Settings::SetFromJson(const std::string& json) {
   for (SaveablePropertyBase* saveable : CustomSaveables()) saveable->FromJsonable(*data);
   RequestForcedSave();
   return true;
+}
+
+int32_t SaveManager::FrameCapOr(int32_t fallback) {
+  return _instance ? _instance->_playerSettingsPreferences.FrameCapOrDefault() : fallback;
 }
 
 // --- lifecycle ------------------------------------------------------------------------------------

@@ -76,7 +76,8 @@ class SaveManager final : public eng::Component {
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
-    // Builds Saveables(): Sfx, Music, Shadows, ScreenShake.
+    // Builds Saveables(): Sfx, Music, Shadows, ScreenShake, ScreenShakeLevel, FrameCap,
+    // ReducedFlashing.
     void Setup();
     const SaveableList& Saveables() const { return _saveables; }
     // The authored extra settings' properties, in authored order (each made on first use).
@@ -85,12 +86,25 @@ class SaveManager final : public eng::Component {
     SaveableFloat& Music() { return _music; }
     SaveableBool& Shadows() { return _shadows; }
     SaveableBool& ScreenShake() { return _screenShake; }
+    SaveableInt& ScreenShakeLevel() { return _screenShakeLevel; }
+    SaveableInt& FrameCap() { return _frameCap; }
+    SaveableBool& ReducedFlashing() { return _reducedFlashing; }
+
+    // How much of an authored camera shake the player sees: 0 off, kLowShake at the low level, 1 full.
+    static constexpr float kLowShake = 0.35f;
+    float ShakeScale();
+    // How strong the full-screen damage flash is: 1, or kSoftFlash under reduced flashing.
+    static constexpr float kSoftFlash = 0.3f;
+    float FlashScale() { return _reducedFlashing.Value ? kSoftFlash : 1; }
+    // Frames per second as stored, or the nearest of the offered caps when the file holds another.
+    static constexpr int32_t kFrameCaps[] = {30, 60, 120};
+    int32_t FrameCapOrDefault();
 
     std::string GetJson() const;
     bool SetFromJson(const std::string& json);
 
     std::vector<eng::AssetRef<SaveableAsset>> _customSaveables;
-    ENG_FIELDS(_customSaveables, _sfx, _music, _shadows, _screenShake)
+    ENG_FIELDS(_customSaveables, _sfx, _music, _shadows, _screenShake, _screenShakeLevel, _frameCap, _reducedFlashing)
 
    private:
     SaveableList _saveables;
@@ -98,7 +112,13 @@ class SaveManager final : public eng::Component {
     SaveableFloat _music{"Music", 0.5f};
     SaveableBool _shadows{"Shadows", true};
     SaveableBool _screenShake{"ScreenShake", true};
+    SaveableInt _screenShakeLevel{"ScreenShakeLevel", 2};  // 0 off, 1 low, 2 full
+    SaveableInt _frameCap{"FrameCap", 60};                 // frames per second: 30, 60 or 120
+    SaveableBool _reducedFlashing{"ReducedFlashing", false};  // softer damage flash, no blinking
   };
+
+  // The player's frame cap, or `fallback` when no save manager runs.
+  static int32_t FrameCapOr(int32_t fallback);
 
   static constexpr const char* _savePath = "banana.dat";
   static constexpr float kSaveRate = 1;  // seconds of the save window

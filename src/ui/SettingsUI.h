@@ -1,14 +1,17 @@
-// The settings screen: sound and music volume sliders and shadow and screen-shake toggles that
-// show the stored settings and store every change (a dated save request, not forced; the save
-// manager's save attempt tells the audio manager and the game to apply them), plus the credits,
-// achievements and privacy-policy buttons.
+// The settings screen: sound and music volume sliders, shadow, screen-shake and reduced-flashing
+// toggles, and buttons that step through the screen-shake levels (full, low, off) and the frame
+// caps (30, 60, 120), each showing its choice. The widgets show the stored settings and store every
+// change (a dated save request, not forced; the save manager's save attempt tells the audio
+// manager and the game to apply them), plus the credits, achievements and privacy-policy buttons.
 #pragma once
 
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
 #include <string>
@@ -25,8 +28,14 @@ class SettingsUI final : public eng::Component {
   eng::ObjectRef<eng::Toggle> _screenShakeToggle;
   std::string _privacyPolicyLink;
   eng::ObjectRef<UIPanel> _creditsPanel;
+  eng::ObjectRef<eng::Button> _screenShakeLevelButton;  // each press: full, low, off, full...
+  eng::ObjectRef<eng::Text> _screenShakeLevelText;
+  eng::ObjectRef<eng::Button> _frameCapButton;  // each press: the next cap, 30, 60, 120, 30...
+  eng::ObjectRef<eng::Text> _frameCapText;
+  eng::ObjectRef<eng::Toggle> _reducedFlashingToggle;
   ENG_FIELDS(_sfxVolumeSlider, _musicVolumeSlider, _shadowsToggle, _screenShakeToggle, _privacyPolicyLink,
-             _creditsPanel)
+             _creditsPanel, _screenShakeLevelButton, _screenShakeLevelText, _frameCapButton, _frameCapText,
+             _reducedFlashingToggle)
 
   // Each present widget takes its stored value and gets its setter as change listener.
   void ApplySettings();
@@ -35,6 +44,9 @@ class SettingsUI final : public eng::Component {
   void SetMusicVolume(float volume);
   void SetShadows(bool on);
   void SetScreenShake(bool on);
+  void NextScreenShakeLevel();
+  void NextFrameCap();
+  void SetReducedFlashing(bool on);
   void ShowCredits();
   void ShowAchievements();
   void ShowPrivacyPolicy();
@@ -46,6 +58,7 @@ class SettingsUI final : public eng::Component {
 
  private:
   void Listen(bool listen);
+  void ShowChoices();
   eng::Ref<UIPanel> _panel;
   bool _listening = false;
 };

@@ -18,6 +18,7 @@
 #include "ui/MessagesManager.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelsManager.h"
+#include "progression/SaveManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -293,7 +294,8 @@ void UIManager::UpdateFlash(float dt) {
   const GameManager* game = GameManager::Instance();
   const auto* ui = game ? game->UISettings() : nullptr;
   const float speed = ui ? ui->_flashDamageFadeSpeed : 1.f;
-  const float opacity = ui ? ui->_flashDamageOpacity : 0.5f;
+  SaveManager* save = SaveManager::Instance();
+  const float opacity = (ui ? ui->_flashDamageOpacity : 0.5f) * (save ? save->PlayerSettingsPreferences().FlashScale() : 1);
   _currentFlashDamageTime = std::max(0.f, _currentFlashDamageTime - dt * speed);
   SetAlpha(_flashDamage.Get(), opacity * _currentFlashDamageTime);
 }

@@ -9,13 +9,30 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Options: unknown ones and bad values are refused with the usage and exit code 2.
-for args in "--bogus" "--frames" "--frames -3" "--seed x" "--fixed-dt 0"; do
+for args in "--bogus" "--frames" "--frames -3" "--seed x" "--fixed-dt 0" "--window 540" "--window 0x960" "--window 540x"; do
   # shellcheck disable=SC2086
   "$game" $args >"$work/out" 2>&1
   rc=$?
   [[ $rc -eq 2 ]] || fail "'$args' exited $rc, expected 2"
   grep -q "usage: keepfall" "$work/out" || fail "'$args' printed no usage"
 done
+
+# A headless run has no pixels: a screenshot is refused with a reason, not written black.
+"$game" --headless --screenshot "$work/shot.png" --data-dir "$work/data-shot" >"$work/out" 2>&1
+rc=$?
+[[ $rc -eq 2 ]] || fail "headless --screenshot exited $rc, expected 2"
+grep -q "needs a window" "$work/out" || fail "headless --screenshot gave no reason: $(cat "$work/out")"
+[[ ! -e "$work/shot.png" ]] || fail "headless --screenshot wrote a file"
+
+# The default start (loading, home with its sign-in, a play scene) says nothing at the default
+# level when offline was asked for; --verbose tells what the game does.
+"$game" --headless --offline --autoplay --seconds 10 --seed 3 --content "$content" --data-dir "$work/data-quiet" \
+  >/dev/null 2>"$work/quiet" || fail "default start failed: $(tail -3 "$work/quiet")"
+[[ ! -s "$work/quiet" ]] || fail "a quiet offline run logged: $(head -5 "$work/quiet")"
+"$game" --headless --offline --seconds 1.5 --seed 3 --verbose --content "$content" --data-dir "$work/data-verbose" \
+  >/dev/null 2>"$work/verbose" || fail "verbose start failed: $(tail -3 "$work/verbose")"
+grep -q '^\[info\] ' "$work/verbose" || fail "--verbose logged no info line"
+grep -q '^\[error\]' "$work/verbose" && fail "an offline start logged an error: $(grep '^\[error\]' "$work/verbose")"
 
 # The shipped content is clean; a broken copy fails with one line naming file and path.
 "$game" --check-content --content "$content" >"$work/out" 2>&1 || fail "shipped content does not pass: $(cat "$work/out")"

@@ -70,14 +70,41 @@ TEST_F(CameraTest, LandedHitsShakeThroughTheGameManagersEventUntilTheCameraEnds)
   EXPECT_FALSE(GameManager::OnScreenShake.HasSubscribers());
 }
 
-TEST_F(CameraTest, NoShakeWhileTheSettingIsOff) {
+// Every shake, the hook's and the camera's own, is scaled by the player's setting; a lower shake
+// lasts as many frames as the full one, only smaller.
+TEST_F(CameraTest, TheShakeSettingScalesEveryShake) {
+  struct Case {
+    bool on;
+    int32_t level;
+    float intensity;
+  };
+  const Case cases[] = {
+      {true, 2, 1.f}, {true, 1, SaveManager::Settings::kLowShake}, {true, 0, 0.f}, {false, 2, 0.f}, {false, 1, 0.f},
+  };
   eng::LogCapture quiet;
   auto& save = scene().CreateObject("SaveManager").AddComponent<SaveManager>();
-  save.PlayerSettingsPreferences().ScreenShake().Value = false;
-  top->ScreenShake()->Shake(1, 0.1f);
-  top->ShakeScreen();
-  Frames(1);
-  EXPECT_EQ(top->ScreenShake()->Intensity(), 0);
+  ScreenShake* shake = top->ScreenShake();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "on " << c.on << ", level " << c.level);
+    save.PlayerSettingsPreferences().ScreenShake().Value = c.on;
+    save.PlayerSettingsPreferences().ScreenShakeLevel().Value = c.level;
+    shake->Shake(1, 0.1f);
+    EXPECT_FLOAT_EQ(shake->Intensity(), c.intensity);
+    int frames = 0;
+    while (shake->Intensity() > 0 && frames < 100) {
+      Frames(1);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.intensity > 0 ? 10 : 0);
+    ASSERT_TRUE(GameManager::OnScreenShake.HasSubscribers());
+    GameManager::OnScreenShake.Invoke(0.4f, 0.1f);
+    EXPECT_FLOAT_EQ(shake->Intensity(), 0.4f * c.intensity);
+    top->ShakeScreen();
+    Frames(1);
+    EXPECT_LE(shake->Intensity(), c.intensity * top->intensity);
+    EXPECT_EQ(shake->Intensity() > 0, c.intensity > 0);
+    for (int f = 0; f < 200 && shake->Intensity() > 0; ++f) Frames(1);
+  }
 }
 
 TEST_F(CameraTest, ClippingBlanksTheViewAndRestoresTheFarClipOfCreation) {

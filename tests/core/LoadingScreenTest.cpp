@@ -22,19 +22,25 @@ class LoadingScreenTest : public eng::test::EngineTest {
     screen->_nextScene = "home";
     screen->_loading.emplace_back(loading);
     screen->_connectionFailed.emplace_back(failed);
+    bar = &scene().CreateObject("Bar", &root.GetTransform()).AddComponent<eng::Image>();
+    screen->_progressBar = bar;
     scene().MakeLive(root);
   }
   TwoScenes scenes;
   LoadingScreen* screen = nullptr;
   eng::SceneObject* loading = nullptr;
   eng::SceneObject* failed = nullptr;
+  eng::Image* bar = nullptr;
 };
 
 TEST_F(LoadingScreenTest, OpensTheNextSceneOneGameSecondAfterItStarts) {
   Frames(1);
   EXPECT_TRUE(loading->ActiveSelf());
   EXPECT_FALSE(failed->ActiveSelf());
-  Frames(58);  // 59/60 s
+  Frames(29);
+  EXPECT_NEAR(bar->FillAmount(), 0.5f, 0.04f);
+  Frames(29);  // 59/60 s
+  EXPECT_GT(bar->FillAmount(), 0.95f);
   EXPECT_EQ(scene().Name(), "");
   Frames(2);
   EXPECT_EQ(scene().Name(), "home");
@@ -42,10 +48,12 @@ TEST_F(LoadingScreenTest, OpensTheNextSceneOneGameSecondAfterItStarts) {
 
 TEST_F(LoadingScreenTest, AFailureShowsTheOfflineViewAndStillProceeds) {
   Frames(30);
-  screen->Fail();  // restarts the wait
+  screen->Fail();  // restarts the wait, and the bar with it
+  Frames(1);
+  EXPECT_LT(bar->FillAmount(), 0.05f);
   EXPECT_TRUE(failed->ActiveSelf());
   EXPECT_FALSE(loading->ActiveSelf());
-  Frames(45);
+  Frames(44);
   EXPECT_EQ(scene().Name(), "");
   Frames(20);
   EXPECT_EQ(scene().Name(), "home");

@@ -2,6 +2,7 @@
 
 #include "dungeon/LayoutDump.h"
 #include "dungeon/LayoutPreview.h"
+#include "engine/core/Random.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
@@ -123,12 +124,14 @@ TEST_F(LayoutPreviewTest, DrawsOneSlabPerRoomAndOneStripPerCorridorFramedByTheCa
     }
 }
 
-TEST_F(LayoutPreviewTest, RegenerateDrawsANewSeedAndNextLevelGoesDeeper) {
+TEST_F(LayoutPreviewTest, TheFirstDrawingIsTheRunsSeedThenRegenerateDrawsANewOneAndNextLevelGoesDeeper) {
+  eng::Random::Seed(9);  // as --seed 9 does
   eng::Text& legend = scene().CreateObject("Legend").AddComponent<eng::Text>();
   LayoutPreview& p = scene().CreateObject("Layout").AddComponent<LayoutPreview>();
   p._legend = &legend;
   Frames(1);
   const uint32_t firstSeed = p.Seed();
+  EXPECT_EQ(firstSeed, 9u);
   const auto firstRects = Rects(p);
   EXPECT_EQ(p.Level(), 1);
 

@@ -2,7 +2,10 @@
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/ClipPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "fight/Character.h"
 #include "fight/FightTypes.h"
@@ -13,6 +16,7 @@
 #include "fight/records/TeamSettings.h"
 #include "support/Fighter.h"
 #include "support/StatBlock.h"
+#include "progression/SaveManager.h"
 
 #include <memory>
 #include <set>
@@ -330,6 +334,30 @@ TEST_F(CharacterTest, InvincibilityAfterAHitRefusesTheNext) {
   EXPECT_FALSE(c.Invincibility());
   c.Damage(nullptr, Hit(hitType::Hit, 10), DeathTypeReference(0), 0);
   EXPECT_EQ(c.GetHealth().CurrentHealth(), 80);
+}
+
+// The blink while invincible is flashing a player may turn off; the invincibility stays.
+TEST_F(CharacterTest, TheInvincibilityBlinkStopsUnderReducedFlashing) {
+  eng::LogCapture quiet;
+  SaveManager& save = scene().CreateObject("SaveManager").AddComponent<SaveManager>();
+  CharacterData kind = data;
+  kind._invincibilityTime = 0.5f;
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced flashing" : "normal");
+    save.PlayerSettingsPreferences().ReducedFlashing().Value = reduced;
+    Character& c = Make(kind, reduced ? "Calm" : "Blinking");
+    eng::MeshRenderer& body =
+        scene().CreateObject("Body", c.GetTransform().Find("Model")).AddComponent<eng::MeshRenderer>();
+    c.Damage(nullptr, Hit(hitType::Hit, 10), DeathTypeReference(0), 0);
+    ASSERT_TRUE(c.Invincibility());
+    int hiddenFrames = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+      Frames(1);
+      hiddenFrames += !body.Visible();
+    }
+    EXPECT_TRUE(c.Invincibility());
+    EXPECT_EQ(hiddenFrames > 0, !reduced);
+  }
 }
 
 TEST_F(CharacterTest, TournamentPlayerIsNeverHurt) {

@@ -86,14 +86,17 @@ TEST_F(OnlineServicesTest, OfflineEveryCallFailsInTheNextFrameAndTheGameGoesOn) 
 
     Panels panels;
     PlayfabGameController& c = MakeController(panels);
-    engine().RunFrame();  // Start: the login is refused at once...
-    engine().RunFrame();  // ...and its error handler runs in the next frame
-    bool failedLogin = false;
-    for (const auto& line : log.Lines())
-      failedLogin |= line.level == eng::LogLevel::Error &&
-                     line.text.rfind("Failed to log in to PlayFab. Error: /Client/LoginWithCustomID: not sent: ", 0) == 0;
-    EXPECT_TRUE(failedLogin);
-    EXPECT_FALSE(panels.loading->ActiveSelf()) << "a failed sign-in leaves the menu usable";
+    engine().RunFrame();  // Start: no sign-in is tried while offline...
+    engine().RunFrame();
+    // ...and none is reported as failed: being offline is what was asked for, or was told at start.
+    bool skippedLogin = false;
+    for (const auto& line : log.Lines()) {
+      skippedLogin |= line.level == eng::LogLevel::Info && line.text == "Not signing in: " + s.OfflineReason();
+      EXPECT_TRUE(line.text.find("log in") == std::string::npos && line.text.find("sign in") == std::string::npos)
+          << line.text;
+    }
+    EXPECT_TRUE(skippedLogin);
+    EXPECT_FALSE(panels.loading->ActiveSelf()) << "no sign-in leaves the menu usable";
 
     c.GetPoint();
     std::optional<eng::WalletUserCheck> check;

@@ -69,8 +69,10 @@ TEST_F(GameManagerPlayerDataTest, AFreshSaveTakesItsDefaultsFromTheSettingsAndTh
   EXPECT_EQ(disk.Read<std::vector<bool>>("UnlockedCharacters", {}), (std::vector<bool>{true, false, true}));
   EXPECT_EQ(disk.Read<std::vector<int32_t>>("UpgradeLevels", {}), (std::vector<int32_t>{-1, -1}));
   EXPECT_EQ(disk.Read<int32_t>("SelectedCharacter", -1), 0);
-  // Gold is only written by gold changes: the saved record still holds its own default.
-  EXPECT_EQ(save.PlayerSettingsData().Gold().Value, 200);
+  // The starting gold is what the save holds, not the save's own default: a player whose first
+  // scene saves and a player who starts in the play scene both come back with 50.
+  EXPECT_EQ(save.PlayerSettingsData().Gold().Value, 50);
+  EXPECT_EQ(disk.Read<int32_t>("Gold", -1), 50);
 }
 
 TEST_F(GameManagerPlayerDataTest, AnExistingSaveIsReconciledWithTheCatalogue) {

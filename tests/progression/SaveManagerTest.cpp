@@ -319,11 +319,13 @@ TEST_F(SaveManagerTest, BadJsonIsRefusedAndChangesNothing) {
   EXPECT_EQ(events.Attempts(), 0);
 }
 
-TEST_F(SaveManagerTest, SettingsJsonCarriesTheFourSettings) {
+TEST_F(SaveManagerTest, SettingsJsonCarriesEverySetting) {
   SaveManager& manager = Started();
   SaveManager::Settings& settings = manager.PlayerSettingsPreferences();
   EXPECT_EQ(settings.GetJson(),
-            R"({"_strings":[],"_ints":[],"_bools":[{"Key":"Shadows","Value":true},{"Key":"ScreenShake","Value":true}],)"
+            R"({"_strings":[],"_ints":[{"Key":"ScreenShakeLevel","Value":2},{"Key":"FrameCap","Value":60}],)"
+            R"("_bools":[{"Key":"Shadows","Value":true},{"Key":"ScreenShake","Value":true},)"
+            R"({"Key":"ReducedFlashing","Value":false}],)"
             R"("_doubles":[{"Key":"Sfx","Value":0.5},{"Key":"Music","Value":0.5}],"_stringArrays":[],"_intArrays":[],)"
             R"("_boolArrays":[],"_doubleArrays":[]})");
   ASSERT_TRUE(settings.SetFromJson(R"({"_doubles":[{"Key":"Sfx","Value":0.2}]})"));

@@ -3,8 +3,10 @@
 #include "UiTestSupport.h"
 
 #include "core/GameSetup.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Browser.h"
 #include "engine/render/Light.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/RectTransform.h"
@@ -48,6 +50,11 @@ class SettingsScreenTest : public UiTest {
     ui._musicVolumeSlider = &scene().CreateObject("Music").AddComponent<eng::Slider>();
     ui._shadowsToggle = &scene().CreateObject("Shadows").AddComponent<eng::Toggle>();
     ui._screenShakeToggle = &scene().CreateObject("Shake").AddComponent<eng::Toggle>();
+    ui._reducedFlashingToggle = &scene().CreateObject("Flashing").AddComponent<eng::Toggle>();
+    ui._screenShakeLevelButton = &scene().CreateObject("ShakeLevel").AddComponent<eng::Button>();
+    ui._screenShakeLevelText = &scene().CreateObject("ShakeLevelText").AddComponent<eng::Text>();
+    ui._frameCapButton = &scene().CreateObject("FrameCap").AddComponent<eng::Button>();
+    ui._frameCapText = &scene().CreateObject("FrameCapText").AddComponent<eng::Text>();
     scene().MakeLive(o);
     return ui;
   }
@@ -97,6 +104,54 @@ TEST_F(SettingsScreenTest, EachChangeIsStoredAskedToBeSavedAndApplied) {
   ui._screenShakeToggle->SetIsOn(true);
   EXPECT_TRUE(prefs.ScreenShake().Value);
   EXPECT_EQ(saveAttempts, before + 2);
+}
+
+TEST_F(SettingsScreenTest, TheShakeAndFrameCapButtonsStepThroughTheirChoicesAndApplyAtOnce) {
+  SettingsUI& ui = MakeScreen();
+  auto& prefs = save->PlayerSettingsPreferences();
+  // Stored off: the level button says so whatever level the file holds.
+  EXPECT_EQ(ui._screenShakeLevelText->GetText(), "SHAKE: OFF");
+  const struct {
+    const char* text;
+    bool on;
+    float scale;
+  } shakes[] = {{"SHAKE: FULL", true, 1}, {"SHAKE: LOW", true, SaveManager::Settings::kLowShake}, {"SHAKE: OFF", false, 0}};
+  for (const auto& step : shakes) {
+    SCOPED_TRACE(step.text);
+    const int before = saveAttempts;
+    ui._screenShakeLevelButton->OnClick.Invoke();
+    EXPECT_EQ(ui._screenShakeLevelText->GetText(), step.text);
+    EXPECT_EQ(prefs.ScreenShake().Value, step.on);
+    EXPECT_EQ(ui._screenShakeToggle->IsOn(), step.on) << "the on/off switch follows";
+    EXPECT_FLOAT_EQ(prefs.ShakeScale(), step.scale);
+    EXPECT_EQ(saveAttempts, before + 1);
+  }
+  ui._screenShakeToggle->SetIsOn(true);  // on from off shakes, and the level button agrees
+  EXPECT_EQ(ui._screenShakeLevelText->GetText(), "SHAKE: FULL");
+
+  EXPECT_EQ(ui._frameCapText->GetText(), "FRAME CAP: 60");
+  for (const int32_t cap : {120, 30, 60}) {
+    ui._frameCapButton->OnClick.Invoke();
+    EXPECT_EQ(prefs.FrameCap().Value, cap);
+    EXPECT_EQ(ui._frameCapText->GetText(), "FRAME CAP: " + std::to_string(cap));
+    EXPECT_EQ(eng::Time::TargetFrameRate(), cap) << "the game applies the cap on the save request";
+  }
+
+  ui._reducedFlashingToggle->SetIsOn(true);
+  EXPECT_TRUE(prefs.ReducedFlashing().Value);
+  EXPECT_FLOAT_EQ(prefs.FlashScale(), SaveManager::Settings::kSoftFlash);
+}
+
+// A cap the file holds that the screen does not offer is read as the nearest one offered.
+TEST_F(SettingsScreenTest, AStoredFrameCapOutsideTheChoicesIsTheNearestChoice) {
+  const struct {
+    int32_t stored, used;
+  } cases[] = {{0, 30}, {45, 30}, {50, 60}, {200, 120}, {-5, 30}};
+  auto& prefs = save->PlayerSettingsPreferences();
+  for (const auto& c : cases) {
+    prefs.FrameCap().Value = c.stored;
+    EXPECT_EQ(prefs.FrameCapOrDefault(), c.used) << c.stored;
+  }
 }
 
 TEST_F(SettingsScreenTest, ThePrivacyPolicyOpensInTheBrowser) {

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "progression/LevelProgressAdditive.h"
 #include "progression/PlayerStats.h"
+#include "progression/SaveManager.h"
 #include "ui/MessagesManager.h"
 #include "ui/UIManager.h"
 
@@ -76,6 +77,30 @@ class UIManagerTest : public UiTest {
   eng::Image* bar = nullptr;
   eng::Text* level = nullptr;
 };
+
+// Under reduced flashing the full-screen damage flash is softer by the same share at every frame.
+TEST_F(UIManagerTest, TheDamageFlashIsSofterUnderReducedFlashing) {
+  eng::SceneObject& saveObject = scene().CreateObject("SaveManager", nullptr, false);
+  SaveManager& save = saveObject.AddComponent<SaveManager>();
+  scene().MakeLive(saveObject);
+  eng::Image& flash = scene().CreateObject("Flash").AddComponent<eng::Image>();
+  ui->_flashDamage = &flash;
+  float alpha[2][3] = {};
+  for (const bool reduced : {false, true}) {
+    save.PlayerSettingsPreferences().ReducedFlashing().Value = reduced;
+    ui->FlashDamage();
+    for (float& a : alpha[reduced]) {
+      Frames(1);
+      a = flash.GetColor().a;
+    }
+    Frames(200);  // the flash has faded
+    ASSERT_EQ(flash.GetColor().a, 0);
+  }
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_GT(alpha[0][frame], 0);
+    EXPECT_NEAR(alpha[1][frame] / alpha[0][frame], SaveManager::Settings::kSoftFlash, 1e-4);
+  }
+}
 
 TEST_F(UIManagerTest, TheHudIsItsOwnPanelAndOpensAtStart) {
   EXPECT_EQ(ui->HudPanel(), hud);

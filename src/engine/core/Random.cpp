@@ -87,7 +87,14 @@ RandomStream& Cosmetic() {
   static RandomStream stream(0x5EED);
   return stream;
 }
+namespace {
+uint32_t lastSeed = 1;
+}  // namespace
+
+uint32_t LastSeed() { return lastSeed; }
+
 void Seed(uint32_t seed) {
+  lastSeed = seed;
   Game().Seed(seed);
   Cosmetic().Seed(seed ^ 0xC05E71Cu);
 }

@@ -36,6 +36,7 @@ RandomStream& Game();
 RandomStream& Cosmetic();
 
 void Seed(uint32_t seed);  // seeds both streams (the cosmetic one from a derived seed)
+uint32_t LastSeed();       // the seed of the last Seed() call (1 before any): what --seed gave
 inline float Value() { return Game().Value(); }
 inline float Range(float a, float b) { return Game().Range(a, b); }
 inline int32_t Range(int32_t a, int32_t b) { return Game().Range(a, b); }

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawPlan.h"
-#include "engine/render/ImageFile.h"
 #include "engine/render/RenderQueue.h"
 
 namespace eng {
@@ -51,14 +50,9 @@ bool NullRenderer::TextureSize(TextureId id, int& width, int& height) const {
 }
 
 bool NullRenderer::SaveScreenshot(const std::string& path) {
-  // No pixels exist headless; a blank image of the screen size keeps --screenshot working.
-  std::vector<uint8_t> blank(static_cast<size_t>(_width) * _height * 4, 0);
-  for (size_t i = 3; i < blank.size(); i += 4) blank[i] = 255;
-  if (!ImageFile::WritePng(path, _width, _height, blank.data())) {
-    Log::Error("Screenshot '", path, "' could not be written");
-    return false;
-  }
-  return true;
+  // No pixels exist headless; an all-black file would pass for a picture of the game.
+  Log::Error("No screenshot '", path, "': the null renderer draws no pixels (open a window, e.g. under xvfb-run)");
+  return false;
 }
 
 void NullRenderer::DrawScene(const RenderQueue& queue, FrameStats& stats) { DrawPlan::CountScene(queue, _shadowsEnabled, stats); }

@@ -93,7 +93,7 @@ class Renderer {
   // Shows the drawn frame (swaps buffers in a window).
   virtual void Present() = 0;
   // Writes the last drawn frame as a PNG. False (logged) when the file cannot be written or the
-  // backend has no pixels (the null backend writes a blank image of the screen size).
+  // backend has no pixels (the null backend refuses every screenshot).
   virtual bool SaveScreenshot(const std::string& path) = 0;
   // Reads back the last drawn frame as RGBA8, rows top to bottom. Empty for the null backend.
   virtual std::vector<uint8_t> ReadPixels() = 0;

@@ -60,11 +60,22 @@ void Canvas::DriveRoot(RectTransform& rect) {
   rect._anchorMin = rect._anchorMax = Vec2{0};
   rect._pivot = Vec2{0.5f};
   rect._sizeDelta = screen / s;
-  rect._anchoredPosition = screen * 0.5f;
+  // A canvas nested under one that is switched off is a root too, but that parent is still placed
+  // and scaled: the screen is matched in world space, through the parent.
   Transform& t = GetTransform();
+  Vec2 place = screen * 0.5f;
+  Vec3 scale{s, s, 1};
+  Vec2 reference{0};  // where zero anchors sit in the parent's rect
+  if (const Transform* parent = t.Parent()) {
+    place = Vec2(parent->InverseTransformPoint({place.x, place.y, 0}));
+    const Vec3 parentScale = parent->LossyScale();
+    scale = {s / parentScale.x, s / parentScale.y, 1};
+    if (RectTransform* parentRect = rect.ParentRect()) reference = parentRect->Rect().min;
+  }
+  rect._anchoredPosition = place - reference;
   const Vec3 local = t.LocalPosition();
-  if (Vec2(local) != rect._anchoredPosition) t.SetLocalPosition({rect._anchoredPosition.x, rect._anchoredPosition.y, local.z});
-  if (t.LocalScale() != Vec3{s, s, 1}) t.SetLocalScale({s, s, 1});
+  if (Vec2(local) != place) t.SetLocalPosition({place.x, place.y, local.z});
+  if (t.LocalScale() != scale) t.SetLocalScale(scale);
 }
 
 }  // namespace eng

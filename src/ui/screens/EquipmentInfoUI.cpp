@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "progression/EquipmentItem.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -12,7 +13,12 @@ namespace Bravik::UI {
 
 namespace {
 
-std::string Whole(float value) { return std::to_string(static_cast<int64_t>(value)); }
+// A bonus as the card shows it, signed; the damage bonus is a fraction of the hero's damage
+// multiplier (0.25 is a quarter more per hit), so it reads as a percentage.
+std::string Signed(float value, const char* unit) {
+  const int64_t rounded = std::llround(value);
+  return (rounded < 0 ? "" : "+") + std::to_string(rounded) + unit;
+}
 
 }  // namespace
 
@@ -41,8 +47,8 @@ void EquipmentInfoUI::DisplayInfo(const EquipmentItem* item) {
     return;
   }
   if (_name) _name->SetText(item->Name());
-  if (_damage) _damage->SetText(Whole(item->StatsBoost()._damage));
-  if (_health) _health->SetText(Whole(item->StatsBoost()._health));
+  if (_damage) _damage->SetText(Signed(item->StatsBoost()._damage * 100, "%"));
+  if (_health) _health->SetText(Signed(item->StatsBoost()._health, ""));
   const GameManager* game = GameManager::Instance();
   const GameSetup::EquipmentLevel* level =
       game && game->Setup() ? game->Setup()->GetEquipmentLevel(item->Level().Index()) : nullptr;

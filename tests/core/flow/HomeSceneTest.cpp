@@ -3,7 +3,10 @@
 #include "ShippedSceneTest.h"
 
 #include "dungeon/HordeSpawner.h"
+#include "engine/core/Time.h"
 #include "ui/MessagesManager.h"
+#include "ui/SettingsUI.h"
+#include "ui/UIPanel.h"
 #include "ui/screens/HordeLevelSlot.h"
 
 #include <vector>
@@ -97,6 +100,37 @@ TEST_F(HomeSceneTest, TheUpgradesScreenBuysThePermanentUpgradeStepsWithGold) {
   EXPECT_TRUE(Find("Messages").GetComponent<Bravik::UI::MessagesManager>()->NotificationShowing());
   Click(Find("Upgrades/Close"));
   EXPECT_FALSE(screen.ActiveSelf());
+}
+
+// A player's way in: the home menu's button, then the screen's own buttons, pressed where they
+// are drawn; each choice takes effect at once and is stored with the other settings.
+TEST_F(HomeSceneTest, TheSettingsButtonOpensTheSettingsWhoseChoicesApplyAtOnceAndAreStored) {
+  LoadHome();
+  auto* panel = Find("Settings").GetComponent<Bravik::UI::UIPanel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->Open());
+  Click(Find("Menu/Settings"));
+  Frames(30);
+  ASSERT_TRUE(panel->Open());
+  SaveManager::Settings& prefs = SaveManager::Instance()->PlayerSettingsPreferences();
+
+  Click(Find("Settings/ShakeLevel"));
+  EXPECT_EQ(prefs.ScreenShakeLevel().Value, 1);
+  EXPECT_EQ(Find("Settings").GetComponent<Bravik::UI::SettingsUI>()->_screenShakeLevelText->GetText(), "SHAKE: LOW");
+  Click(Find("Settings/FrameCap"));
+  EXPECT_EQ(prefs.FrameCap().Value, 120);
+  EXPECT_EQ(eng::Time::TargetFrameRate(), 120);
+  Click(Find("Settings/Flashing"));
+  EXPECT_TRUE(prefs.ReducedFlashing().Value);
+
+  Click(Find("Settings/Back"));
+  Frames(30);
+  EXPECT_FALSE(panel->Open());
+  Seconds(1.5);  // past the save window
+  auto& store = eng::KeyValueStore::Instance();
+  EXPECT_EQ(store.GetInt("ScreenShakeLevel", -1), 1);
+  EXPECT_EQ(store.GetInt("FrameCap", -1), 120);
+  EXPECT_EQ(store.GetInt("ReducedFlashing", -1), 1);
 }
 
 TEST_F(HomeSceneTest, TheHordeButtonOpensThePickerWhoseLevelsLoadTheArenaWithTheirHorde) {

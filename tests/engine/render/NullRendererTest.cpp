@@ -221,17 +221,16 @@ TEST_F(NullRendererTest, SpellIndicatorFillGrowsWithProgress) {
   }
 }
 
-TEST_F(NullRendererTest, ScreenshotWritesAnImageOfTheScreenSize) {
+// A blank file would pass for a picture of the game; the request fails and writes nothing.
+TEST_F(NullRendererTest, ScreenshotIsRefusedAndWritesNoFile) {
   const auto path = std::filesystem::temp_directory_path() / ("kf-null-shot-" + std::to_string(::getpid()) + ".png");
+  LogCapture log;
   system.RequestScreenshot(path.string());
   Frames(1);
-  EXPECT_TRUE(system.LastScreenshotOk());
+  EXPECT_FALSE(system.LastScreenshotOk());
   EXPECT_FALSE(system.ScreenshotPending());
-  EXPECT_GT(std::filesystem::file_size(path), 0u);
-  std::filesystem::remove(path);
-  LogCapture log;
-  EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png"));
-  EXPECT_TRUE(log.Contains("/nonexistent-dir/x.png"));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(log.Contains("draws no pixels"));
 }
 
 }  // namespace

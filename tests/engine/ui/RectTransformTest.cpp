@@ -117,6 +117,34 @@ TEST_F(UiTest, ReferenceResolutionScalesTheCanvas) {
   }
 }
 
+// A panel with its own canvas (and the same scaler) inside a scaled canvas stands in for the screen
+// once the outer canvas is switched off (a panel hiding what it covers): it must not be placed and
+// scaled a second time through its parent.
+TEST_F(UiTest, ANestedCanvasWhoseParentCanvasIsOffCoversTheScreenOnce) {
+  UIScreen::SetSize({1080, 2340});
+  SceneObject& outer = MakeCanvas("Hud");
+  auto* outerCanvas = outer.GetComponent<Canvas>();
+  SceneObject& panel = MakeRect("Panel", outer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& panelCanvas = panel.AddComponent<Canvas>();
+  panelCanvas._overrideSorting = true;
+  for (Canvas* c : {outerCanvas, &panelCanvas}) {
+    c->_scaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
+    c->_referenceResolution = {540, 960};
+    c->_matchWidthOrHeight = 0.5f;
+  }
+  SceneObject& title = MakeRect("Title", panel, {0.5f, 1}, {0.5f, 1}, {0, -200}, {400, 40});
+  const float scale = outerCanvas->ScaleFactor();
+  for (const bool outerOn : {true, false}) {
+    SCOPED_TRACE(outerOn ? "outer canvas on" : "outer canvas off");
+    outerCanvas->SetEnabled(outerOn);
+    Vec3 w[4];
+    title.GetComponent<RectTransform>()->GetWorldCorners(w);
+    EXPECT_NEAR((w[0].x + w[2].x) / 2, 540, 0.05f);
+    EXPECT_NEAR((w[0].y + w[2].y) / 2, 2340 - 200 * scale, 0.05f);
+    EXPECT_NEAR(w[2].x - w[0].x, 400 * scale, 0.05f);
+  }
+}
+
 TEST_F(UiTest, MovingTheTransformDirectlyBecomesTheAnchoredPosition) {
   SceneObject& canvas = MakeCanvas();
   SceneObject& marker = MakeRect("Marker", canvas, {1, 0}, {1, 0}, {0, 0}, {10, 10});

@@ -89,7 +89,7 @@ TEST_F(ScreensTest, AnEquipmentPickableFillsTheCardTintedByItsLevelAndOthersLeav
   WeaponItem sword;
   sword._name = "Long sword";
   sword._level = EquipmentLevelReference(1);
-  sword._statsBoost._damage = 12.7f;
+  sword._statsBoost._damage = 0.25f;
   sword._statsBoost._health = 5;
   ArmorItem gauntlet;
   gauntlet._name = "Gauntlet";
@@ -108,8 +108,8 @@ TEST_F(ScreensTest, AnEquipmentPickableFillsTheCardTintedByItsLevelAndOthersLeav
   card.DisplayInfo(swordPickable);
   EXPECT_EQ(card.Pickable(), &swordPickable);
   EXPECT_EQ(card._name->GetText(), "Long sword");
-  EXPECT_EQ(card._damage->GetText(), "12");
-  EXPECT_EQ(card._health->GetText(), "5");
+  EXPECT_EQ(card._damage->GetText(), "+25%");
+  EXPECT_EQ(card._health->GetText(), "+5");
   EXPECT_EQ(card._colorables[0]->GetColor(), (eng::Color{0.2f, 0.4f, 1, 1}));
 
   card.DisplayInfo(potionPickable);  // still the sword
@@ -125,6 +125,35 @@ TEST_F(ScreensTest, AnEquipmentPickableFillsTheCardTintedByItsLevelAndOthersLeav
   EXPECT_TRUE(card.Owner().ActiveSelf());
   card.DisplayInfo(static_cast<const EquipmentItem*>(nullptr));
   EXPECT_FALSE(card.IsOpen());
+}
+
+// The shipped weapons' damage bonuses lie between 0.1 and 0.58 of the hero's multiplier; cut to
+// whole numbers they all read 0.
+TEST_F(ScreensTest, TheCardShowsFractionalBonusesAsSignedValues) {
+  const struct {
+    float damage, health;
+    const char* damageText;
+    const char* healthText;
+  } cases[] = {
+      {0.1f, 10, "+10%", "+10"},
+      {0.58f, 0, "+58%", "+0"},
+      {0.004f, 2.6f, "+0%", "+3"},
+      {-0.2f, -5, "-20%", "-5"},
+      {1.5f, 120, "+150%", "+120"},
+  };
+  EquipmentInfoUI& card = MakeCard();
+  WeaponItem weapons[std::size(cases)];  // one item per row: the card keeps showing the one it has
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.damageText);
+    WeaponItem& weapon = weapons[i];
+    weapon._statsBoost._damage = c.damage;
+    weapon._statsBoost._health = c.health;
+    card.DisplayInfo(&weapon);
+    EXPECT_EQ(card._damage->GetText(), c.damageText);
+    EXPECT_EQ(card._health->GetText(), c.healthText);
+    card.Close();
+  }
 }
 
 TEST_F(ScreensTest, TheHordePickerNumbersEveryHordeAndPicksTheChosenOne) {
