@@ -20,7 +20,7 @@ namespace {
 GeometryBatch& BatchFor(RenderQueue& q, BatchKind kind, TextureId texture, BlendMode blend) {
   for (GeometryBatch& b : q.batches)
     if (b.kind == kind && b.texture == texture && b.blend == blend) return b;
-  GeometryBatch& b = q.batches.emplace_back();
+  GeometryBatch& b = q.AddBatch();
   b.kind = kind;
   b.texture = texture;
   b.blend = blend;
@@ -101,7 +101,7 @@ void GatherBatches(RenderQueue& q) {
   }
   for (const TrailRenderer* t : TrailRenderer::AllEnabled())
     t->AppendTo(BatchFor(q, BatchKind::Trails, 0, t->_additive ? BlendMode::Additive : BlendMode::Alpha), camPos);
-  std::erase_if(q.batches, [](const GeometryBatch& b) { return b.indices.empty(); });
+  q.DropEmptyBatches();
 }
 
 }  // namespace
