@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SmallSort.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalRenderer.h"
 #include "engine/render/Light.h"
@@ -28,8 +29,9 @@ GeometryBatch& BatchFor(RenderQueue& q, BatchKind kind, TextureId texture, Blend
 }
 
 void GatherCameras(RenderQueue& q) {
-  std::vector<Camera*> cameras = Camera::AllCameras();
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
+  static std::vector<Camera*> cameras;  // scratch: the queue is built on the main thread only
+  cameras.assign(Camera::AllCameras().begin(), Camera::AllCameras().end());
+  SmallStableSort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
   for (const Camera* c : cameras) {
     CameraView v;
     v.view = c->ViewMatrix();

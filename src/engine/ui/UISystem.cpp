@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SmallSort.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -210,8 +211,8 @@ void UISystem::Layout() {
   _roots.clear();
   for (Canvas* c : Canvas::All())
     if (c->IsActiveAndEnabled() && c->IsDrawRoot()) _roots.push_back(c);
-  std::stable_sort(_roots.begin(), _roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  SmallStableSort(_roots.begin(), _roots.end(),
+                  [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
   for (Canvas* c : _roots) {
     WalkState state{1, true, {}, false, nullptr};
     const Transform* parent = c->GetTransform().Parent();
