@@ -3,24 +3,19 @@
 // folder with the horde rewritten to N enemies in four groups that spawn at once; the scene then
 // plays 5 s untimed (spawning, the first fights) before the timed frames. Counters: heap
 // allocations per frame (operator new; Bullet and Recast allocate through malloc and are not
-// counted) and the physics bodies alive at the end.
+// counted) and the colliders in the world at the end.
+#include "GameSystems.h"
 #include "GameTypes.h"
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentScenes.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
-#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Layers.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/storage/DataDirectory.h"
-#include "engine/ui/UISystem.h"
-#include "online/OnlineServices.h"
 
 #include "../support/AllocationCounter.h"
 
@@ -74,20 +69,9 @@ void BM_HordeFrame(benchmark::State& state) {
     eng::InputSystem input;
     engine.AddSystem(&input);
     eng::Layers::Load();
-    eng::PhysicsSystem physics;
-    engine.AddSystem(&physics);
-    eng::NavigationSystem navigation;
-    engine.AddSystem(&navigation);
-    eng::UISystem ui;
-    engine.AddSystem(&ui);
-    eng::AudioSystem audio(true);
-    engine.AddSystem(&audio);
-    eng::RenderSystem render;
-    engine.AddSystem(&render);
     OnlineOptions onlineOptions;
     onlineOptions.offline = true;
-    OnlineServices online(onlineOptions);
-    engine.AddSystem(&online);
+    keepfall::GameSystems systems(true, onlineOptions);
     eng::ContentScenes scenes;
     engine.SetSceneLoader(&scenes);
     if (!scenes.LoadIndex() || !engine.LoadSceneNow("horde")) {
@@ -98,7 +82,7 @@ void BM_HordeFrame(benchmark::State& state) {
       for (auto _ : state) engine.RunFrame();
       state.counters["allocs/frame"] =
           benchmark::Counter(double(bench::Allocations() - before) / double(state.iterations()));
-      state.counters["bodies"] = eng::PhysicsWorld::Instance().Count();
+      state.counters["colliders"] = eng::Physics::ColliderCount();
     }
     engine.Shutdown();
     engine.Reset();
