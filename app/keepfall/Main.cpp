@@ -1,6 +1,7 @@
 // keepfall: the game. Parses the options, registers every component and asset type, loads the
 // content and runs frames until the game quits or the run limit is reached.
 #include "Autoplay.h"
+#include "GameSystems.h"
 #include "GameTypes.h"
 #include "Options.h"
 #include "WindowEvents.h"
@@ -8,22 +9,16 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentCheck.h"
 #include "engine/assets/ContentScenes.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
-#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Layers.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "dungeon/LayoutDump.h"
-#include "engine/ui/UISystem.h"
 #include "engine/platform/DeepLinks.h"
-#include "online/OnlineServices.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -111,21 +106,11 @@ int Run(const keepfall::Options& options) {
     engine.AddSystem(autoplay.get());
   }
   if (!eng::Layers::Load()) return 1;
-  eng::PhysicsSystem physics;
-  engine.AddSystem(&physics);
-  eng::NavigationSystem navigation;
-  engine.AddSystem(&navigation);
-  eng::UISystem ui;
-  engine.AddSystem(&ui);
-  eng::AudioSystem audio(options.headless);
-  engine.AddSystem(&audio);
-  eng::RenderSystem render;
-  engine.AddSystem(&render);
   OnlineOptions onlineOptions;
   onlineOptions.backendUrl = options.backend;
   onlineOptions.offline = options.offline;
-  OnlineServices online(onlineOptions);
-  engine.AddSystem(&online);
+  keepfall::GameSystems systems(options.headless, onlineOptions);
+  eng::RenderSystem& render = systems.render;
   eng::DeepLinks::Instance().SetLaunchUrl(options.deepLink);
   EngineScope scope;
 

@@ -131,6 +131,7 @@ void Engine::Destroy(Component& component) {
   }
   if (component._destroyQueued) return;
   component._destroyQueued = true;
+  component._owner->ForgetLookups();
   _destroyQueue.push_back({component.Id(), Time::Elapsed(), false});
 }
 

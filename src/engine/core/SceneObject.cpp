@@ -50,7 +50,9 @@ void SceneObject::SetLayer(int layer) {
     Log::Error("Layer ", layer, " of '", _name, "' is outside 0..31");
     return;
   }
+  if (layer == _layer) return;
   _layer = layer;
+  for (TransformListener* l : _transform->_listeners) l->OnLayerChanged();
 }
 
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component, uint8_t updateFlags, const char* typeName) {
@@ -59,6 +61,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component, uint8
   c._updateFlags = updateFlags;
   if (typeName && *typeName) c._typeName = typeName;
   _components.push_back(std::move(component));
+  ForgetLookups();
   if (_live && _activeInHierarchy) {
     Engine& engine = Engine::Instance();
     engine.RunAwake(c);
@@ -71,6 +74,7 @@ void SceneObject::RemoveComponent(Component* component) {
   auto it = std::find_if(_components.begin(), _components.end(),
                          [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
   if (it != _components.end()) _components.erase(it);
+  ForgetLookups();
 }
 
 void SceneObject::SetActive(bool active) {

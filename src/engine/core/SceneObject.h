@@ -57,12 +57,26 @@ class SceneObject final : public EngineObject {
   void Activate();
   void Deactivate();
   void RemoveComponent(Component* component);
+  // Lookups by type are answered from a cache keyed by a per-type id, so a frame's many
+  // GetComponent calls cost no dynamic_cast; any change to the component list clears it.
+  struct Lookup {
+    const void* type;
+    void* first;   // the first live match, already cast to the looked-up type
+    bool several;  // more than one live match: GetComponents scans
+  };
+  template <class T> static const void* TypeId() {
+    static const char id = 0;
+    return &id;
+  }
+  template <class T> const Lookup& Find() const;
+  void ForgetLookups() { _lookups.clear(); }
 
   std::string _name;
   std::string _tag;
   Scene* _scene;
   Transform* _transform;
   std::vector<std::unique_ptr<Component>> _components;  // [0] is the Transform
+  mutable std::vector<Lookup> _lookups;
   int _layer = 0;
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
@@ -77,14 +91,35 @@ T& SceneObject::AddComponent(Args&&... args) {
 }
 
 template <class T>
+const SceneObject::Lookup& SceneObject::Find() const {
+  const void* type = TypeId<T>();
+  for (const Lookup& l : _lookups)
+    if (l.type == type) return l;
+  Lookup found{type, nullptr, false};
+  for (const auto& c : _components) {
+    T* t = dynamic_cast<T*>(c.get());
+    if (!t || c->_destroyQueued) continue;
+    if (found.first) {
+      found.several = true;
+      break;
+    }
+    found.first = t;
+  }
+  return _lookups.emplace_back(found);
+}
+
+template <class T>
 T* SceneObject::GetComponent() const {
-  for (const auto& c : _components)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyQueued) return t;
-  return nullptr;
+  return static_cast<T*>(Find<T>().first);
 }
 
 template <class T>
 void SceneObject::GetComponents(std::vector<T*>& out) const {
+  const Lookup& l = Find<T>();
+  if (!l.several) {
+    if (l.first) out.push_back(static_cast<T*>(l.first));
+    return;
+  }
   for (const auto& c : _components)
     if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyQueued) out.push_back(t);
 }

@@ -11,11 +11,12 @@
 
 namespace eng {
 
-// Told when a transform's world pose becomes stale. Listeners must remove themselves before
-// they are destroyed.
+// Told when a transform's world pose becomes stale, or its object's layer changes. Listeners
+// must remove themselves before they are destroyed.
 class TransformListener {
  public:
   virtual void OnTransformChanged(Transform& transform) = 0;
+  virtual void OnLayerChanged() {}
 
  protected:
   ~TransformListener() = default;

@@ -148,11 +148,19 @@ void TouchInputRig::ReleaseTouchButton(std::string_view name) {
 }
 
 void TouchInputRig::Snapshot(std::map<std::string, bool, std::less<>>& out) const {
-  out.clear();
-  for (const char* n : kFireNames) out[n] = GetButton(n);
-  for (const auto& [n, count] : _touchButtons) out[n] = GetButton(n);
+  // Names are rewritten in place and those not seen this time read as not held, so the map
+  // keeps its nodes from frame to frame.
+  for (auto& [n, held] : out) held = false;
+  auto record = [&](std::string_view n) {
+    if (auto it = out.find(n); it != out.end())
+      it->second = GetButton(n);
+    else
+      out.emplace(std::string(n), GetButton(n));
+  };
+  for (const char* n : kFireNames) record(n);
+  for (const auto& [n, count] : _touchButtons) record(n);
   if (const InputSystem* in = InputSystem::Current())
-    for (const auto& n : in->Now().buttons) out[n] = GetButton(n);
+    for (const auto& n : in->Now().buttons) record(n);
 }
 
 void TouchInputRig::EndFrame() {

@@ -5,6 +5,7 @@
 #include "engine/navigation/NavMeshWorld.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace eng {
@@ -111,9 +112,8 @@ bool NavMeshAgent::Plan() {
   const Vec3 extents = w.AgentExtents();
   if (!w.Nearest(_position, extents, _areaMask, start, from) || !w.Nearest(_destination, extents, _areaMask, end, to))
     return false;
-  NavMeshPath path;
-  if (w.Path(start, from, end, to, _areaMask, path) == NavMeshPathStatus::Invalid) return false;
-  _path = std::move(path);
+  if (w.Path(start, from, end, to, _areaMask, _planned) == NavMeshPathStatus::Invalid) return false;
+  std::swap(_path, _planned);
   _pathStatus = _path.status;
   _hasPath = true;
   _corner = _path.corners.size() > 1 ? 1 : 0;

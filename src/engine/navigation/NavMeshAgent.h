@@ -120,6 +120,7 @@ class NavMeshAgent final : public Component {
   Vec3 _destination{0};
   NavMeshPathStatus _pathStatus = NavMeshPathStatus::Invalid;
   NavMeshPath _path;
+  NavMeshPath _planned;  // planning scratch, swapped with the path when a plan succeeds
   size_t _corner = 0;  // index of the corner being walked to
   bool _onLink = false;
   Vec3 _linkStart{0};

@@ -106,8 +106,9 @@ NavMeshBakeStatus NavMeshWorld::Bake(const NavMeshBuildInput& input, const NavMe
   const int nt = static_cast<int>(input.indices.size() / 3);
   if (nt == 0) return finish(NavMeshBakeStatus::NoWalkableGeometry);
 
-  // Both faces count: add every triangle a second time with the other winding, so that authored
-  // floors walk whichever way their triangles turn.
+  // Both faces count: mark every triangle a second time with the other winding, so that authored
+  // floors walk whichever way their triangles turn. Rasterising is the same for both windings,
+  // so each triangle is rasterised once, walkable when either face is.
   std::vector<int> tris(input.indices.begin(), input.indices.end());
   tris.reserve(tris.size() * 2);
   for (int t = 0; t < nt; ++t) {
@@ -150,7 +151,8 @@ NavMeshBakeStatus NavMeshWorld::Bake(const NavMeshBuildInput& input, const NavMe
     return finish(NavMeshBakeStatus::Failed);
   std::vector<unsigned char> areas(ntAll, 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, tris.data(), ntAll, areas.data());
-  if (!rcRasterizeTriangles(&ctx, verts, nv, tris.data(), areas.data(), ntAll, *hf, cfg.walkableClimb))
+  for (int t = 0; t < nt; ++t) areas[t] = std::max(areas[t], areas[nt + t]);
+  if (!rcRasterizeTriangles(&ctx, verts, nv, tris.data(), areas.data(), nt, *hf, cfg.walkableClimb))
     return finish(NavMeshBakeStatus::Failed);
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);

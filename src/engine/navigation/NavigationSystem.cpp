@@ -11,9 +11,9 @@ namespace eng {
 void NavigationSystem::FixedStep() {
   NavMeshWorld::Instance().Settle();
   // Agents may be disabled by what they cause; walk a copy.
-  const std::vector<NavMeshAgent*> agents = NavMeshAgent::All();
+  _agents.assign(NavMeshAgent::All().begin(), NavMeshAgent::All().end());
   const float dt = Time::FixedDeltaTime();
-  for (NavMeshAgent* a : agents)
+  for (NavMeshAgent* a : _agents)
     if (std::find(NavMeshAgent::All().begin(), NavMeshAgent::All().end(), a) != NavMeshAgent::All().end())
       a->Advance(dt);
 }

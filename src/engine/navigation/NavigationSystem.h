@@ -5,12 +5,19 @@
 
 #include "engine/core/Engine.h"
 
+#include <vector>
+
 namespace eng {
+
+class NavMeshAgent;
 
 class NavigationSystem final : public EngineSystem {
  public:
   void FixedStep() override;
   void SceneUnloading(Scene& scene) override;
+
+ private:
+  std::vector<NavMeshAgent*> _agents;  // the step's copy of the agents, kept between steps
 };
 
 }  // namespace eng

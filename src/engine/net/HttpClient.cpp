@@ -176,6 +176,10 @@ void HttpClient::Defer(std::function<void()> done) {
 }
 
 int HttpClient::Poll() {
+  {
+    std::lock_guard lock(_impl->mutex);
+    if (_impl->ready.empty()) return 0;  // most frames: no batch to build
+  }
   std::deque<Impl::Ready> batch;
   {
     std::lock_guard lock(_impl->mutex);

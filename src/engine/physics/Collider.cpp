@@ -64,4 +64,8 @@ void Collider::OnTransformChanged(Transform&) {
   if (_body) PhysicsWorld::Instance().MarkDirty(*_body);
 }
 
+void Collider::OnLayerChanged() {
+  if (_body) PhysicsWorld::Instance().LayerChanged(*_body);
+}
+
 }  // namespace eng

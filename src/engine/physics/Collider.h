@@ -85,6 +85,7 @@ class Collider : public Component, private TransformListener {
  private:
   friend class PhysicsWorld;
   void OnTransformChanged(Transform& transform) override;
+  void OnLayerChanged() override;
 
   ColliderBody* _body = nullptr;  // owned by the world
   bool _listening = false;

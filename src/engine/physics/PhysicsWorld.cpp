@@ -128,14 +128,24 @@ bool PhysicsWorld::BuildObject(ColliderBody& body, std::string& problem) {
   return true;
 }
 
+namespace {
+// The group as Bullet's signed filter field (bit 31 makes it negative).
+int LayerGroup(const ColliderBody& body) { return static_cast<int>(Layers::MaskOf(body.collider->Layer())); }
+}  // namespace
+
 void PhysicsWorld::Insert(ColliderBody& body) {
+  // Every pair is still offered (mask: all); the layer matrix decides contacts and triggers.
   if (btRigidBody* rb = body.Rigid()) {
-    _world->addRigidBody(rb, 1, -1);
+    _world->addRigidBody(rb, LayerGroup(body), -1);
     if (!body.rigid->UseGravity()) rb->setGravity(btVector3(0, 0, 0));
   } else {
-    _world->addCollisionObject(body.object.get(), 1, -1);
+    _world->addCollisionObject(body.object.get(), LayerGroup(body), -1);
   }
   if (body.dynamic) _dynamic.push_back(&body);
+}
+
+void PhysicsWorld::LayerChanged(ColliderBody& body) {
+  if (btBroadphaseProxy* proxy = body.object->getBroadphaseHandle()) proxy->m_collisionFilterGroup = LayerGroup(body);
 }
 
 void PhysicsWorld::Extract(ColliderBody& body) {

@@ -50,6 +50,9 @@ class PhysicsWorld {
   // Rebuilds shape, flags and body of a collider in the world without ending its contacts.
   void Rebuild(Collider& collider);
   void MarkDirty(ColliderBody& body);
+  // Bodies carry their layer as Bullet's filter group, so that queries reject other layers from
+  // the broadphase proxy alone; a layer change updates it.
+  void LayerChanged(ColliderBody& body);
   void Sync();
   void Step(float seconds);
   int Count() const { return static_cast<int>(_count); }

@@ -1,6 +1,7 @@
 // The query half of PhysicsWorld: rays, sweeps, overlaps and penetration.
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeRay.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -30,11 +31,12 @@ struct Filter {
   LayerMask mask;
   bool triggers;
   ColliderBody* Pass(const btBroadphaseProxy* p) const {
+    // The proxy's group is its body's layer bit: other layers go without touching the body.
+    if (!(static_cast<LayerMask>(p->m_collisionFilterGroup) & mask)) return nullptr;
     const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
     ColliderBody* b = BodyOf(o);
     if (!b) return nullptr;
     if (!triggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return nullptr;
-    if (!((mask >> (b->collider->Layer() & 31)) & 1u)) return nullptr;
     return b;
   }
 };
@@ -58,21 +60,49 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   float length;
   if (!Math::IsFinite(origin) || !Usable(direction, maxDistance, d, length) || length <= 0) return false;
   Sync();
+  // Spheres, capsules and boxes are tested exactly as the broadphase offers them; Bullet's
+  // narrowphase sees only the other shapes, and the nearer of the two answers wins.
   struct Closest final : btCollisionWorld::ClosestRayResultCallback {
     Filter f;
-    Closest(const btVector3& a, const btVector3& b, Filter filter) : ClosestRayResultCallback(a, b), f(filter) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return f.Pass(p) != nullptr; }
+    btVector3 unit;
+    btScalar length;
+    mutable ColliderBody* exactBody = nullptr;
+    mutable ShapeRayHit exact{0, btVector3(0, 0, 0)};
+    Closest(const btVector3& a, const btVector3& b, const btVector3& u, btScalar l, Filter filter)
+        : ClosestRayResultCallback(a, b), f(filter), unit(u), length(l) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      ColliderBody* b = f.Pass(p);
+      if (!b) return false;
+      const btCollisionObject& o = *b->object;
+      if (!HasExactRay(*o.getCollisionShape())) return true;
+      ShapeRayHit h;
+      const btScalar within = exactBody ? exact.distance : length;
+      if (ExactRay(*o.getCollisionShape(), o.getWorldTransform(), m_rayFromWorld, unit, within, h) &&
+          (!exactBody || h.distance < exact.distance)) {
+        exactBody = b;
+        exact = h;
+      }
+      return false;
+    }
   };
   const btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
-  Closest cb(from, to, Filter{mask, triggers});
+  Closest cb(from, to, ToBt(d), length, Filter{mask, triggers});
   cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   _world->rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
+  const bool exactNearer = cb.exactBody && (!cb.hasHit() || cb.exact.distance < cb.m_closestHitFraction * length);
+  if (!exactNearer && !cb.hasHit()) return false;
   if (hit) {
-    hit->point = FromBt(cb.m_hitPointWorld);
-    hit->normal = Math::Normalized(FromBt(cb.m_hitNormalWorld));
-    hit->distance = cb.m_closestHitFraction * length;
-    hit->collider = BodyOf(cb.m_collisionObject)->collider;
+    if (exactNearer) {
+      hit->distance = cb.exact.distance;
+      hit->point = origin + d * hit->distance;
+      hit->normal = Math::Normalized(FromBt(cb.exact.normal));
+      hit->collider = cb.exactBody->collider;
+    } else {
+      hit->point = FromBt(cb.m_hitPointWorld);
+      hit->normal = Math::Normalized(FromBt(cb.m_hitNormalWorld));
+      hit->distance = cb.m_closestHitFraction * length;
+      hit->collider = BodyOf(cb.m_collisionObject)->collider;
+    }
   }
   return true;
 }

@@ -37,6 +37,10 @@ void DeepLinks::Post(std::string url) {
 }
 
 int DeepLinks::Poll() {
+  {
+    std::lock_guard lock(_mutex);
+    if (_queue.empty()) return 0;  // most frames: no queue to build
+  }
   std::deque<std::string> ready;
   {
     std::lock_guard lock(_mutex);

@@ -7,20 +7,28 @@
 namespace eng::DrawPlan {
 
 void GroupItems(const std::vector<MeshItem>& items, bool castersOnly, std::vector<MeshGroup>& out) {
-  out.clear();
+  // The groups of the last call are refilled in place, so that their item lists keep their room.
+  size_t used = 0;
   for (const MeshItem& item : items) {
     if (!item.mesh) continue;
     if (castersOnly && !item.castShadows) continue;
     const Material* material = castersOnly ? nullptr : item.material.get();
-    auto it = std::find_if(out.begin(), out.end(), [&](const MeshGroup& g) {
+    const auto end = out.begin() + static_cast<ptrdiff_t>(used);
+    auto it = std::find_if(out.begin(), end, [&](const MeshGroup& g) {
       return g.mesh == item.mesh.get() && g.submesh == item.submesh && g.material == material && g.mirrored == item.mirrored;
     });
-    if (it == out.end()) {
-      out.push_back({item.mesh.get(), material, item.submesh, item.mirrored, {}});
-      it = out.end() - 1;
+    if (it == end) {
+      if (used == out.size()) out.emplace_back();
+      it = out.begin() + static_cast<ptrdiff_t>(used++);
+      it->mesh = item.mesh.get();
+      it->material = material;
+      it->submesh = item.submesh;
+      it->mirrored = item.mirrored;
+      it->items.clear();
     }
     it->items.push_back(&item);
   }
+  out.resize(used);
 }
 
 void SortBackToFront(const std::vector<MeshItem>& items, const Vec3& cameraPosition, std::vector<const MeshItem*>& out) {
@@ -65,14 +73,14 @@ bool ShadowsOn(const RenderQueue& queue, bool rendererShadows) {
   return rendererShadows && queue.sun.present && queue.sun.shadows;
 }
 
-void CountScene(const RenderQueue& queue, bool rendererShadows, FrameStats& stats) {
-  std::vector<MeshGroup> groups;
+void CountScene(const RenderQueue& queue, bool rendererShadows, FrameStats& stats, Scratch& scratch) {
   if (queue.cameras.empty()) return;
   if (ShadowsOn(queue, rendererShadows)) {
-    GroupItems(queue.opaque, true, groups);
-    stats.shadowDrawCalls += static_cast<int>(groups.size());
-    stats.drawCalls += static_cast<int>(groups.size());
+    GroupItems(queue.opaque, true, scratch.shadowGroups);
+    stats.shadowDrawCalls += static_cast<int>(scratch.shadowGroups.size());
+    stats.drawCalls += static_cast<int>(scratch.shadowGroups.size());
   }
+  std::vector<MeshGroup>& groups = scratch.groups;
   for (size_t c = 0; c < queue.cameras.size(); ++c) {
     GroupItems(queue.opaque, false, groups);
     stats.drawCalls += static_cast<int>(groups.size());
@@ -98,8 +106,8 @@ void CountScene(const RenderQueue& queue, bool rendererShadows, FrameStats& stat
   }
 }
 
-void CountOverlay(const DrawList2D& overlay, FrameStats& stats) {
-  std::vector<OverlayRun> runs;
+void CountOverlay(const DrawList2D& overlay, FrameStats& stats, Scratch& scratch) {
+  std::vector<OverlayRun>& runs = scratch.runs;
   SplitOverlay(overlay, runs);
   stats.overlayQuads = static_cast<int>(overlay.quads.size());
   stats.overlayDrawCalls = static_cast<int>(runs.size());

@@ -38,8 +38,14 @@ void SplitOverlay(const DrawList2D& overlay, std::vector<OverlayRun>& out);
 // True when the queue's sun asks for shadows and the renderer allows them.
 bool ShadowsOn(const RenderQueue& queue, bool rendererShadows);
 
+// Buffers for counting, kept by the caller between frames so that counting allocates nothing.
+struct Scratch {
+  std::vector<MeshGroup> shadowGroups, groups;
+  std::vector<OverlayRun> runs;
+};
+
 // The statistics of a frame as the OpenGL backend would draw it.
-void CountScene(const RenderQueue& queue, bool rendererShadows, FrameStats& stats);
-void CountOverlay(const DrawList2D& overlay, FrameStats& stats);
+void CountScene(const RenderQueue& queue, bool rendererShadows, FrameStats& stats, Scratch& scratch);
+void CountOverlay(const DrawList2D& overlay, FrameStats& stats, Scratch& scratch);
 
 }  // namespace eng::DrawPlan

@@ -396,9 +396,13 @@ void GLRenderer::DrawScene(const RenderQueue& queue, FrameStats& stats) {
 
   // Instance matrices for the whole frame, uploaded once: shadow groups, opaque groups, then
   // transparent items one by one.
-  std::vector<DrawPlan::MeshGroup> shadowGroups, groups;
+  std::vector<DrawPlan::MeshGroup>& shadowGroups = _plan.shadowGroups;
+  std::vector<DrawPlan::MeshGroup>& groups = _plan.groups;
   const bool shadows = DrawPlan::ShadowsOn(queue, _shadowsEnabled) && _shadowFbo && _shadow->id && !_litFailed;
-  if (shadows) DrawPlan::GroupItems(queue.opaque, true, shadowGroups);
+  if (shadows)
+    DrawPlan::GroupItems(queue.opaque, true, shadowGroups);
+  else
+    shadowGroups.clear();
   DrawPlan::GroupItems(queue.opaque, false, groups);
   _instanceData.clear();
   auto push = [&](const MeshItem& item) {
@@ -620,7 +624,7 @@ void GLRenderer::DrawOverlay(const DrawList2D& overlay, FrameStats& stats) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   SetBlend(BlendMode::Alpha);
-  std::vector<DrawPlan::OverlayRun> runs;
+  std::vector<DrawPlan::OverlayRun>& runs = _plan.runs;
   DrawPlan::SplitOverlay(overlay, runs);
   for (const auto& run : runs) {
     if (run.clipped) {

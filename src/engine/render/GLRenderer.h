@@ -4,6 +4,7 @@
 // 2D overlay. A shader that fails to build is logged with its name and the plain fallback is used.
 #pragma once
 
+#include "engine/render/DrawPlan.h"
 #include "engine/render/Renderer.h"
 
 #include <map>
@@ -84,6 +85,7 @@ class GLRenderer final : public Renderer {
   unsigned _shadowFbo = 0, _shadowTexture = 0;
   int _shadowSize = 2048;
   std::vector<float> _instanceData;
+  DrawPlan::Scratch _plan;  // grouping buffers kept between frames
 };
 
 }  // namespace eng

@@ -55,8 +55,8 @@ bool NullRenderer::SaveScreenshot(const std::string& path) {
   return false;
 }
 
-void NullRenderer::DrawScene(const RenderQueue& queue, FrameStats& stats) { DrawPlan::CountScene(queue, _shadowsEnabled, stats); }
+void NullRenderer::DrawScene(const RenderQueue& queue, FrameStats& stats) { DrawPlan::CountScene(queue, _shadowsEnabled, stats, _scratch); }
 
-void NullRenderer::DrawOverlay(const DrawList2D& overlay, FrameStats& stats) { DrawPlan::CountOverlay(overlay, stats); }
+void NullRenderer::DrawOverlay(const DrawList2D& overlay, FrameStats& stats) { DrawPlan::CountOverlay(overlay, stats, _scratch); }
 
 }  // namespace eng

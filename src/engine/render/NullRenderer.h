@@ -3,6 +3,7 @@
 // OpenGL backend issues them, so tests and benchmarks read the same figures without a window.
 #pragma once
 
+#include "engine/render/DrawPlan.h"
 #include "engine/render/Renderer.h"
 
 #include <unordered_map>
@@ -45,6 +46,7 @@ class NullRenderer final : public Renderer {
   int _presented = 0;
   TextureId _nextTexture = 1;
   std::unordered_map<TextureId, TextureInfo> _textures;
+  DrawPlan::Scratch _scratch;
 };
 
 }  // namespace eng

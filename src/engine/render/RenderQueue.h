@@ -78,8 +78,38 @@ struct RenderQueue {
     sun = {};
     opaque.clear();
     transparent.clear();
+    for (GeometryBatch& b : batches) Recycle(b);
     batches.clear();
   }
+  // A new empty batch at the end, reusing the buffers of one recycled earlier.
+  GeometryBatch& AddBatch() {
+    if (_spare.empty()) return batches.emplace_back();
+    batches.push_back(std::move(_spare.back()));
+    _spare.pop_back();
+    return batches.back();
+  }
+  // Drops the batches that stayed empty, keeping their buffers for later frames.
+  void DropEmptyBatches() {
+    size_t kept = 0;
+    for (size_t i = 0; i < batches.size(); ++i) {
+      if (batches[i].indices.empty()) {
+        Recycle(batches[i]);
+      } else {
+        if (kept != i) batches[kept] = std::move(batches[i]);
+        ++kept;
+      }
+    }
+    batches.resize(kept);
+  }
+
+ private:
+  void Recycle(GeometryBatch& b) {
+    b.vertices.clear();
+    b.indices.clear();
+    b.primitives = 0;
+    _spare.push_back(std::move(b));
+  }
+  std::vector<GeometryBatch> _spare;  // emptied batches whose buffers keep their room
 };
 
 }  // namespace eng

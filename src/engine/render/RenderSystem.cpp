@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SmallSort.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalRenderer.h"
 #include "engine/render/Light.h"
@@ -20,7 +21,7 @@ namespace {
 GeometryBatch& BatchFor(RenderQueue& q, BatchKind kind, TextureId texture, BlendMode blend) {
   for (GeometryBatch& b : q.batches)
     if (b.kind == kind && b.texture == texture && b.blend == blend) return b;
-  GeometryBatch& b = q.batches.emplace_back();
+  GeometryBatch& b = q.AddBatch();
   b.kind = kind;
   b.texture = texture;
   b.blend = blend;
@@ -28,8 +29,9 @@ GeometryBatch& BatchFor(RenderQueue& q, BatchKind kind, TextureId texture, Blend
 }
 
 void GatherCameras(RenderQueue& q) {
-  std::vector<Camera*> cameras = Camera::AllCameras();
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
+  static std::vector<Camera*> cameras;  // scratch: the queue is built on the main thread only
+  cameras.assign(Camera::AllCameras().begin(), Camera::AllCameras().end());
+  SmallStableSort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
   for (const Camera* c : cameras) {
     CameraView v;
     v.view = c->ViewMatrix();
@@ -101,7 +103,7 @@ void GatherBatches(RenderQueue& q) {
   }
   for (const TrailRenderer* t : TrailRenderer::AllEnabled())
     t->AppendTo(BatchFor(q, BatchKind::Trails, 0, t->_additive ? BlendMode::Additive : BlendMode::Alpha), camPos);
-  std::erase_if(q.batches, [](const GeometryBatch& b) { return b.indices.empty(); });
+  q.DropEmptyBatches();
 }
 
 }  // namespace

@@ -19,19 +19,18 @@ RectTransform* RectTransform::ParentRect() const {
   return parent ? parent->Owner().GetComponent<RectTransform>() : nullptr;
 }
 
-Vec2 RectTransform::AnchorReference(RectTransform* parent) {
-  if (!parent) return Vec2{0};
-  const UIRect pr = parent->Rect();
-  const Vec2 anchor = _anchorMin + (_anchorMax - _anchorMin) * _pivot;
-  return pr.min + pr.Size() * anchor;
+UIRect RectTransform::SyncChain() {
+  RectTransform* parent = ParentRect();
+  if (!parent) return Place(nullptr);
+  const UIRect parentRect = parent->SyncChain();
+  return Place(&parentRect);
 }
 
-void RectTransform::Sync() {
+UIRect RectTransform::Place(const UIRect* parentRect) {
   ResolveSizeDelta();
   if (Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->Enabled()) canvas->DriveRoot(*this);
-  RectTransform* parent = ParentRect();
-  if (parent) parent->Sync();
-  const Vec2 reference = AnchorReference(parent);
+  const Vec2 anchor = _anchorMin + (_anchorMax - _anchorMin) * _pivot;
+  const Vec2 reference = parentRect ? parentRect->min + parentRect->Size() * anchor : Vec2{0};
   Transform& t = GetTransform();
   const Vec3 local = t.LocalPosition();
   if (_written && Vec2(local) != _lastWritten) _anchoredPosition = Vec2(local) - reference;
@@ -39,6 +38,9 @@ void RectTransform::Sync() {
   if (!_written || want != Vec2(local)) t.SetLocalPosition({want.x, want.y, local.z});
   _lastWritten = want;
   _written = true;
+  const Vec2 parentSize = parentRect ? parentRect->Size() : Vec2{0};
+  const Vec2 size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
+  return {-_pivot * size, (Vec2{1} - _pivot) * size};
 }
 
 UIRect RectTransform::Rect() {

@@ -62,12 +62,16 @@ class RectTransform final : public Component {
   // The rectangle transform of the parent object, or null at a UI root.
   RectTransform* ParentRect() const;
   // Brings the Transform's local position up to date with the parents and fields.
-  void Sync();
+  void Sync() { SyncChain(); }
+  // Sync for a layout walking down the tree: the parent's rectangle is already up to date (null
+  // when the parent has no rectangle). Returns this rectangle, as Rect() would.
+  UIRect Place(const UIRect* parentRect);
   // The first layout happens at once, so that later direct moves of the Transform are seen.
   void Awake() override { Sync(); }
 
  private:
-  Vec2 AnchorReference(RectTransform* parent);
+  // Syncs the parent chain top-down, each level once; returns this rectangle.
+  UIRect SyncChain();
   // The size delta with an unset axis taken from the anchors.
   Vec2 ResolvedSizeDelta() const;
   // Fixes an unset size delta once, so that later anchor changes keep the size it had.

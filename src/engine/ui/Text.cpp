@@ -23,67 +23,86 @@ Font& Text::GetFont() const { return _font.empty() ? Font::Default() : Font::Get
 
 Text::Layout Text::LayoutText(const std::string& text, const UIRect& rect) const {
   Layout out;
+  LayoutInto(text, rect, out);
+  return out;
+}
+
+void Text::LayoutInto(const std::string& text, const UIRect& rect, Layout& out) const {
+  out.lines.clear();
+  out.glyphs.clear();
   const Font& font = GetFont();
   const float size = float(std::max(1, _fontSize));
   out.lineHeight = font.LineHeight(size) * _lineSpacing;
   const bool wrap = _horizontalOverflow == HorizontalWrap::Wrap && rect.Size().x > 0;
   const float maxWidth = rect.Size().x;
 
+  // Scratch kept between calls (the UI runs on the main thread only), so that a label whose
+  // text changes every frame lays out without allocating.
+  struct Paragraph {
+    size_t begin, end;  // glyphs [begin, end) of `measured`
+    size_t byteEnd;     // where its text ends (the newline or the end of the text)
+  };
+  struct Range {
+    const Paragraph* p;
+    size_t begin, end;
+    size_t byteEnd;
+  };
+  static thread_local std::vector<Measured> measured;
+  static thread_local std::vector<Paragraph> paragraphs;
+  static thread_local std::vector<Range> ranges;
+  measured.clear();
+  paragraphs.clear();
+  ranges.clear();
+
   // 1. Code points with advances, split at explicit newlines into paragraphs.
-  std::vector<std::vector<Measured>> paragraphs(1);
-  std::vector<size_t> paragraphEnd;
+  paragraphs.push_back({0, 0, 0});
   for (size_t i = 0; i < text.size();) {
     const size_t at = i;
     const uint32_t cp = DecodeUtf8(text, i);
     if (cp == '\n') {
-      paragraphEnd.push_back(at);
-      paragraphs.emplace_back();
+      paragraphs.back().byteEnd = at;
+      paragraphs.push_back({measured.size(), measured.size(), 0});
       continue;
     }
     if (cp == '\r') continue;
-    auto& p = paragraphs.back();
-    const float kern = p.empty() ? 0.f : font.Kerning(p.back().cp, cp, size);
-    p.push_back({cp, at, font.Advance(cp, size) + kern});
+    Paragraph& p = paragraphs.back();
+    const float kern = p.end == p.begin ? 0.f : font.Kerning(measured.back().cp, cp, size);
+    measured.push_back({cp, at, font.Advance(cp, size) + kern});
+    p.end = measured.size();
   }
-  paragraphEnd.push_back(text.size());
+  paragraphs.back().byteEnd = text.size();
 
   // 2. Greedy word wrap within each paragraph: [begin, end) ranges of glyphs per line.
-  struct Range {
-    const std::vector<Measured>* p;
-    size_t begin, end;
-    size_t byteEnd;
-  };
-  std::vector<Range> ranges;
-  for (size_t pi = 0; pi < paragraphs.size(); ++pi) {
-    const auto& p = paragraphs[pi];
-    size_t begin = 0;
+  const auto& m = measured;
+  for (const Paragraph& p : paragraphs) {
+    size_t begin = p.begin;
     while (true) {
       if (!wrap) {
-        ranges.push_back({&p, begin, p.size(), paragraphEnd[pi]});
+        ranges.push_back({&p, begin, p.end, p.byteEnd});
         break;
       }
       float width = 0;
       size_t i = begin, lastBreak = begin;
       bool broke = false;
-      for (; i < p.size(); ++i) {
-        if (IsSpace(p[i].cp)) lastBreak = i;
-        if (!IsSpace(p[i].cp) && width + p[i].advance > maxWidth + 1e-3f && i > begin) {
+      for (; i < p.end; ++i) {
+        if (IsSpace(m[i].cp)) lastBreak = i;
+        if (!IsSpace(m[i].cp) && width + m[i].advance > maxWidth + 1e-3f && i > begin) {
           broke = true;
           break;
         }
-        width += p[i].advance;
+        width += m[i].advance;
       }
       if (!broke) {
-        ranges.push_back({&p, begin, p.size(), paragraphEnd[pi]});
+        ranges.push_back({&p, begin, p.end, p.byteEnd});
         break;
       }
       // Break at the last space before the overflowing glyph; a single long word breaks inside.
       size_t end = lastBreak > begin ? lastBreak : i;
       size_t next = end;
-      while (next < p.size() && IsSpace(p[next].cp)) ++next;
-      ranges.push_back({&p, begin, end, end < p.size() ? p[end].byte : paragraphEnd[pi]});
+      while (next < p.end && IsSpace(m[next].cp)) ++next;
+      ranges.push_back({&p, begin, end, end < p.end ? m[end].byte : p.byteEnd});
       begin = next;
-      if (begin >= p.size()) break;
+      if (begin >= p.end) break;
     }
   }
 
@@ -102,28 +121,26 @@ Text::Layout Text::LayoutText(const std::string& text, const UIRect& rect) const
     const float baseline = lineTop - ascent - (out.lineHeight - (ascent - descent)) * 0.5f;
     if (_verticalOverflow == VerticalWrap::Truncate && lineTop - out.lineHeight < rect.min.y - 1e-3f && li > 0) break;
     size_t visibleEnd = r.end;
-    while (visibleEnd > r.begin && IsSpace((*r.p)[visibleEnd - 1].cp)) --visibleEnd;
+    while (visibleEnd > r.begin && IsSpace(m[visibleEnd - 1].cp)) --visibleEnd;
     float width = 0;
-    for (size_t i = r.begin; i < visibleEnd; ++i) width += (*r.p)[i].advance;
+    for (size_t i = r.begin; i < visibleEnd; ++i) width += m[i].advance;
     float x = rect.min.x;
     if (column == 1) x = rect.min.x + (rect.Size().x - width) * 0.5f;
     if (column == 2) x = rect.max.x - width;
     Line line;
-    line.byteBegin = r.begin < r.p->size() ? (*r.p)[r.begin].byte : r.byteEnd;
-    line.byteEnd = visibleEnd < r.p->size() ? (*r.p)[visibleEnd].byte : r.byteEnd;
+    line.byteBegin = r.begin < r.p->end ? m[r.begin].byte : r.byteEnd;
+    line.byteEnd = visibleEnd < r.p->end ? m[visibleEnd].byte : r.byteEnd;
     if (visibleEnd == r.end) line.byteEnd = r.byteEnd;
     line.x = x;
     line.baseline = baseline;
     line.width = width;
     float pen = x;
     for (size_t i = r.begin; i < r.end; ++i) {
-      const Measured& m = (*r.p)[i];
-      out.glyphs.push_back({m.cp, m.byte, pen, m.advance, int(out.lines.size())});
-      pen += m.advance;
+      out.glyphs.push_back({m[i].cp, m[i].byte, pen, m[i].advance, int(out.lines.size())});
+      pen += m[i].advance;
     }
     out.lines.push_back(line);
   }
-  return out;
 }
 
 float Text::PreferredWidth() const {
@@ -154,7 +171,8 @@ void Text::Populate(UIMesh& mesh, const UIRect& rect, const UIDrawContext& ctx) 
   if (_text.empty()) return;
   Font& font = GetFont();
   if (!font.Valid()) return;
-  const Layout layout = LayoutText(rect);
+  LayoutInto(_text, rect, _layout);
+  const Layout& layout = _layout;
   const Color32 color = FinalColor(ctx);
   const int pixelSize = std::max(1, int(std::lround(float(_fontSize) * ctx.pixelsPerUnit)));
   const float k = float(_fontSize) / float(pixelSize);  // local units per raster pixel

@@ -64,6 +64,11 @@ class Text : public Graphic {
 
   Font& GetFont() const;
   void Populate(UIMesh& mesh, const UIRect& rect, const UIDrawContext& ctx) override;
+
+ private:
+  // LayoutText into a layout whose vectors keep their room.
+  void LayoutInto(const std::string& text, const UIRect& rect, Layout& out) const;
+  Layout _layout;  // Populate's, reused every frame
 };
 
 }  // namespace eng

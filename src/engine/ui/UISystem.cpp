@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SmallSort.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -150,8 +152,8 @@ bool UISystem::ScreenToLocal(RectTransform& rect, const Vec2& screen, Vec2& loca
   return true;
 }
 
-void UISystem::Walk(Transform& t, const Canvas& drawRoot, WalkState state, int sortingOrder, bool worldSpace,
-                    bool isRoot) {
+void UISystem::Walk(Transform& t, WalkState state, int sortingOrder, bool worldSpace, bool isRoot,
+                    const UIRect* parentRect) {
   SceneObject& o = t.Owner();
   if (!o.ActiveInHierarchy()) return;
   if (!isRoot) {
@@ -160,9 +162,10 @@ void UISystem::Walk(Transform& t, const Canvas& drawRoot, WalkState state, int s
       if (c->IsDrawRoot()) return;  // drawn in its own slot
     }
   }
-  std::vector<CanvasGroup*> groups;
-  o.GetComponents(groups);
-  for (const CanvasGroup* g : groups) {
+  if (const GraphicRaycaster* r = o.GetComponent<GraphicRaycaster>()) state.raycaster = r;
+  _groups.clear();
+  o.GetComponents(_groups);
+  for (const CanvasGroup* g : _groups) {
     if (!g->Enabled()) continue;
     if (g->_ignoreParentGroups) {
       state.alpha = 1;
@@ -172,23 +175,21 @@ void UISystem::Walk(Transform& t, const Canvas& drawRoot, WalkState state, int s
     state.blocks = state.blocks && g->_blocksRaycasts;
   }
   RectTransform* rt = o.GetComponent<RectTransform>();
+  UIRect rect;
   if (rt) {
-    rt->Sync();
-    Vec3 world[4];
-    rt->GetWorldCorners(world);
+    rect = isRoot ? (rt->Sync(), rt->Rect()) : rt->Place(parentRect);
+    const Vec3 local[4] = {{rect.min.x, rect.min.y, 0}, {rect.min.x, rect.max.y, 0}, {rect.max.x, rect.max.y, 0},
+                           {rect.max.x, rect.min.y, 0}};
     Vec2 screen[4];
     bool visible = true;
-    for (int i = 0; i < 4; ++i) visible = visible && WorldToScreen(world[i], worldSpace, screen[i]);
+    for (int i = 0; i < 4; ++i) visible = visible && WorldToScreen(t.TransformPoint(local[i]), worldSpace, screen[i]);
     if (visible) {
-      std::vector<Graphic*> graphics;
-      o.GetComponents(graphics);
-      const GraphicRaycaster* raycaster = nullptr;
-      for (const Transform* p = &t; p && !raycaster; p = p->Parent())
-        raycaster = p->Owner().GetComponent<GraphicRaycaster>();
-      for (Graphic* g : graphics) {
+      _graphics.clear();
+      o.GetComponents(_graphics);
+      for (Graphic* g : _graphics) {
         if (!g->Enabled()) continue;
-        Item item{g, &t, worldSpace, {screen[0], screen[1], screen[2], screen[3]}, rt->Rect(), state.clip,
-                  state.clipped, state.alpha, state.blocks, sortingOrder, raycaster};
+        Item item{g, &t, worldSpace, {screen[0], screen[1], screen[2], screen[3]}, rect, state.clip,
+                  state.clipped, state.alpha, state.blocks, sortingOrder, state.raycaster};
         _items.push_back(item);
       }
       if (const RectMask2D* mask = o.GetComponent<RectMask2D>(); mask && mask->Enabled()) {
@@ -200,33 +201,38 @@ void UISystem::Walk(Transform& t, const Canvas& drawRoot, WalkState state, int s
     }
   }
   // Children may be reparented by handlers later in the frame, never during this walk.
-  const std::vector<Transform*> children = t.Children();
-  for (Transform* child : children) Walk(*child, drawRoot, state, sortingOrder, worldSpace, false);
+  const UIRect* childParent = rt ? &rect : nullptr;
+  for (Transform* child : t.Children()) Walk(*child, state, sortingOrder, worldSpace, false, childParent);
 }
 
 void UISystem::Layout() {
+  _laidOutFrame = Time::FrameCount();
   _items.clear();
-  std::vector<Canvas*> roots;
+  _roots.clear();
   for (Canvas* c : Canvas::All())
-    if (c->IsActiveAndEnabled() && c->IsDrawRoot()) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
-  for (Canvas* c : roots) {
-    WalkState state{1, true, {}, false};
+    if (c->IsActiveAndEnabled() && c->IsDrawRoot()) _roots.push_back(c);
+  SmallStableSort(_roots.begin(), _roots.end(),
+                  [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  for (Canvas* c : _roots) {
+    WalkState state{1, true, {}, false, nullptr};
+    const Transform* parent = c->GetTransform().Parent();
     if (!c->IsRootCanvas()) {
       // A nested canvas drawn in its own slot still takes its ancestors' groups and masks.
-      if (const Transform* parent = c->GetTransform().Parent()) {
+      if (parent) {
         const CanvasGroup::State g = CanvasGroup::Of(*parent);
         state.alpha = g.alpha;
         state.blocks = g.blocksRaycasts;
       }
     }
-    Walk(c->GetTransform(), *c, state, c->SortingOrder(), c->WorldSpace(), true);
+    for (const Transform* p = parent; p && !state.raycaster; p = p->Parent())
+      state.raycaster = p->Owner().GetComponent<GraphicRaycaster>();
+    Walk(c->GetTransform(), state, c->SortingOrder(), c->WorldSpace(), true, nullptr);
   }
 }
 
 void UISystem::RaycastAll(const Vec2& screen, std::vector<RaycastResult>& out, const GraphicRaycaster* only) {
   out.clear();
+  if (_laidOutFrame != Time::FrameCount()) Layout();
   for (int i = int(_items.size()) - 1; i >= 0; --i) {
     const Item& it = _items[size_t(i)];
     if (!it.graphic->_raycastTarget || !it.blocks || !it.raycaster || !it.raycaster->IsActiveAndEnabled()) continue;
@@ -250,7 +256,7 @@ void GraphicRaycaster::Raycast(const Vec2& screen, std::vector<RaycastResult>& o
   if (UISystem* ui = UISystem::Current()) ui->RaycastAll(screen, out, this);
 }
 
-void UISystem::Emit(const Item& item, UIMesh& mesh, DrawList2D& out) const {
+void UISystem::Emit(const Item& item, UIMesh& mesh, DrawList2D& out) {
   mesh.Clear();
   const UIRect& r = item.localRect;
   UIDrawContext ctx;
@@ -262,7 +268,8 @@ void UISystem::Emit(const Item& item, UIMesh& mesh, DrawList2D& out) const {
   if (ctx.pixelsPerUnit <= 0) ctx.pixelsPerUnit = 1;
   item.graphic->Populate(mesh, r, ctx);
   const UIRect* clip = item.clipped ? &item.clip : nullptr;
-  std::vector<Vec2> s, uv;
+  std::vector<Vec2>& s = _screenPoints;
+  std::vector<Vec2>& uv = _uvs;
   for (const UIPrimitive& p : mesh.primitives) {
     s.clear();
     uv.clear();
@@ -316,8 +323,7 @@ void UISystem::Emit(const Item& item, UIMesh& mesh, DrawList2D& out) const {
 void UISystem::BuildDrawList(DrawList2D& out) {
   Font::BeginFrameAll();
   Layout();
-  UIMesh mesh;
-  for (const Item& item : _items) Emit(item, mesh, out);
+  for (const Item& item : _items) Emit(item, _mesh, out);
   Font::UploadAll();
 }
 
@@ -331,7 +337,7 @@ void UISystem::BuildFrame() {
 
 void UISystem::FrameStart() {
   ConnectRenderer();
-  Layout();
+  // Pointer routing lays out on its first raycast; a frame without pointers lays out once, in Draw.
   _events.Process(*this);
 }
 

@@ -5,8 +5,9 @@
 //
 // The UISystem drives them. The app creates one, adds it to the engine after the InputSystem, and
 // the renderer shows what it draws:
-//   FrameStart  lays out every canvas and routes the frame's pointers (EventSystem.h): widgets
-//               hear their events before any Update, so a click is seen in the frame it lands
+//   FrameStart  routes the frame's pointers (EventSystem.h), laying out every canvas first when
+//               there are any: widgets hear their events before any Update, so a click is seen in
+//               the frame it lands
 //   Draw        lays out again (Update may have moved things) and fills a DrawList2D with all
 //               canvases in sort order, which goes into the current renderer's overlay
 // Nothing here needs a window: tests read DrawList() or call BuildDrawList.
@@ -26,6 +27,7 @@
 namespace eng {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
 class Renderer;
 class RectTransform;
@@ -53,7 +55,8 @@ class UISystem final : public EngineSystem {
   const DrawList2D& DrawList() const { return _drawList; }
 
   // Raycast targets under a screen point, front first (only those whose raycaster is enabled;
-  // `only` limits the search to one raycaster's graphics). Uses the latest layout.
+  // `only` limits the search to one raycaster's graphics). Uses this frame's layout, laying out
+  // first when there is none yet.
   void RaycastAll(const Vec2& screen, std::vector<RaycastResult>& out, const GraphicRaycaster* only = nullptr);
 
   // A screen point in the local units of a rectangle (as RectTransform::Rect() uses), through
@@ -82,15 +85,24 @@ class UISystem final : public EngineSystem {
     bool blocks;
     UIRect clip;
     bool clipped;
+    const GraphicRaycaster* raycaster;  // the nearest one at or above the node
   };
-  void Walk(Transform& t, const Canvas& drawRoot, WalkState state, int sortingOrder, bool worldSpace, bool isRoot);
-  void Emit(const Item& item, UIMesh& mesh, DrawList2D& out) const;
+  // Lays one node out under its parent's rectangle (null when the parent has none), top-down.
+  void Walk(Transform& t, WalkState state, int sortingOrder, bool worldSpace, bool isRoot, const UIRect* parentRect);
+  void Emit(const Item& item, UIMesh& mesh, DrawList2D& out);
   void ConnectRenderer();
   void OnBuildOverlay(DrawList2D& overlay);
   void BuildFrame();
 
   EventSystem _events;
   std::vector<Item> _items;
+  int64_t _laidOutFrame = -1;
+  // Scratch reused every frame, so that laying out and drawing allocate nothing once warm.
+  std::vector<Canvas*> _roots;
+  std::vector<CanvasGroup*> _groups;
+  std::vector<Graphic*> _graphics;
+  std::vector<Vec2> _screenPoints, _uvs;
+  UIMesh _mesh;
   DrawList2D _drawList;
   int64_t _builtFrame = -1;
   Renderer* _renderer = nullptr;

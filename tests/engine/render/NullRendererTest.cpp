@@ -80,6 +80,22 @@ TEST_F(NullRendererTest, FiveHundredDecalsCostOneDrawCall) {
   EXPECT_EQ(renderer->LastFrameStats().decals, 100);
 }
 
+TEST_F(NullRendererTest, BatchesReusedFromEarlierFramesStartEmpty) {
+  AddCamera();
+  auto& blobs = Object("Blobs").AddComponent<DecalRenderer>();
+  for (int count : {3, 0, 0, 2, 5, 1}) {
+    SCOPED_TRACE(count);
+    for (int i = 0; i < count; ++i) blobs.Draw({i * 0.1f, 0, 0}, 1, 1, 0, {0, 0, 0, 128});
+    Frames(1);
+    const RenderQueue& q = renderer->LastQueue();
+    ASSERT_EQ(q.batches.size(), count ? 1u : 0u) << "a batch left empty is dropped";
+    if (!count) continue;
+    EXPECT_EQ(q.batches[0].indices.size(), size_t(count) * 6);
+    EXPECT_EQ(q.batches[0].vertices.size(), size_t(count) * 4);
+    EXPECT_EQ(q.batches[0].primitives, count);
+  }
+}
+
 TEST_F(NullRendererTest, DecalQuadsLieOnTheGroundWithTheirTileAndColour) {
   AddCamera();
   auto& d = Object("Splats").AddComponent<DecalRenderer>();
