@@ -118,6 +118,7 @@ class LevelPrefabSticher final : public eng::Component {
     std::vector<eng::TemplateRef> prefabs;  // interchangeable templates; one drawn per enemy
     float cost = 0;                         // budget taken by one enemy
     Vector2Int levelMinMax;                 // dungeon levels, both ends included
+    ENG_RANGES({"cost", eng::Positive()})
     ENG_FIELDS(name, prefabs, cost, levelMinMax)
   };
 
@@ -132,6 +133,7 @@ class LevelPrefabSticher final : public eng::Component {
     // Units the prop reaches from its pivot (a rail's half length): it stays this far inside the
     // room's border and this much farther than a breakable from every doorway.
     float clearance = 1;
+    ENG_RANGES({"clearance", eng::AtLeast(0)})
     ENG_FIELDS(name, prefabs, countMinMax, levelMinMax, clearance)
   };
 
