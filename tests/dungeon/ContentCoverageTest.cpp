@@ -94,9 +94,7 @@ class ContentCoverage : public ShippedDungeonTest {
  protected:
   void SetUp() override {
     ShippedDungeonTest::SetUp();
-    const eng::Template* t = eng::Assets::LoadTemplate(LevelGeneration::kPlayGeneratorTemplate);
-    ASSERT_NE(t, nullptr);
-    _g = eng::Instantiate(*t).GetComponent<LevelPrefabSticher>();
+    _g = MakeShippedGenerator();
     ASSERT_NE(_g, nullptr);
     _g->regenerateOnStart = false;
   }

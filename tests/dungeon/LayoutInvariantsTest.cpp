@@ -20,11 +20,9 @@ class ShippedLayouts : public ShippedDungeonTest {
  protected:
   void SetUp() override {
     ShippedDungeonTest::SetUp();
-    const eng::Template* t = eng::Assets::LoadTemplate(LevelGeneration::kPlayGeneratorTemplate);
-    ASSERT_NE(t, nullptr);
-    _g = eng::Instantiate(*t).GetComponent<LevelPrefabSticher>();
-    if (_g) _g->layoutOnly = true;  // thousands of layouts without frames: nothing is placed
+    _g = MakeShippedGenerator();
     ASSERT_NE(_g, nullptr);
+    _g->layoutOnly = true;  // thousands of layouts without frames: nothing is placed
     ASSERT_TRUE(_g->Prepare());
     for (size_t k = 0; k < _g->specialRooms.size(); ++k)
       for (const auto& r : _g->specialRooms[k].roomPrefabs) _kindOf[_g->RoomOf(r)] = static_cast<int>(k);
