@@ -39,6 +39,7 @@ constexpr int kBlockersPerLevel = 4;
 constexpr int kPropTries = 1000;  // for all room props together, and again for corridor props
 constexpr int kPicksPerWave = 10;
 constexpr int kSpotTries = 10;
+constexpr float kDoorwayClearance = 3;  // units between a doorway and a prop placed in its room
 
 // Slot of an exit direction in the corridor table, or -1.
 int DirectionSlot(const eng::Vec2& d) {
@@ -731,6 +732,7 @@ void LevelPrefabSticher::SpawnLevel(bool reinstantiateRooms) {
 
   // 7.
   SpawnBreakables();
+  SpawnRoomProps();
 }
 
 bool LevelPrefabSticher::PlacePlayer(eng::Transform* hero) {
@@ -909,7 +911,7 @@ void LevelPrefabSticher::SpawnBreakables() {
     bool clearOfDoors = true;
     for (const RoomPrefab::RoomExit& exit : room.exits) {
       const eng::Vec3 e = room.GetTransform().TransformPoint(exit.position);
-      if (glm::dot(e - point, e - point) <= 9) clearOfDoors = false;
+      if (glm::dot(e - point, e - point) <= kDoorwayClearance * kDoorwayClearance) clearOfDoors = false;
     }
     if (clearOfDoors) {
       eng::NavMeshHit hit;
@@ -938,6 +940,58 @@ void LevelPrefabSticher::SpawnBreakables() {
     if (farFromProps(point) && MakeProp(point, corridor->GetTransform())) --corridorCount;
   }
   if (corridorCount > 0 && u >= kPropTries) eng::Log::Warning("Could not place all breakable objects in corridors");
+}
+
+void LevelPrefabSticher::SpawnRoomProps() {
+  roomProps.clear();
+  const LevelGroup* group = GetLevelGroup();
+  if (!group) return;
+  std::vector<const RoomTreeNode*> rooms;
+  for (size_t i = 1; i < levelTree.size(); ++i)
+    if (levelTree[i].spawnedRoom && std::find(_normal.begin(), _normal.end(), levelTree[i].roomPrefab) != _normal.end())
+      rooms.push_back(&levelTree[i]);
+  const float minSq = minDistanceBetweenBreakableObjects * minDistanceBetweenBreakableObjects;
+  auto farFrom = [&](const std::vector<eng::Ref<eng::SceneObject>>& props, const eng::Vec3& p) {
+    for (const eng::Ref<eng::SceneObject>& o : props)
+      if (const eng::SceneObject* prop = o.Get())
+        if (glm::dot(prop->GetTransform().Position() - p, prop->GetTransform().Position() - p) <= minSq) return false;
+    return true;
+  };
+
+  for (const PropGroup& kind : group->propGroups) {
+    if (dungeonLevel < kind.levelMinMax.x || dungeonLevel > kind.levelMinMax.y || kind.prefabs.empty()) continue;
+    int count = eng::Random::Range(kind.countMinMax.x, kind.countMinMax.y + 1);
+    const float c = kind.clearance;
+    const float doorSq = (kDoorwayClearance + c) * (kDoorwayClearance + c);
+    for (int tries = 0; count > 0 && !rooms.empty(); ++tries) {
+      if (tries >= kPropTries) {
+        eng::Log::Warning("LevelPrefabSticher: could not place every \"", kind.name, "\" in the rooms");
+        break;
+      }
+      const RoomTreeNode& node = *rooms[static_cast<size_t>(eng::Random::Range(0, static_cast<int32_t>(rooms.size())))];
+      const Rect& r = node.roomRect;
+      if (r.width <= 2 * c || r.height <= 2 * c) continue;
+      const eng::Vec3 point = GetTransform().TransformPoint(
+          {eng::Random::Range(r.x + c, r.x + r.width - c), node.globalHeight, eng::Random::Range(r.y + c, r.y + r.height - c)});
+      RoomPrefab& room = *node.spawnedRoom.Get();
+      bool clearOfDoors = true;
+      for (const RoomPrefab::RoomExit& exit : room.exits) {
+        const eng::Vec3 e = room.GetTransform().TransformPoint(exit.position);
+        if (glm::dot(e - point, e - point) <= doorSq) clearOfDoors = false;
+      }
+      eng::NavMeshHit hit;
+      if (!clearOfDoors || !eng::NavMesh::SamplePosition(point, hit, 0.3f)) continue;
+      if (!farFrom(breakableObjects, hit.position) || !farFrom(roomProps, hit.position)) continue;
+      const eng::Template* t = kind.prefabs[static_cast<size_t>(
+          eng::Random::Range(0, static_cast<int32_t>(kind.prefabs.size())))].Get();
+      if (!t) continue;
+      const float yaw = static_cast<float>(eng::Random::Range(0, 4) * 90);
+      eng::SceneObject& prop = eng::Instantiate(*t, hit.position, eng::Math::AngleAxis(yaw, eng::Vec3(0, 1, 0)), &room.GetTransform());
+      prop.SetActive(true);
+      roomProps.emplace_back(&prop);
+      --count;
+    }
+  }
 }
 
 void LevelPrefabSticher::SpawnEnemies() {

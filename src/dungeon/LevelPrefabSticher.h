@@ -118,7 +118,23 @@ class LevelPrefabSticher final : public eng::Component {
     std::vector<eng::TemplateRef> prefabs;  // interchangeable templates; one drawn per enemy
     float cost = 0;                         // budget taken by one enemy
     Vector2Int levelMinMax;                 // dungeon levels, both ends included
+    ENG_RANGES({"cost", eng::Positive()})
     ENG_FIELDS(name, prefabs, cost, levelMinMax)
+  };
+
+  // Props a level range scatters over the rooms drawn from normalRooms (never the starting
+  // room): chests, traps and their switches.
+  class PropGroup {
+   public:
+    std::string name;
+    std::vector<eng::TemplateRef> prefabs;  // interchangeable templates; one drawn per prop
+    Vector2Int countMinMax;                 // props of this kind per level, both ends included
+    Vector2Int levelMinMax;                 // dungeon levels, both ends included
+    // Units the prop reaches from its pivot (a rail's half length): it stays this far inside the
+    // room's border and this much farther than a breakable from every doorway.
+    float clearance = 1;
+    ENG_RANGES({"clearance", eng::AtLeast(0)})
+    ENG_FIELDS(name, prefabs, countMinMax, levelMinMax, clearance)
   };
 
   // Settings for a range of dungeon levels.
@@ -131,7 +147,8 @@ class LevelPrefabSticher final : public eng::Component {
     eng::TemplateRef exitBlockerPrefab;  // none: the generator's defaultExitBlockerPrefab
     std::vector<EnemyGroup> enemyGroups;
     Vector2Int wavesMinMax{1, 1};  // both ends included
-    ENG_FIELDS(name, levelsMinMax, dungeonMaterialSwaps, exitBlockerPrefab, enemyGroups, wavesMinMax)
+    std::vector<PropGroup> propGroups;
+    ENG_FIELDS(name, levelsMinMax, dungeonMaterialSwaps, exitBlockerPrefab, enemyGroups, wavesMinMax, propGroups)
   };
 
   // One placed room of a layout.
@@ -254,6 +271,7 @@ class LevelPrefabSticher final : public eng::Component {
   eng::Ref<Bravik::UI::PopupWindow> loadingWindow;
   float oldTimeScale = 1;
   std::vector<eng::Ref<eng::SceneObject>> breakableObjects;  // props of the current level
+  std::vector<eng::Ref<eng::SceneObject>> roomProps;         // the level group's chests and traps
   std::vector<eng::Ref<ExitBlocker>> activeLevelBlockers, inactiveLevelBlockers;
   std::vector<eng::Ref<Bravik::FightSystem::Character>> _spawnedCharacters;
   // Layout only: LevelGenWithIteration stops after the layout and places nothing (tools,
@@ -318,6 +336,9 @@ class LevelPrefabSticher final : public eng::Component {
   const LevelGroup* GetLevelGroup() const;
   // Scatters breakable props along room borders (away from doorways) and in corridors.
   void SpawnBreakables();
+  // Places the level group's prop kinds for this level inside normal rooms, away from doorways
+  // and from every other prop; after the breakables.
+  void SpawnRoomProps();
 
   // --- play
   // Watches the hero: entering, sealing, waves, clearing and the end of the level.

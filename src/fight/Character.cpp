@@ -477,6 +477,8 @@ void Character::ActivateShield(bool on) {
 // --- death and return ----------------------------------------------------------------------------
 
 void Character::Die(DeathTypeReference deathType, float sliceChance) {
+  // Kill() comes here without a hit: the health dies too, so Dead() agrees with the registry.
+  if (_health && !_health->Dead()) _health->Die();
   _teamSet = false;
   _moveInput = eng::Vec2(0);
   CancelMove();

@@ -95,6 +95,11 @@ class CharacterData final : public eng::Asset {
   eng::AssetRef<Move> _attack4;
   eng::AssetRef<Move> _attack5;
   std::vector<OverrideStance> _overrideStances;  // weapon stances 1, 2, ...
+  ENG_RANGES({"_stats/_health", eng::Positive()}, {"_stats/_shield", eng::AtLeast(0)},
+             {"_stats/_shieldRecoveryDelay", eng::AtLeast(0)}, {"_stats/_shieldRecoverySpeed", eng::AtLeast(0)},
+             {"_stats/_damage", eng::AtLeast(0)}, {"_stats/_forwardSpeed", eng::AtLeast(0)},
+             {"_stats/_rotationSpeed", eng::AtLeast(0)}, {"_invincibilityTime", eng::AtLeast(0)},
+             {"_experience", eng::AtLeast(0)})
   ENG_FIELDS(_stats, _invincibilityTime, _experience, _loot, _healthType, _shieldType, _defaultTeam, _knockedupResistant,
              _stunResistant, _prefab, _idleAnimation, _walkAnimation, _hurtAnimation, _shieldAnimation,
              _knockbackAnimation, _knockupAnimation, _juggleAnimation, _fallAnimation, _downAnimation, _standAnimation,

@@ -39,6 +39,7 @@ struct HitData {
   bool _resetForcesAir = false;
   hitType _hitType = hitType::Hit;
   DamageTypeReference _damageType;
+  ENG_RANGES({"_damage", eng::AtLeast(0)}, {"_stunTime", eng::AtLeast(0)}, {"_radius", eng::AtLeast(0)})
   ENG_FIELDS(_castFromCenter, _bodyPart, _damage, _stunTime, _castType, _radius, _forces, _resetForces,
              _differentAirForces, _forcesAir, _resetForcesAir, _hitType, _damageType)
 };

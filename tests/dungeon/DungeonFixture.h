@@ -10,9 +10,11 @@
 #include "engine/ui/UiTypes.h"
 #include "fight/FightTypes.h"
 #include "ui/GameUiTypes.h"
+#include "dungeon/LayoutDump.h"
 #include "dungeon/LevelPrefabSticher.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/References.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -179,6 +181,13 @@ class ShippedDungeonTest : public eng::test::EngineTest {
   void SetUp() override {
     RegisterRoomTypes();
     EngineTest::SetUp();
+  }
+  // A fresh copy of the play scene's generator; null (with a test failure) when it cannot load.
+  LevelPrefabSticher* MakeShippedGenerator() {
+    const eng::Template* t = eng::Assets::LoadTemplate(LevelGeneration::kPlayGeneratorTemplate);
+    LevelPrefabSticher* g = t ? eng::Instantiate(*t).GetComponent<LevelPrefabSticher>() : nullptr;
+    EXPECT_NE(g, nullptr) << LevelGeneration::kPlayGeneratorTemplate;
+    return g;
   }
   ShippedContent _shipped;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -19,11 +20,9 @@ class ShippedLayouts : public ShippedDungeonTest {
  protected:
   void SetUp() override {
     ShippedDungeonTest::SetUp();
-    const eng::Template* t = eng::Assets::LoadTemplate(LevelGeneration::kPlayGeneratorTemplate);
-    ASSERT_NE(t, nullptr);
-    _g = eng::Instantiate(*t).GetComponent<LevelPrefabSticher>();
-    if (_g) _g->layoutOnly = true;  // thousands of layouts without frames: nothing is placed
+    _g = MakeShippedGenerator();
     ASSERT_NE(_g, nullptr);
+    _g->layoutOnly = true;  // thousands of layouts without frames: nothing is placed
     ASSERT_TRUE(_g->Prepare());
     for (size_t k = 0; k < _g->specialRooms.size(); ++k)
       for (const auto& r : _g->specialRooms[k].roomPrefabs) _kindOf[_g->RoomOf(r)] = static_cast<int>(k);
@@ -134,27 +133,31 @@ class ShippedLayouts : public ShippedDungeonTest {
   std::map<const RoomPrefab*, int> _kindOf;
 };
 
+// Every level 1..10 of the first seeds; KF_LAYOUT_SEEDS sets how many (200 by default, which
+// stays seconds-fast under the sanitizers; the full sweep runs 2000 in the Release build).
 TEST_F(ShippedLayouts, EveryAcceptedLayoutKeepsTheRules) {
   eng::Log::SetMinimumLevel(eng::LogLevel::Warning);  // one info line per level otherwise
   eng::LogCapture log;
-  constexpr uint32_t kSeeds = 2000;
+  const char* env = std::getenv("KF_LAYOUT_SEEDS");
+  const uint32_t seeds = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 200;
   std::map<Outcome, int> outcomes;
-  for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
-    const int level = 1 + static_cast<int>(seed % 10);
-    eng::Random::Seed(seed);
-    _g->dungeonLevel = level;
-    _g->LevelGenWithIteration(500);
-    ++outcomes[_g->LastOutcome()];
-    ASSERT_NE(_g->LastOutcome(), Outcome::failed) << "seed " << seed;
-    Check(level, _g->LastOutcome());
-    if (HasFailure()) {
-      ADD_FAILURE() << "seed " << seed << ", level " << level;
-      break;
+  for (uint32_t seed = 1; seed <= seeds && !HasFailure(); ++seed) {
+    for (int level = 1; level <= 10; ++level) {
+      eng::Random::Seed(seed * 16 + static_cast<uint32_t>(level));
+      _g->dungeonLevel = level;
+      _g->LevelGenWithIteration(500);
+      ++outcomes[_g->LastOutcome()];
+      ASSERT_NE(_g->LastOutcome(), Outcome::failed) << "seed " << seed << ", level " << level;
+      Check(level, _g->LastOutcome());
+      if (HasFailure()) {
+        ADD_FAILURE() << "seed " << seed << ", level " << level;
+        break;
+      }
     }
   }
   eng::Log::SetMinimumLevel(eng::LogLevel::Info);
   // The fallback is the exception, not the rule.
-  EXPECT_LT(outcomes[Outcome::fallback], static_cast<int>(kSeeds / 100));
+  EXPECT_LT(outcomes[Outcome::fallback], static_cast<int>(seeds * 10 / 100));
 }
 
 }  // namespace

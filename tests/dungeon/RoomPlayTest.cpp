@@ -15,6 +15,7 @@
 #include "ui/PopupWindow.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <unistd.h>
 
@@ -303,6 +304,59 @@ TEST_F(RoomPlayTest, PopulationFollowsTheRoomAndGroupLimits) {
         const eng::Vec3 e = room->GetTransform().TransformPoint(exit.position);
         EXPECT_GT(glm::dot(e - p, e - p), 9.f);
       }
+  }
+}
+
+TEST_F(RoomPlayTest, RoomPropsFollowTheLevelGroupAndKeepOffDoorways) {
+  struct Case {
+    int level;
+    size_t spikes, jets;
+  };
+  // Spikes on level 1 only, two per level; fire jets on levels 2 and 3, one per level, with a
+  // reach that keeps them farther from doorways.
+  const Case cases[] = {{1, 2, 0}, {2, 0, 1}, {4, 0, 0}};
+  eng::TemplateRef spikes, jets;
+  spikes.Set("templates/props/spikes.json", eng::Assets::LoadTemplate("templates/props/spikes.json"));
+  jets.Set("templates/props/fire_jet.json", eng::Assets::LoadTemplate("templates/props/fire_jet.json"));
+  ASSERT_TRUE(spikes && jets);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    for (LevelPrefabSticher::LevelGroup& g : _g->levelGroups) {
+      g.levelsMinMax = {1, 1000};
+      g.propGroups = {{"Spikes", {spikes}, {2, 2}, {1, 1}, 1}, {"Jets", {jets}, {1, 1}, {2, 3}, 2.5f}};
+    }
+    _g->dungeonLevel = c.level;
+    Build(41);
+    std::map<std::string, size_t> counts;
+    std::set<const RoomPrefab*> normalRooms;
+    for (size_t i = 1; i < _g->levelTree.size(); ++i)
+      for (const auto& ref : _g->normalRooms)
+        if (_g->RoomOf(ref) == _g->levelTree[i].roomPrefab) normalRooms.insert(_g->levelTree[i].spawnedRoom.Get());
+    const float minSq = _g->minDistanceBetweenBreakableObjects * _g->minDistanceBetweenBreakableObjects;
+    for (size_t i = 0; i < _g->roomProps.size(); ++i) {
+      ASSERT_TRUE(_g->roomProps[i]);
+      const eng::SceneObject& prop = *_g->roomProps[i];
+      ++counts[prop.Name()];
+      const RoomPrefab* room = prop.GetTransform().Parent()->Owner().GetComponent<RoomPrefab>();
+      ASSERT_NE(room, nullptr);
+      EXPECT_TRUE(normalRooms.count(room)) << "a prop in " << room->Owner().Name();
+      const eng::Vec3 p = prop.GetTransform().Position();
+      const float reach = 3 + (prop.Name() == "FireJet" ? 2.5f : 1.f);
+      for (const auto& exit : room->exits) {
+        const eng::Vec3 e = room->GetTransform().TransformPoint(exit.position);
+        EXPECT_GT(glm::dot(e - p, e - p), reach * reach) << prop.Name() << " next to a doorway";
+      }
+      for (const auto& other : _g->breakableObjects) {
+        const eng::Vec3 q = other->GetTransform().Position();
+        EXPECT_GT(glm::dot(p - q, p - q), minSq);
+      }
+      for (size_t j = 0; j < i; ++j) {
+        const eng::Vec3 q = _g->roomProps[j]->GetTransform().Position();
+        EXPECT_GT(glm::dot(p - q, p - q), minSq);
+      }
+    }
+    EXPECT_EQ(counts["Spikes"], c.spikes);
+    EXPECT_EQ(counts["FireJet"], c.jets);
   }
 }
 

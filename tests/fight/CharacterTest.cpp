@@ -153,7 +153,9 @@ TEST_F(CharacterTest, RegistersUnderItsColliderAndLeavesOnDeathAndDisable) {
   EXPECT_EQ(_manager->GetCharacter(c.CharacterCollider()), &c);
   c.Kill();
   EXPECT_EQ(_manager->GetCharacter(c.CharacterCollider()), nullptr);
+  EXPECT_TRUE(c.Dead()) << "a character killed outside the damage path reads dead";
   c.Respawn();
+  EXPECT_FALSE(c.Dead());
   EXPECT_EQ(_manager->GetCharacter(c.CharacterCollider()), &c);
   EXPECT_EQ(spawns, 1);
   c.Owner().SetActive(false);

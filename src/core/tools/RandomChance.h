@@ -26,6 +26,7 @@ class RandomChance : public eng::Asset {
 
     std::string _name;     // label for designers
     int32_t _chances = 0;  // weight
+    ENG_RANGES({"_chances", eng::AtLeast(0)})
     ENG_FIELDS(_name, _chances)
   };
 
@@ -41,6 +42,7 @@ class RandomChance : public eng::Asset {
   template <class TItem>
   static int32_t WalkWeights(const std::vector<TItem>& items, int32_t a);
 
+  ENG_RANGES({"_spawnChance", eng::Between(0, 1)})
   ENG_FIELDS(_spawnChance)
 
  protected:

@@ -78,6 +78,7 @@ class Chest final : public eng::Component, public IUpdateable, public IInteracta
   AudioData _openSound;
   bool _showMessage = true;
   std::string _popupMessage;
+  ENG_RANGES({"_openAnimationDelay", eng::AtLeast(0)}, {"_lootDelay", eng::AtLeast(0)}, {"_despawnDelay", eng::AtLeast(0)})
   ENG_FIELDS(_openAnimationDelay, _lootDelay, _despawnDelay, _itemChances, _item, _spawnItemForce, _requiredItem,
              _ads, _openAnimation, _lockedMessage, _itemSpawnEffect, _chestDespawnEffect, _openSound, _showMessage,
              _popupMessage)

@@ -68,6 +68,7 @@ class Trap : public eng::Component, public IUpdateable {
   Bravik::FightSystem::DeathTypeReference _deathType;
   float _sliceChance = 0;
   int32_t _targetsLayer = 0;  // layer mask; every team's own layer is added when created
+  ENG_RANGES({"_activationDelay", eng::AtLeast(0)}, {"_deactivationDelay", eng::AtLeast(0)})
   ENG_FIELDS(_alwaysOn, _forceActivation, _activationDelay, _deactivationDelay, _uses, _onAnimation, _hitData,
              _damageOrigin, _deathType, _sliceChance, _targetsLayer)
 

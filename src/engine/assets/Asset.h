@@ -51,7 +51,8 @@ class Assets {
   // changes, since a new asset may reuse a freed one's address.
   static uint64_t Generation();
 
-  // Every content error met since the last Clear, one line each: "file: path: problem".
+  // Every content error met since the last Clear, one line each: "file: path: problem"; a line
+  // already reported (a broken file read again through another reference) is not repeated.
   static const std::vector<std::string>& Errors();
   static void ReportError(std::string line);
   static void ClearErrors();

@@ -5,6 +5,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,6 +48,8 @@ bool Assets::Exists(std::string_view path) { return std::filesystem::is_regular_
 const std::vector<std::string>& Assets::Errors() { return S().errors; }
 
 void Assets::ReportError(std::string line) {
+  // A file that fails is read again by every asset naming it; its error is told once.
+  if (std::find(S().errors.begin(), S().errors.end(), line) != S().errors.end()) return;
   Log::Error(line);
   S().errors.push_back(std::move(line));
 }

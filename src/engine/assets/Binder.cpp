@@ -2,6 +2,10 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <limits>
+#include <sstream>
+
 namespace eng {
 
 void BindContext::Error(const std::string& problem) {
@@ -135,6 +139,52 @@ const Template* ResolveTemplate(const Json& j, BindContext& ctx, std::string& pa
   const Template* t = Assets::LoadTemplate(path);
   if (!t) ctx.Error("cannot load template \"" + path + "\"");
   return t;
+}
+
+namespace {
+
+std::string RangeText(const ValueRange& r) {
+  const bool unbounded = r.high == std::numeric_limits<double>::infinity();
+  std::ostringstream out;
+  if (unbounded) {
+    out << (r.lowOpen ? "greater than " : "at least ") << r.low;
+  } else {
+    out << "from " << r.low << (r.lowOpen ? " (left out)" : "") << " to " << r.high;
+  }
+  return out.str();
+}
+
+bool Inside(double v, const ValueRange& r) { return (r.lowOpen ? v > r.low : v >= r.low) && v <= r.high; }
+
+}  // namespace
+
+void CheckRanges(const Json& j, std::span<const FieldRange> ranges, BindContext& ctx) {
+  const std::string base = ctx.pointer;
+  for (const FieldRange& f : ranges) {
+    const Json* value = &j;
+    std::string path(f.field);
+    for (size_t start = 0; value && start <= path.size();) {
+      const size_t end = std::min(path.find('/', start), path.size());
+      auto it = value->is_object() ? value->find(path.substr(start, end - start)) : value->end();
+      value = value->is_object() && it != value->end() ? &*it : nullptr;
+      start = end + 1;
+    }
+    if (!value) continue;
+    auto check = [&](const Json& v, const std::string& where) {
+      if (!v.is_number() || Inside(v.get<double>(), f.range)) return;
+      ctx.pointer = where;
+      std::ostringstream number;
+      number << v.get<double>();
+      ctx.Error(number.str() + " is out of range: it must be " + RangeText(f.range));
+    };
+    const std::string where = base + "/" + path;
+    if (value->is_array()) {
+      for (size_t k = 0; k < value->size(); ++k) check((*value)[k], where + "/" + std::to_string(k));
+    } else {
+      check(*value, where);
+    }
+  }
+  ctx.pointer = base;
 }
 
 }  // namespace bind

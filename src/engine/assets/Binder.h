@@ -82,6 +82,9 @@ void ForEachField(T& record, F&& f) {
   if constexpr (HasFields<std::remove_const_t<T>>) record.VisitFields(f);
 }
 
+// Reports every value of `j` that its record's declared ranges leave out.
+void CheckRanges(const Json& j, std::span<const FieldRange> ranges, BindContext& ctx);
+
 // Reads an object's members into a record's declared fields; unknown members are errors.
 template <class T>
 void ReadRecord(const Json& j, T& record, BindContext& ctx, std::initializer_list<const char*> ignoredKeys = {}) {
@@ -96,6 +99,7 @@ void ReadRecord(const Json& j, T& record, BindContext& ctx, std::initializer_lis
     Read(*it, field, ctx);
   });
   ctx.pointer = base;
+  if constexpr (HasRanges<std::remove_const_t<T>>) CheckRanges(j, std::remove_const_t<T>::FieldRanges(), ctx);
   size_t ignored = 0;
   for (const char* key : ignoredKeys) ignored += j.contains(key);
   if (matched + ignored == j.size()) return;

@@ -12,7 +12,17 @@
 // The macro only declares a visitor template; the JSON binder, the state hash and the
 // content check instantiate it in their own source files, so headers stay free of JSON.
 // A key left out of a file keeps the default; an unknown key or a wrong type is an error.
+//
+// Number fields with a meaningful range declare it beside the fields; the binder reports a
+// value outside it with the file and JSON path. A name may reach into a nested record
+// ("_stats/_health") where only this use of the record has the range. A type inherits its
+// base's ranges unless it declares its own (then it lists the ones it keeps).
+//
+//   ENG_RANGES({"_health", eng::Positive()}, {"_spawnChance", eng::Between(0, 1)})
 #pragma once
+
+#include <limits>
+#include <span>
 
 #define ENG_FIELDS_EXPAND(x) x
 #define ENG_FIELDS_NTH(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38, _39, _40, _41, _42, _43, _44, _45, _46, _47, _48, _49, _50, _51, _52, _53, _54, _55, _56, _57, _58, _59, _60, _61, _62, _63, _64, _65, _66, _67, _68, _69, _70, _71, _72, _73, _74, _75, _76, _77, _78, _79, _80, N, ...) N
@@ -126,7 +136,31 @@
   template <class V>                    \
   void VisitFields(V&) const {}
 
+#define ENG_RANGES(...)                                              \
+ public:                                                            \
+  static std::span<const eng::FieldRange> FieldRanges() {           \
+    static constexpr eng::FieldRange ranges[] = {__VA_ARGS__};      \
+    return ranges;                                                  \
+  }
+
 namespace eng {
+// The values a number may take: low..high, low itself left out when lowOpen.
+struct ValueRange {
+  double low, high;
+  bool lowOpen;
+};
+constexpr ValueRange Positive() { return {0, std::numeric_limits<double>::infinity(), true}; }
+constexpr ValueRange AtLeast(double low) { return {low, std::numeric_limits<double>::infinity(), false}; }
+constexpr ValueRange Between(double low, double high) { return {low, high, false}; }
+// A field (or a path into a nested record) and its range; arrays of numbers are checked item by item.
+struct FieldRange {
+  const char* field;
+  ValueRange range;
+};
+
+template <class T>
+concept HasRanges = requires { T::FieldRanges(); };
+
 template <class T>
 concept HasFields = requires(T& t, int& visitor) { t.VisitFields(visitor); };
 }  // namespace eng

@@ -23,5 +23,6 @@ class StatueUpgrade : public eng::Asset {
   std::string _name;
   std::string _description;
   int32_t _price = 0;  // gold
+  ENG_RANGES({"_price", eng::AtLeast(0)})
   ENG_FIELDS(_name, _description, _price)
 };
