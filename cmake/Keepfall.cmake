@@ -16,6 +16,59 @@ if(KF_SANITIZE)
   target_link_options(kf_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# mold (or lld) links the many sanitizer-instrumented programs several times faster than ld.bfd.
+include(CheckLinkerFlag)
+foreach(linker mold lld)
+  check_linker_flag(CXX -fuse-ld=${linker} KF_HAS_LINKER_${linker})
+  if(KF_HAS_LINKER_${linker})
+    add_link_options(-fuse-ld=${linker})
+    break()
+  endif()
+endforeach()
+
+# Headers nearly every source parses, compiled once: into kf_pch for the libraries and into
+# kf_test_pch, with GoogleTest, for the test programs. Each target reuses one of them.
+set(KF_PCH_HEADERS <algorithm> <functional> <map> <memory> <optional> <sstream> <string>
+  <unordered_map> <vector> <glm/glm.hpp>)
+set(pch_source ${CMAKE_BINARY_DIR}/kf_pch.cpp)
+file(CONFIGURE OUTPUT ${pch_source} CONTENT "")
+add_library(kf_pch OBJECT ${pch_source})
+target_link_libraries(kf_pch PUBLIC kf_options kf::glm)
+target_precompile_headers(kf_pch PRIVATE ${KF_PCH_HEADERS})
+add_library(kf_test_pch OBJECT ${pch_source})
+target_link_libraries(kf_test_pch PUBLIC kf_options kf::glm kf::gtest)
+target_precompile_headers(kf_test_pch PRIVATE ${KF_PCH_HEADERS} <gtest/gtest.h>)
+
+# Sources compiled in batches of this many, one translation unit each: the batch parses shared
+# headers and instantiates shared templates once. 1 compiles every source on its own.
+set(KF_UNITY_BATCH 8 CACHE STRING "Sources per compiled batch")
+
+# kf_unity_sources(<out> <target> <sources...>): writes <target>'s sources in batches into the build
+# folder and returns the batches in <out>. A batch includes its sources by relative path, so that
+# worktrees of one clone share ccache results.
+function(kf_unity_sources out target)
+  list(LENGTH ARGN count)
+  if(KF_UNITY_BATCH LESS_EQUAL 1 OR count EQUAL 0)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  math(EXPR last "(${count} - 1) / ${KF_UNITY_BATCH}")
+  set(batches)
+  foreach(index RANGE ${last})
+    math(EXPR first "${index} * ${KF_UNITY_BATCH}")
+    list(SUBLIST ARGN ${first} ${KF_UNITY_BATCH} members)
+    set(content "")
+    foreach(source ${members})
+      file(RELATIVE_PATH relative ${CMAKE_CURRENT_BINARY_DIR} ${source})
+      string(APPEND content "#include \"${relative}\"\n")
+    endforeach()
+    set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch_${index}.cpp)
+    file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+    list(APPEND batches ${batch})
+  endforeach()
+  set(${out} ${batches} PARENT_SCOPE)
+endfunction()
+
 # The .cpp files under the calling folder, leaving out sub-folders that build their own target
 # (a sub-folder with a CMakeLists.txt), which are added here as well.
 function(kf_folder_sources out)
@@ -34,8 +87,10 @@ function(kf_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   kf_folder_sources(sources)
   if(sources)
-    add_library(${target} STATIC ${sources})
+    kf_unity_sources(batches ${target} ${sources})
+    add_library(${target} STATIC ${batches})
     target_link_libraries(${target} PUBLIC kf_options ${ARG_DEPS})
+    target_precompile_headers(${target} REUSE_FROM kf_pch)
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE kf_options ${ARG_DEPS})
@@ -54,8 +109,10 @@ function(kf_test target)
     add_executable(${target} ${empty})
     return()
   endif()
-  add_executable(${target} ${sources})
+  kf_unity_sources(batches ${target} ${sources})
+  add_executable(${target} ${batches})
   target_link_libraries(${target} PRIVATE kf_options kf::gtest ${ARG_DEPS})
+  target_precompile_headers(${target} REUSE_FROM kf_test_pch)
   target_compile_definitions(${target} PRIVATE KF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "KF_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1")

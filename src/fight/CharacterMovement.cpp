@@ -23,12 +23,6 @@ const GameSetup* Settings() {
   return manager ? manager->Setup() : nullptr;
 }
 
-eng::Transform& ChildPoint(eng::Transform& parent, const char* name, const eng::Vec3& position) {
-  eng::Transform& point = parent.Owner().GetScene()->CreateObject(name, &parent).GetTransform();
-  point.SetPosition(position);
-  return point;
-}
-
 eng::LayerMask Mask(int32_t layers) { return static_cast<eng::LayerMask>(layers); }
 
 constexpr auto kNoTriggers = eng::QueryTriggerInteraction::Ignore;
@@ -57,11 +51,11 @@ void CharacterMovement::Setup(Character& c) {
   const float capsuleHeight = capsule ? capsule->Height() : 0;
   const eng::Vec3 position = t.Position();
   eng::Transform* bodyCenter = t.Find("BodyCenter");
-  if (!bodyCenter) bodyCenter = &ChildPoint(t, "BodyCenter", position + centre);
-  _bodyBottom = &ChildPoint(t, "BodyBottom", position + centre - eng::Math::Up * (capsuleHeight * 0.5f));
+  if (!bodyCenter) bodyCenter = &CreateChildPoint(t, "BodyCenter", position + centre);
+  _bodyBottom = &CreateChildPoint(t, "BodyBottom", position + centre - eng::Math::Up * (capsuleHeight * 0.5f));
 
   eng::Transform& shape =
-      ChildPoint(t, "PhysicsCollider", bodyCenter->Position() - eng::Math::Up * (settings._stepHeight * 0.25f));
+      CreateChildPoint(t, "PhysicsCollider", bodyCenter->Position() - eng::Math::Up * (settings._stepHeight * 0.25f));
   eng::CapsuleCollider& collider = shape.Owner().AddComponent<eng::CapsuleCollider>();
   collider.SetRadius(std::max(settings._radius * 1.1f, 1e-4f));
   collider.SetHeight(settings._radius + settings._height);

@@ -6,19 +6,17 @@
 
 namespace Bravik::FightSystem {
 
-namespace {
-eng::Transform& ChildPoint(eng::Transform& parent, const char* name, const eng::Vec3& position) {
+eng::Transform& CreateChildPoint(eng::Transform& parent, const char* name, const eng::Vec3& position) {
   eng::Scene* scene = parent.Owner().GetScene();
   eng::Transform& point = scene->CreateObject(name, &parent).GetTransform();
   point.SetPosition(position);
   return point;
 }
-}  // namespace
 
 void CollisionSettings::Setup(eng::Transform& character, const eng::Vec3& bodyPosition) {
   const eng::Vec3 origin = character.Position();
-  _topPoint = &ChildPoint(character, "CollisionTop", origin + eng::Math::Up * _top);
-  _bottomPoint = &ChildPoint(character, "CollisionBottom", origin + eng::Math::Up * _bottom);
+  _topPoint = &CreateChildPoint(character, "CollisionTop", origin + eng::Math::Up * _top);
+  _bottomPoint = &CreateChildPoint(character, "CollisionBottom", origin + eng::Math::Up * _bottom);
   _height = _radius + (_topPoint->Position().y - _bottomPoint->Position().y);
   _topOffsetBody = bodyPosition - _topPoint->Position();
   _bottomOffsetBody = bodyPosition - _bottomPoint->Position();

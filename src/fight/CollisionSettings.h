@@ -11,6 +11,10 @@
 
 namespace Bravik::FightSystem {
 
+// A new child object of `parent` named `name`, placed at world `position`: the marker points a
+// character keeps.
+eng::Transform& CreateChildPoint(eng::Transform& parent, const char* name, const eng::Vec3& position);
+
 struct CollisionSettings {
   eng::ObjectRef<eng::RigidBody> _body;  // found on the character when not given
   float _top = 1.5f;     // height of the upper cast sphere's centre above the origin

@@ -36,8 +36,8 @@ using Bravik::FightSystem::TeamSettingsReference;
 using FightMove = Bravik::FightSystem::Move;
 using eng::test::StatBlock;
 
-constexpr int kTerrain = 9;
-constexpr int kObstacle = 10;
+constexpr int kTerrainLayer = 9;
+constexpr int kObstacleLayer = 10;
 constexpr int kInteractable = 12;
 
 // Counts what the hero asks of it.
@@ -72,8 +72,8 @@ class PlayerControllerTest : public eng::test::EngineTest {
     engine().AddSystem(&physics);
     input.AddSource(&script);
     engine().AddSystem(&input);
-    _setup._terrainLayer = 1 << kTerrain;
-    _setup._obstacleLayer = 1 << kObstacle;
+    _setup._terrainLayer = 1 << kTerrainLayer;
+    _setup._obstacleLayer = 1 << kObstacleLayer;
     _setup._interactableLayer.Set(kInteractable);
     _setup._interactableInteractiongRange = 2;
     heroes._selfLayer.Set(16);
@@ -94,7 +94,7 @@ class PlayerControllerTest : public eng::test::EngineTest {
     data._invincibilityTime = 0;
 
     eng::SceneObject& floor = scene().CreateObject("Floor");
-    floor.SetLayer(kTerrain);
+    floor.SetLayer(kTerrainLayer);
     floor.GetTransform().SetPosition({0, -0.5f, 0});
     floor.AddComponent<eng::BoxCollider>().SetSize({100, 1, 100});
     cameraObject = &scene().CreateObject("Camera");

@@ -18,7 +18,7 @@ namespace dungeon::test {
 namespace {
 
 using LevelGeneration::LayoutPreview;
-using Kind = LayoutPreview::RoomKind;
+using RoomKind = LayoutPreview::RoomKind;
 
 class LayoutPreviewTest : public ShippedDungeonTest {
  protected:
@@ -88,7 +88,7 @@ TEST_F(LayoutPreviewTest, DrawsOneSlabPerRoomAndOneStripPerCorridorFramedByTheCa
     EXPECT_EQ(r->_mesh, eng::MeshRenderer::Box);
     EXPECT_EQ(r->_color, LayoutPreview::ColorOf(LayoutPreview::KindOf(*p.Generator(), i))) << i;
   }
-  EXPECT_EQ(LayoutPreview::KindOf(*p.Generator(), 0), Kind::start);
+  EXPECT_EQ(LayoutPreview::KindOf(*p.Generator(), 0), RoomKind::start);
 
   // The marker sits on the starting room and nowhere else.
   ASSERT_NE(p.StartMarker(), nullptr);
@@ -175,19 +175,19 @@ TEST_F(LayoutPreviewTest, TheSeedAndLevelShownReproduceTheLayoutDump) {
 // The kinds follow the shipped rooms' names, which say what each room is.
 TEST_F(LayoutPreviewTest, RoomsAreDrawnByKind) {
   LayoutPreview& p = Preview();
-  const struct { int level; Kind mustAppear; } cases[] = {{1, Kind::end}, {5, Kind::boss}};
+  const struct { int level; RoomKind mustAppear; } cases[] = {{1, RoomKind::end}, {5, RoomKind::boss}};
   for (const auto& c : cases) {
     ASSERT_TRUE(p.Generate(11, c.level));
     const auto& tree = p.Generator()->levelTree;
     int appears = 0;
     for (size_t i = 1; i < tree.size(); ++i) {
       const std::string path = tree[i].roomPrefab->SourceTemplate()->Path();
-      Kind expected = Kind::normal;
-      if (path.rfind("rooms/end_", 0) == 0) expected = Kind::end;
-      if (path.rfind("rooms/boss_", 0) == 0) expected = Kind::boss;
-      if (path.rfind("rooms/treasure_", 0) == 0) expected = Kind::treasure;
-      if (path.rfind("rooms/statue_", 0) == 0) expected = Kind::statue;
-      const Kind kind = LayoutPreview::KindOf(*p.Generator(), i);
+      RoomKind expected = RoomKind::normal;
+      if (path.rfind("rooms/end_", 0) == 0) expected = RoomKind::end;
+      if (path.rfind("rooms/boss_", 0) == 0) expected = RoomKind::boss;
+      if (path.rfind("rooms/treasure_", 0) == 0) expected = RoomKind::treasure;
+      if (path.rfind("rooms/statue_", 0) == 0) expected = RoomKind::statue;
+      const RoomKind kind = LayoutPreview::KindOf(*p.Generator(), i);
       EXPECT_EQ(kind, expected) << path;
       appears += kind == c.mustAppear;
     }
@@ -199,15 +199,15 @@ TEST_F(LayoutPreviewTest, RoomsAreDrawnByKind) {
   g.ClearLevelTree();
   for (int i = 0; i < 4; ++i) g.AddTutorialRoom(i);
   ASSERT_EQ(g.levelTree.size(), 4u);
-  EXPECT_EQ(LayoutPreview::KindOf(g, 0), Kind::start);
-  EXPECT_EQ(LayoutPreview::KindOf(g, 1), Kind::tutorial);
-  EXPECT_EQ(LayoutPreview::KindOf(g, 2), Kind::normal);
-  EXPECT_EQ(LayoutPreview::KindOf(g, 3), Kind::end);
+  EXPECT_EQ(LayoutPreview::KindOf(g, 0), RoomKind::start);
+  EXPECT_EQ(LayoutPreview::KindOf(g, 1), RoomKind::tutorial);
+  EXPECT_EQ(LayoutPreview::KindOf(g, 2), RoomKind::normal);
+  EXPECT_EQ(LayoutPreview::KindOf(g, 3), RoomKind::end);
 
   // Every kind has its own colour.
   for (size_t a = 0; a < LayoutPreview::kKindCount; ++a)
     for (size_t b = a + 1; b < LayoutPreview::kKindCount; ++b)
-      EXPECT_NE(LayoutPreview::ColorOf(static_cast<Kind>(a)), LayoutPreview::ColorOf(static_cast<Kind>(b)));
+      EXPECT_NE(LayoutPreview::ColorOf(static_cast<RoomKind>(a)), LayoutPreview::ColorOf(static_cast<RoomKind>(b)));
 }
 
 TEST_F(LayoutPreviewTest, ATemplateWithoutGeneratorDrawsNothingAndSaysSo) {

@@ -11,7 +11,7 @@
 namespace eng {
 namespace {
 
-std::vector<NavMeshAgent*>& Registry() {
+std::vector<NavMeshAgent*>& AgentRegistry() {
   static std::vector<NavMeshAgent*> all;
   return all;
 }
@@ -24,10 +24,10 @@ NavMeshWorld& Settled() {
 
 }  // namespace
 
-const std::vector<NavMeshAgent*>& NavMeshAgent::All() { return Registry(); }
+const std::vector<NavMeshAgent*>& NavMeshAgent::All() { return AgentRegistry(); }
 
 void NavMeshAgent::OnEnable() {
-  Registry().push_back(this);
+  AgentRegistry().push_back(this);
   // Placed lazily, at the first query or step, so that a bake requested while a level is being
   // built runs once, after the whole level is there.
   _generation = 0;
@@ -35,7 +35,7 @@ void NavMeshAgent::OnEnable() {
 }
 
 void NavMeshAgent::OnDisable() {
-  std::erase(Registry(), this);
+  std::erase(AgentRegistry(), this);
   _placed = false;
   _onLink = false;
   ResetPath();

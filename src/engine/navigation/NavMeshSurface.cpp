@@ -12,17 +12,17 @@
 namespace eng {
 namespace {
 
-std::vector<NavMeshSurface*>& Registry() {
+std::vector<NavMeshSurface*>& SurfaceRegistry() {
   static std::vector<NavMeshSurface*> all;
   return all;
 }
 
 }  // namespace
 
-const std::vector<NavMeshSurface*>& NavMeshSurface::All() { return Registry(); }
+const std::vector<NavMeshSurface*>& NavMeshSurface::All() { return SurfaceRegistry(); }
 
-void NavMeshSurface::OnEnable() { Registry().push_back(this); }
-void NavMeshSurface::OnDisable() { std::erase(Registry(), this); }
+void NavMeshSurface::OnEnable() { SurfaceRegistry().push_back(this); }
+void NavMeshSurface::OnDisable() { std::erase(SurfaceRegistry(), this); }
 
 void NavMeshSurface::BuildNavMesh() { NavMesh::RequestSurfaceBake(_settings); }
 

@@ -17,11 +17,8 @@ namespace {
 // Manifold points closer than this count as touching for triggers.
 constexpr float kTouchTolerance = 1e-4f;
 
-ColliderBody* BodyOf(const btCollisionObject* o) {
-  return o ? static_cast<ColliderBody*>(o->getUserPointer()) : nullptr;
-}
 ColliderBody* BodyOf(const btBroadphaseProxy* p) {
-  return BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+  return ColliderBody::Of(static_cast<const btCollisionObject*>(p->m_clientObject));
 }
 
 // Which pairs the broadphase keeps: only those that can push a dynamic body or raise a trigger
@@ -312,8 +309,8 @@ void PhysicsWorld::UpdateTriggers() {
   const int n = _dispatcher->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
-    ColliderBody* a = BodyOf(m->getBody0());
-    ColliderBody* b = BodyOf(m->getBody1());
+    ColliderBody* a = ColliderBody::Of(m->getBody0());
+    ColliderBody* b = ColliderBody::Of(m->getBody1());
     if (!a || !b || (!a->collider->IsTrigger() && !b->collider->IsTrigger())) continue;
     bool touching = false;
     for (int p = 0; p < m->getNumContacts() && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= kTouchTolerance;
@@ -385,7 +382,7 @@ uint32_t PhysicsWorld::NextStamp() {
   if (++_stamp == 0) {
     // Wrapped: forget every old stamp so none can match by accident.
     for (int i = 0; i < _world->getNumCollisionObjects(); ++i)
-      if (ColliderBody* b = BodyOf(_world->getCollisionObjectArray()[i])) b->stamp = 0;
+      if (ColliderBody* b = ColliderBody::Of(_world->getCollisionObjectArray()[i])) b->stamp = 0;
     _stamp = 1;
   }
   return _stamp;

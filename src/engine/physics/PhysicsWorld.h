@@ -33,6 +33,10 @@ struct ColliderBody {
   bool dynamic = false;                          // rigid, not kinematic
 
   btRigidBody* Rigid() const { return rigid ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+  // The entry a Bullet object belongs to (its user pointer); null for none.
+  static ColliderBody* Of(const btCollisionObject* o) {
+    return o ? static_cast<ColliderBody*>(o->getUserPointer()) : nullptr;
+  }
 };
 
 inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }

@@ -23,10 +23,6 @@ constexpr float kClearStart = 1e-3f;
 // Sweeps shorter than this only report initial overlaps.
 constexpr float kMinSweep = 1e-5f;
 
-ColliderBody* BodyOf(const btCollisionObject* o) {
-  return o ? static_cast<ColliderBody*>(o->getUserPointer()) : nullptr;
-}
-
 struct Filter {
   LayerMask mask;
   bool triggers;
@@ -34,7 +30,7 @@ struct Filter {
     // The proxy's group is its body's layer bit: other layers go without touching the body.
     if (!(static_cast<LayerMask>(p->m_collisionFilterGroup) & mask)) return nullptr;
     const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-    ColliderBody* b = BodyOf(o);
+    ColliderBody* b = ColliderBody::Of(o);
     if (!b) return nullptr;
     if (!triggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return nullptr;
     return b;
@@ -101,7 +97,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
       hit->point = FromBt(cb.m_hitPointWorld);
       hit->normal = Math::Normalized(FromBt(cb.m_hitNormalWorld));
       hit->distance = cb.m_closestHitFraction * length;
-      hit->collider = BodyOf(cb.m_collisionObject)->collider;
+      hit->collider = ColliderBody::Of(cb.m_collisionObject)->collider;
     }
   }
   return true;
@@ -120,7 +116,7 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::spa
     uint32_t stamp;
     bool needsCollision(btBroadphaseProxy* p) const override { return f.Pass(p) != nullptr; }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-      ColliderBody* b = BodyOf(r.m_collisionObject);
+      ColliderBody* b = ColliderBody::Of(r.m_collisionObject);
       const Vec3 n = FromBt(normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
       if (b->stamp == stamp) {
@@ -225,7 +221,7 @@ int PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& center, const Qu
         return b != nullptr;
       }
       btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        ColliderBody* b = BodyOf(r.m_hitCollisionObject);
+        ColliderBody* b = ColliderBody::Of(r.m_hitCollisionObject);
         const Vec3 n = FromBt(normalInWorldSpace ? r.m_hitNormalLocal
                                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
         const float fraction = static_cast<float>(r.m_hitFraction);
@@ -320,7 +316,7 @@ int PhysicsWorld::Overlap(btConvexShape& shape, const Vec3& center, const Quat& 
                              const btCollisionObjectWrapper* w1, int, int) override {
       if (cp.getDistance() > kOverlapTouch) return 0;
       const bool probeIsA = w0->getCollisionObject() == probe;
-      ColliderBody* b = BodyOf((probeIsA ? w1 : w0)->getCollisionObject());
+      ColliderBody* b = ColliderBody::Of((probeIsA ? w1 : w0)->getCollisionObject());
       const Vec3 point = FromBt(probeIsA ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
       const float dist = Math::Distance(point, center);
       if (b->stamp == stamp) {

@@ -8,7 +8,7 @@
 namespace eng {
 namespace {
 
-constexpr std::string_view kMagic = "KFKV";
+constexpr std::string_view kStoreMagic = "KFKV";
 
 bool HoldsOnlyStoreTypes(const TaggedContent& content) {
   for (const auto& [key, value] : content.Values()) {
@@ -19,7 +19,7 @@ bool HoldsOnlyStoreTypes(const TaggedContent& content) {
 }
 
 std::optional<TaggedContent> Parse(std::string_view bytes, std::string& why) {
-  auto content = TaggedContent::Decode(bytes, kMagic, why);
+  auto content = TaggedContent::Decode(bytes, kStoreMagic, why);
   if (content && !HoldsOnlyStoreTypes(*content)) {
     why = "holds a value of a type the store does not use";
     return std::nullopt;
@@ -111,7 +111,7 @@ bool KeyValueStore::Save() {
     return false;
   }
   if (!_dirty) return true;
-  if (!AtomicFile::Write(_path, _values.Encode(kMagic), IsStoreFile)) return false;
+  if (!AtomicFile::Write(_path, _values.Encode(kStoreMagic), IsStoreFile)) return false;
   _dirty = false;
   return true;
 }

@@ -11,7 +11,7 @@
 namespace eng {
 namespace {
 
-constexpr std::string_view kMagic = "KFTF";
+constexpr std::string_view kFileMagic = "KFTF";
 
 struct Stamp {
   bool exists = false;
@@ -46,7 +46,7 @@ std::map<std::filesystem::path, CacheEntry>& Cache() {
 }
 
 bool IsTaggedFile(std::string_view bytes, std::string& why) {
-  return TaggedContent::Decode(bytes, kMagic, why).has_value();
+  return TaggedContent::Decode(bytes, kFileMagic, why).has_value();
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ TaggedFile::Snapshot TaggedFile::Load(const std::filesystem::path& file) {
 
   const auto loaded = AtomicFile::LoadWithRecovery(file, IsTaggedFile);
   std::string why;
-  auto parsed = loaded.bytes ? TaggedContent::Decode(*loaded.bytes, kMagic, why) : std::nullopt;
+  auto parsed = loaded.bytes ? TaggedContent::Decode(*loaded.bytes, kFileMagic, why) : std::nullopt;
   auto content = std::make_shared<const TaggedContent>(parsed ? std::move(*parsed) : TaggedContent{});
   cache[file] = {content, loaded.status, StampOf(file)};
   return {content, loaded.status};
@@ -88,7 +88,7 @@ TaggedFile::Snapshot TaggedFile::Load(const std::filesystem::path& file) {
 bool TaggedFile::Commit(const std::filesystem::path& file, const TaggedContent& written) {
   auto merged = std::make_shared<TaggedContent>(*Load(file).content);
   merged->MergeFrom(written);
-  const std::string bytes = merged->Encode(kMagic);
+  const std::string bytes = merged->Encode(kFileMagic);
   std::lock_guard lock(CacheGuard());
   if (!AtomicFile::Write(file, bytes, IsTaggedFile)) {
     Cache().erase(file);
