@@ -88,6 +88,7 @@ void LevelPrefabSticher::Awake() {
 }
 
 void LevelPrefabSticher::Start() {
+  _startRan = true;
   if (GameManager* manager = GameManager::Instance()) {
     manager->DungeonStarted();
     if (!_forwarding) {

@@ -199,6 +199,8 @@ class LevelPrefabSticher final : public eng::Component {
   // regenerateOnStart builds the first level.
   void Start() override;
   void OnDestroy() override;
+  // Start is still to build the first level: a dungeonLevel set now is the level it builds.
+  bool StartBuildPending() const { return regenerateOnStart && !_startRan; }
 
   // --- authored settings
   int32_t dungeonLevel = 0;                   // current level; raised by 1 at the end of each level
@@ -424,6 +426,7 @@ class LevelPrefabSticher final : public eng::Component {
   // Layout planes used by the minimap: "position in the generator's space".
   eng::Vec3 LocalPoint(const eng::Vec3& world) const;
   bool _forwarding = false;
+  bool _startRan = false;
 
   GenerationOutcome _lastOutcome = GenerationOutcome::none;
   int _lastAttempts = 0;

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "fight/Character.h"
 #include "fight/Health.h"
 #include "progression/JsonableData.h"
@@ -93,7 +94,23 @@ std::unique_ptr<ProgressManager::ProgressData> ProgressManager::ProgressData::De
 
 // --- ProgressManager -----------------------------------------------------------------------------
 
-void ProgressManager::Awake() { _instance = this; }
+void ProgressManager::Awake() {
+  _instance = this;
+  // Read before any Start: a generator that builds on start then builds the saved depth itself,
+  // and the resume does not build the level a second time.
+  _progressData->Load();
+  LevelPrefabSticher* generator = LevelPrefabSticher::Instance();
+  if (generator && generator->StartBuildPending() && ResumesInThisScene()) {
+    generator->dungeonLevel = _progressData->DungeonLevel();
+    _levelLeftToGenerator = true;
+  }
+}
+
+bool ProgressManager::ResumesInThisScene() const {
+  if (!_progressData->ProgressSaved() || _progressData->Defeated()) return false;
+  const std::string& scene = _progressData->ProgressScene();
+  return !_automaticallyLoadProgress || scene.empty() || scene == ActiveSceneName();
+}
 
 std::string ProgressManager::ActiveSceneName() { return eng::Engine::Instance().ActiveScene().Name(); }
 
@@ -104,13 +121,11 @@ void ProgressManager::Start() {
   _skillStates.assign(skills, 0);
   _startingSkillStates = _skillStates;
 
-  _progressData->Load();
   _startingData = ProgressData::DeepCopy(*_progressData);
 
   if (_progressData->ProgressSaved() && !_progressData->Defeated()) {
-    const std::string& scene = _progressData->ProgressScene();
-    if (_automaticallyLoadProgress && !scene.empty() && scene != ActiveSceneName()) {
-      eng::Engine::Instance().LoadScene(scene);
+    if (!ResumesInThisScene()) {
+      eng::Engine::Instance().LoadScene(_progressData->ProgressScene());
       return;
     }
     ApplyData();
@@ -118,11 +133,19 @@ void ProgressManager::Start() {
   Subscribe();
 }
 
+void ProgressManager::Update() {
+  if (_writePending && eng::Time::UnscaledElapsed() >= _writeDue) WriteSnapshot();
+}
+
+void ProgressManager::OnApplicationQuit() {
+  if (_writePending) WriteSnapshot();
+}
+
 void ProgressManager::Subscribe() {
   GameManager* manager = GameManager::Instance();
   if (LevelPrefabSticher* generator = LevelPrefabSticher::Instance()) {
     _dungeon = true;
-    generator->OnBossRoomFinished.Subscribe(this, &ProgressManager::SaveData);
+    generator->OnBossRoomFinished.Subscribe(this, &ProgressManager::SaveCheckpoint);
     if (!_saveOnBosses) {
       _changesSubscribed = true;
       if ((_hero = Hero())) {
@@ -154,7 +177,7 @@ void ProgressManager::Subscribe() {
 
 void ProgressManager::Unsubscribe() {
   if (LevelPrefabSticher* generator = LevelPrefabSticher::Instance(); generator && _dungeon)
-    generator->OnBossRoomFinished.Unsubscribe(this, &ProgressManager::SaveData);
+    generator->OnBossRoomFinished.Unsubscribe(this, &ProgressManager::SaveCheckpoint);
   if (_changesSubscribed) {
     if (Character* hero = _hero.Get()) {
       hero->Inventory().OnInventoryChange.Unsubscribe(this, &ProgressManager::OnInventoryChange);
@@ -180,6 +203,8 @@ void ProgressManager::Unsubscribe() {
 }
 
 void ProgressManager::OnDestroy() {
+  // Leaving the scene another way than quitting: what was taken still reaches the file.
+  if (_writePending) WriteSnapshot();
   Unsubscribe();
   if (_instance == this) _instance = nullptr;
 }
@@ -244,12 +269,33 @@ void ProgressManager::ApplyData() {
     hero->GetHealth().SetHealth(static_cast<float>(data.CurrentHealth()));
     hero->GetHealth().SetShield(static_cast<float>(data.CurrentShield()));
   }
-  // 9. the level
+  // 9. the level, built once
   generator->dungeonLevel = data.DungeonLevel();
-  generator->GenerateReadyToPlayDungeon();
+  if (!_levelLeftToGenerator) generator->GenerateReadyToPlayDungeon();
+  _levelLeftToGenerator = false;
 }
 
 void ProgressManager::SaveData() {
+  TakeSnapshot();
+  if (_writePending) return;
+  _writePending = true;
+  _writeDue = eng::Time::UnscaledElapsed() + SaveManager::kSaveRate;
+}
+
+void ProgressManager::SaveCheckpoint() {
+  TakeSnapshot();
+  WriteSnapshot();
+}
+
+void ProgressManager::WriteSnapshot() {
+  _writePending = false;
+  if (_progressData->Save()) return;
+  // Logged by the storage layer; tried again after the next window rather than lost.
+  _writePending = true;
+  _writeDue = eng::Time::UnscaledElapsed() + SaveManager::kSaveRate;
+}
+
+void ProgressManager::TakeSnapshot() {
   ProgressData& data = *_progressData;
   GameManager* manager = GameManager::Instance();
   PlayerStats* player = GameManager::PlayerData();
@@ -287,7 +333,6 @@ void ProgressManager::SaveData() {
     data.SetCurrentShield(static_cast<int64_t>(std::trunc(health.Shield())));
     data.SetStats(hero->ExtraStats().ToRecord());
   }
-  data.Save();
   _startingData = ProgressData::DeepCopy(data);
 }
 
@@ -299,13 +344,13 @@ void ProgressManager::OnDeath() {
   const PlayerStats* player = GameManager::PlayerData();
   _progressData->SetDeaths(player ? player->Deaths() : _progressData->Deaths() + 1);
   _startingData = ProgressData::DeepCopy(*_progressData);
-  _progressData->Save();
+  WriteSnapshot();
 }
 
 void ProgressManager::GoHome() {
   if (!_resetProgressAfterGoingHome) return;
   _progressData->SetProgressSaved(false);
-  _progressData->Save();
+  WriteSnapshot();
 }
 
 void ProgressManager::RefreshUpgrades(int32_t upgradeId) {
@@ -333,5 +378,5 @@ void ProgressManager::RefreshUpgrades(int32_t upgradeId) {
   }
   _progressData->SetStats(run.ToRecord());
   eng::Log::Info("Updating upgraded stats: " + upgrade->Name());
-  _progressData->Save();
+  WriteSnapshot();
 }

@@ -1,8 +1,12 @@
 // The run snapshot of a play scene: scene, dungeon level, kills, deaths, weapon, keys,
 // experience, skill points, skills, the hero's health and shield and the stat bonuses gained in
-// the run, kept in the save file. Rewritten when the run changes (or only after boss rooms),
+// the run, kept in the save file. Taken when the run changes (or only after boss rooms),
 // restored into a fresh play scene unless the saved run ended in defeat, and returned to the last
 // checkpoint (with one more death) on a game over.
+//
+// A change is taken at once but written at most once a second (unscaled game time): a burst of
+// pickups costs one file replacement, holding the last state. The checkpoint after a boss room,
+// a game over and going home are written at once, and quitting writes what is still waiting.
 #pragma once
 
 #include "engine/assets/Fields.h"
@@ -94,7 +98,10 @@ class ProgressManager final : public eng::Component {
   static ProgressManager* Instance() { return _instance; }
   ProgressData& Progress() { return *_progressData; }
 
+  // Takes the run's state now and writes it within a second.
   void SaveData();
+  // Takes the run's state and writes it now (the checkpoint after a boss room).
+  void SaveCheckpoint();
   void ApplyData();
   void OnDeath();
   void GoHome();
@@ -110,6 +117,8 @@ class ProgressManager final : public eng::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
+  void OnApplicationQuit() override;
   void OnDestroy() override;
 
   bool _resetProgressAfterGoingHome = false;
@@ -123,6 +132,10 @@ class ProgressManager final : public eng::Component {
   void Subscribe();
   void Unsubscribe();
   static std::string ActiveSceneName();
+  // A saved, undefeated run that belongs in this scene (not one auto-loading switches away to).
+  bool ResumesInThisScene() const;
+  void TakeSnapshot();
+  void WriteSnapshot();
 
   static inline ProgressManager* _instance = nullptr;
   std::unique_ptr<ProgressData> _progressData = std::make_unique<ProgressData>();
@@ -138,4 +151,8 @@ class ProgressManager final : public eng::Component {
   bool _changesSubscribed = false;
   bool _skillsScreenSubscribed = false;
   bool _upgradesSubscribed = false;
+  bool _writePending = false;
+  double _writeDue = 0;  // unscaled game time at which the pending write goes out
+  // Awake handed the saved depth to the generator's own first build, so the resume builds no level.
+  bool _levelLeftToGenerator = false;
 };

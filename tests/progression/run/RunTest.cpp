@@ -201,10 +201,11 @@ class ResumeTest : public RunTest {
   }
   // The play scene's run objects: a generator (no rooms: it builds nothing), the summary and the
   // snapshot manager, started.
-  ProgressManager& StartRun(bool saveOnBosses = false) {
+  ProgressManager& StartRun(bool saveOnBosses = false, bool buildOnStart = false) {
     eng::SceneObject& dungeon = scene().CreateObject("Dungeon");
     dungeon.SetActive(false);
     generator = &dungeon.AddComponent<LevelGeneration::LevelPrefabSticher>();
+    generator->regenerateOnStart = buildOnStart;
     dungeon.SetActive(true);
     tracker = &scene().CreateObject("Summary").AddComponent<SummaryTracker>();
     eng::SceneObject& o = scene().CreateObject("Progress");
@@ -213,9 +214,25 @@ class ResumeTest : public RunTest {
     progress._keyItem = eng::AssetRef<InventoryItem>(&key);
     progress._saveOnBosses = saveOnBosses;
     o.SetActive(true);
-    eng::LogCapture quiet;  // the room-less generator reports that it built nothing
+    eng::LogCapture builds;  // the room-less generator reports each build, which finds nothing
     Frames(1);
+    levelBuilds = 0;
+    for (const eng::LogCapture::Line& line : builds.Lines())
+      levelBuilds += line.text.find("no level was built") != std::string::npos;
     return progress;
+  }
+  // The save file's bytes, read each frame for `seconds`: how many times they changed.
+  int FileChangesOver(double seconds, const std::function<void()>& eachFrame = {}) {
+    int changes = 0;
+    std::string last = ReadRaw(PathOf(SaveManager::_savePath));
+    for (int frame = 0; frame < static_cast<int>(seconds * 60 + 0.5); ++frame) {
+      if (eachFrame) eachFrame();
+      Frames(1);
+      std::string now = ReadRaw(PathOf(SaveManager::_savePath));
+      changes += now != last;
+      last = std::move(now);
+    }
+    return changes;
   }
   static void SaveSnapshot(bool defeated) {
     ProgressManager::ProgressData snapshot;
@@ -238,6 +255,7 @@ class ResumeTest : public RunTest {
   InventoryItem key;
   LevelGeneration::LevelPrefabSticher* generator = nullptr;
   SummaryTracker* tracker = nullptr;
+  int levelBuilds = 0;
 };
 
 TEST_F(ResumeTest, SavedRunComesBackWithItsLevelHeroAndCounts) {
@@ -253,6 +271,21 @@ TEST_F(ResumeTest, SavedRunComesBackWithItsLevelHeroAndCounts) {
   EXPECT_FLOAT_EQ(player->GetHealth().CurrentHealth(), 64);
   EXPECT_FLOAT_EQ(player->GetHealth().Shield(), 5);
   EXPECT_EQ(tracker->GetKills(), 12);
+}
+
+TEST_F(ResumeTest, ResumedRunBuildsItsLevelOnce) {
+  // A generator that builds on start builds the saved depth itself; with it off the resume builds.
+  for (const bool buildOnStart : {true, false}) {
+    SCOPED_TRACE(buildOnStart ? "generator builds on start" : "layout authored in the scene");
+    SaveSnapshot(false);
+    StartRun(false, buildOnStart);
+    EXPECT_EQ(levelBuilds, 1);
+    EXPECT_EQ(generator->dungeonLevel, 4);
+    eng::Destroy(generator->Owner());
+    eng::Destroy(ProgressManager::Instance()->Owner());
+    eng::Destroy(tracker->Owner());
+    Frames(1);
+  }
 }
 
 TEST_F(ResumeTest, DefeatedRunIsNotResumed) {
@@ -301,10 +334,12 @@ TEST_F(ResumeTest, SpendingGoldSavesGainingDoesNot) {
   ProgressManager& progress = StartRun();
   PlayerStats& stats = *GameManager::PlayerData();
   stats.AddGold(50);
+  Seconds(1.5);
   ProgressManager::ProgressData disk;
   disk.Load();
   EXPECT_FALSE(disk.ProgressSaved());
   ASSERT_TRUE(stats.Buy(10));
+  Seconds(1.1);
   disk.Load();
   EXPECT_TRUE(disk.ProgressSaved());
   EXPECT_EQ(progress.Progress().ProgressScene(), eng::Engine::Instance().ActiveScene().Name());
@@ -320,6 +355,39 @@ TEST_F(ResumeTest, SavingOnBossesIgnoresKeysUntilTheBossRoom) {
   disk.Load();
   EXPECT_TRUE(disk.ProgressSaved());
   EXPECT_EQ(disk.Keys(), 1);
+}
+
+TEST_F(ResumeTest, BurstOfChangesIsOneWriteHoldingTheLastState) {
+  StartRun();
+  Seconds(1.5);  // the save manager's own first write is behind us
+  // Half a second of pickups, one a frame: the first starts the window, nothing is written in it.
+  int keys = 0;
+  EXPECT_EQ(FileChangesOver(0.9, [&] {
+              if (keys < 30) player->Inventory().AddItem(&key), ++keys;
+            }),
+            0);
+  EXPECT_EQ(FileChangesOver(0.3), 1) << "one write when the second has run out";
+  ProgressManager::ProgressData disk;
+  disk.Load();
+  EXPECT_EQ(disk.Keys(), 30) << "the last state, not the first";
+  EXPECT_EQ(FileChangesOver(2), 0) << "nothing left to write";
+}
+
+TEST_F(ResumeTest, BossCheckpointAndQuitWriteAtOnce) {
+  StartRun();
+  Seconds(1.5);
+  player->Inventory().AddItem(&key);
+  player->Inventory().AddItem(&key);
+  generator->OnBossRoomFinished.Invoke();
+  ProgressManager::ProgressData disk;
+  disk.Load();
+  EXPECT_EQ(disk.Keys(), 2) << "the boss checkpoint does not wait for the window";
+  EXPECT_EQ(FileChangesOver(1.5), 0) << "and leaves nothing pending";
+
+  player->Inventory().AddItem(&key);
+  Frames(1);
+  engine().Shutdown();
+  EXPECT_EQ(ReadFromDisk().Read("ProgressKeys", int32_t{0}), 3) << "quitting writes the change still waiting";
 }
 
 // --- statues -------------------------------------------------------------------------------------------
