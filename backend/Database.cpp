@@ -190,7 +190,9 @@ Connection::Connection(const std::string& path, bool fullSync, std::mutex* write
   // where its fsyncs would run under the write lock.
   Exec("PRAGMA wal_autocheckpoint=0");
   Exec("PRAGMA cache_size=-8192");
-  Exec("PRAGMA mmap_size=268435456");
+  // No memory map: the file grows with nearly every group, and each growth made every
+  // connection unmap and map it again, which cost more under load than the reads it saved.
+  Exec("PRAGMA mmap_size=0");
 }
 
 Connection::~Connection() {
