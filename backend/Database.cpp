@@ -190,7 +190,9 @@ Connection::Connection(const std::string& path, bool fullSync, std::mutex* write
   // where its fsyncs would run under the write lock.
   Exec("PRAGMA wal_autocheckpoint=0");
   Exec("PRAGMA cache_size=-8192");
-  Exec("PRAGMA mmap_size=268435456");
+  // No memory map: the file grows with nearly every group, and each growth made every
+  // connection unmap and map it again, which cost more under load than the reads it saved.
+  Exec("PRAGMA mmap_size=0");
 }
 
 Connection::~Connection() {
@@ -219,27 +221,32 @@ void Connection::Exec(const char* sql) {
 
 int64_t Connection::LastInsertId() const { return sqlite3_last_insert_rowid(_db); }
 int Connection::Changes() const { return sqlite3_changes(_db); }
+bool Connection::InTransaction() const { return sqlite3_get_autocommit(_db) == 0; }
 
 void Connection::Throw(int code, const char* during) const {
   throw DbError(code, std::string("sqlite ") + during + ": " + sqlite3_errmsg(_db));
 }
 
-Transaction::Transaction(Connection& conn, bool immediate) : _conn(conn) {
-  if (immediate && conn.WriteLock()) _lock = std::unique_lock(*conn.WriteLock());
-  _conn.Exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+Transaction::Transaction(Connection& conn) : _conn(conn) {
+  if (_conn.Grouped()) {
+    _conn.Exec("SAVEPOINT tx");
+    return;
+  }
+  if (conn.WriteLock()) _lock = std::unique_lock(*conn.WriteLock());
+  _conn.Exec("BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
   if (!_open) return;
   try {
-    _conn.Exec("ROLLBACK");
+    _conn.Exec(_conn.Grouped() ? "ROLLBACK TO tx; RELEASE tx" : "ROLLBACK");
   } catch (const DbError&) {
     // A failed statement may already have ended the transaction.
   }
 }
 
 void Transaction::Commit() {
-  _conn.Exec("COMMIT");
+  _conn.Exec(_conn.Grouped() ? "RELEASE tx" : "COMMIT");
   _open = false;
   if (_lock.owns_lock()) _lock.unlock();
 }
@@ -251,15 +258,95 @@ Database::Database(const std::string& path, int poolSize, bool fullSync)
   _created = 1;
   _free.push_back(std::move(first));
   _checkpointer = std::thread([this, conn = std::make_shared<Connection>(_path, _fullSync)] { Checkpoint(*conn); });
+  _writer = std::thread([this, conn = std::make_shared<Connection>(_path, _fullSync)] { Writer(*conn); });
 }
 
 Database::~Database() {
+  {
+    std::lock_guard lock(_writeQueueMutex);
+    _writerStopping = true;
+  }
+  _writeQueued.notify_all();
+  _writer.join();
   {
     std::lock_guard lock(_mutex);
     _stopping = true;
   }
   _checkpointWake.notify_all();
   _checkpointer.join();
+}
+
+void Database::RunWrite(const std::function<void(Connection&)>& run) {
+  WriteJob job{&run, nullptr};
+  {
+    std::unique_lock lock(_writeQueueMutex);
+    _writeQueue.push_back(&job);
+    _writeQueued.notify_one();
+    _writeDone.wait(lock, [&] { return job.done; });
+  }
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+// Takes every job queued so far as one group: while a group commits, the next one queues.
+void Database::Writer(Connection& conn) {
+  std::unique_lock lock(_writeQueueMutex);
+  for (;;) {
+    _writeQueued.wait(lock, [this] { return _writerStopping || !_writeQueue.empty(); });
+    if (_writeQueue.empty()) return;
+    const std::vector<WriteJob*> group(_writeQueue.begin(), _writeQueue.end());
+    _writeQueue.clear();
+    lock.unlock();
+    RunGroup(conn, group);
+    lock.lock();
+    for (WriteJob* job : group) job->done = true;
+    _writeDone.notify_all();
+  }
+}
+
+// One transaction for the group, a savepoint per job. A job's error undoes its savepoint
+// only; an error that ends the transaction (or a failed COMMIT) fails every job whose writes
+// it took, and the jobs after it start a new transaction.
+void Database::RunGroup(Connection& conn, const std::vector<WriteJob*>& group) {
+  std::unique_lock lock(_writeLock);
+  std::vector<WriteJob*> held;  // succeeded, waiting for the COMMIT
+  auto failHeld = [&](std::exception_ptr error) {
+    for (WriteJob* job : held) job->error = error;
+    held.clear();
+  };
+  auto commit = [&] {
+    conn.SetGrouped(false);
+    if (!conn.InTransaction()) return;
+    try {
+      conn.Exec("COMMIT");
+    } catch (const DbError&) {
+      failHeld(std::current_exception());
+      try {
+        if (conn.InTransaction()) conn.Exec("ROLLBACK");
+      } catch (const DbError&) {
+        // The connection ends the transaction itself when it cannot roll back.
+      }
+    }
+    held.clear();
+  };
+  for (WriteJob* job : group) {
+    try {
+      if (!conn.InTransaction()) {
+        conn.Exec("BEGIN IMMEDIATE");
+        conn.SetGrouped(true);
+      }
+      Transaction tx(conn);
+      (*job->run)(conn);
+      tx.Commit();
+      held.push_back(job);
+    } catch (...) {
+      job->error = std::current_exception();
+      if (!conn.InTransaction()) {
+        conn.SetGrouped(false);
+        failHeld(std::make_exception_ptr(DbError(SQLITE_ABORT, "sqlite: the group's transaction ended early")));
+      }
+    }
+  }
+  commit();
 }
 
 // Every 100 ms, copies what the log holds back into the database file. A passive checkpoint

@@ -2,16 +2,24 @@
 // cache of prepared statements. Every statement is prepared with bound parameters; SQL text
 // is never built from request data.
 //
-// Use: auto lease = db.Acquire(); Transaction tx(*lease); lease->Prepare("...").Bind(1, x).Run();
-// tx.Commit(). Write transactions begin IMMEDIATE so concurrent writers queue on the lock
-// (busy time-out) instead of failing on an upgrade. A background thread checkpoints the log,
-// so no commit pays for it.
+// Reads: auto lease = db.Acquire(); lease->Prepare("...").Bind(1, x).Step() ...
+// Request writes: db.Write([&](Connection& c) { Transaction tx(c); ...; tx.Commit(); return reply; })
+// runs the job on the one writer connection, whose page cache stays warm, inside a transaction
+// shared with the jobs queued beside it (group commit); Write returns only after that shared
+// COMMIT, so an answered write is in the log. Each job is its own savepoint: a job that throws
+// undoes only its own writes. Other write transactions (start-up, rare upkeep on a pooled
+// connection) begin IMMEDIATE under the process write lock, which the writer holds per group.
+// A background thread checkpoints the log, so no commit pays for it.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -82,17 +90,23 @@ class Connection {
   int Changes() const;
   [[noreturn]] void Throw(int code, const char* during) const;
   std::mutex* WriteLock() const { return _writeLock; }
+  // True inside an open transaction (a failed statement can end one early).
+  bool InTransaction() const;
+  // Set while the writer runs a group: Transactions become savepoints of the group's one.
+  bool Grouped() const { return _grouped; }
+  void SetGrouped(bool grouped) { _grouped = grouped; }
 
  private:
   sqlite3* _db = nullptr;
   std::mutex* _writeLock = nullptr;
+  bool _grouped = false;
   std::unordered_map<std::string, sqlite3_stmt*> _cache;
 };
 
 class Transaction {
  public:
-  // immediate = take the write lock at once (every transaction that may write).
-  explicit Transaction(Connection& conn, bool immediate = true);
+  // Begins IMMEDIATE under the connection's write lock, or a savepoint on the grouped writer.
+  explicit Transaction(Connection& conn);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -129,10 +143,29 @@ class Database {
   Lease Acquire();
   int SchemaVersion();
 
+  // Runs job(writer connection) in the next group transaction and returns its result once
+  // that transaction has committed; rethrows what the job threw, or the DbError that ended
+  // the group (then the job's writes are gone too).
+  template <class Job>
+  auto Write(Job&& job) {
+    std::optional<std::invoke_result_t<Job&, Connection&>> result;
+    RunWrite([&](Connection& conn) { result.emplace(job(conn)); });
+    return std::move(*result);
+  }
+
  private:
+  struct WriteJob {
+    const std::function<void(Connection&)>* run;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
   void Migrate(Connection& conn);
   void Release(std::unique_ptr<Connection> conn);
   void Checkpoint(Connection& conn);
+  void RunWrite(const std::function<void(Connection&)>& run);
+  void Writer(Connection& conn);
+  void RunGroup(Connection& conn, const std::vector<WriteJob*>& group);
 
   std::string _path;
   bool _fullSync;
@@ -145,6 +178,11 @@ class Database {
   bool _stopping = false;
   std::condition_variable _checkpointWake;
   std::thread _checkpointer;  // its own connection; see Checkpoint()
+  std::mutex _writeQueueMutex;
+  std::condition_variable _writeQueued, _writeDone;
+  std::deque<WriteJob*> _writeQueue;
+  bool _writerStopping = false;
+  std::thread _writer;  // owns the writer connection; see Writer()
 };
 
 }  // namespace kfb

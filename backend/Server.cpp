@@ -124,22 +124,26 @@ void Server::Impl::WriteError(const ApiError& e, bool asSuccess, HttpResponse& r
   res.body = body.dump();
 }
 
+// Reads run on a pooled connection; writes go to the database's writer, which commits them
+// in groups.
 json Server::Impl::Dispatch(const std::string& method, const HttpRequest& req, const json& body) {
-  auto conn = db->Acquire();
-  if (method == "LoginWithCustomID") return accounts->Login(*conn, body);
+  if (method == "LoginWithCustomID") return db->Write([&](Connection& conn) { return accounts->Login(conn, body); });
   const std::string ticket = req.Header("X-Authorization");
   if (ticket.empty()) throw ApiError::NotAuthenticated("This API method requires the X-Authorization header");
+  auto conn = db->Acquire();
   const int64_t player = accounts->Authenticate(*conn, ticket);
   // Appended, not "p" + ...: GCC 12 at -O2 warns falsely (-Wrestrict) on that form.
   std::string key = "p";
   key += std::to_string(player);
   if (const int wait = playerLimiter->Take(key); wait > 0) throw ApiError::RateLimited(wait);
   if (method == "GetAccountInfo") return accounts->GetAccountInfo(*conn, player, body);
-  if (method == "UpdateUserTitleDisplayName") return accounts->UpdateDisplayName(*conn, player, body);
-  if (method == "UpdatePlayerStatistics") return stats->Update(*conn, player, body);
   if (method == "GetLeaderboard") return stats->GetLeaderboard(*conn, body);
   if (method == "GetLeaderboardAroundPlayer") return stats->GetLeaderboardAroundPlayer(*conn, player, body);
-  return scripts->Execute(*conn, player, body);
+  if (method == "UpdateUserTitleDisplayName")
+    return db->Write([&](Connection& writer) { return accounts->UpdateDisplayName(writer, player, body); });
+  if (method == "UpdatePlayerStatistics")
+    return db->Write([&](Connection& writer) { return stats->Update(writer, player, body); });
+  return db->Write([&](Connection& writer) { return scripts->Execute(writer, player, body); });
 }
 
 void Server::Impl::Handle(const HttpRequest& req, HttpResponse& res) {
