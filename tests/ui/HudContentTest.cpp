@@ -1,10 +1,13 @@
 // The shipped HUD template: its references resolve, its skills button opens the skills screen
-// over the still visible HUD, and the screen's own buttons and slots are wired.
+// over the still visible HUD (the 3D view blanked meanwhile), the screen's own buttons and slots
+// are wired, and closing it shows the equipped skills on the shipped touch buttons.
 #include "UiTestSupport.h"
 
 #include "audio/AudioTypes.h"
 #include "control/AttackSkillButton.h"
 #include "control/ControlTypes.h"
+#include "control/TopDownCamera.h"
+#include "engine/render/Camera.h"
 #include "engine/input/InputTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -62,6 +65,12 @@ class HudContentTest : public ShippedUiTest {
 };
 
 TEST_F(HudContentTest, TheSkillsButtonOpensTheWiredSkillsScreenOverTheVisibleHud) {
+  eng::SceneObject& cameraObject = scene().CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  eng::Camera& camera = cameraObject.AddComponent<eng::Camera>();
+  camera.SetNearClipPlane(0.3f);
+  camera.SetFarClipPlane(200);
+  cameraObject.AddComponent<TopDownCamera>();
   eng::SceneObject& hud = Build("templates/ui/hud.json");
   Frames(1);
   auto* manager = hud.GetComponent<UIManager>();
@@ -87,6 +96,7 @@ TEST_F(HudContentTest, TheSkillsButtonOpensTheWiredSkillsScreenOverTheVisibleHud
   EXPECT_TRUE(screenPanel->Open());
   EXPECT_TRUE(manager->HudPanel()->Open()) << "the HUD stays visible under the screen";
   EXPECT_TRUE(GameManager::Instance() == nullptr || GameManager::Instance()->GamePaused());
+  EXPECT_NEAR(camera.FarClipPlane(), 0.31f, 1e-5f) << "the dungeon is not drawn under the opaque screen";
 
   // The screen's own buttons reach the screen.
   Find(screenObject, "PassiveTab").GetComponent<eng::Button>()->Press();
@@ -94,6 +104,7 @@ TEST_F(HudContentTest, TheSkillsButtonOpensTheWiredSkillsScreenOverTheVisibleHud
   EXPECT_TRUE(screen->_pasiveSkillsList->ActiveSelf());
   Find(screenObject, "Close").GetComponent<eng::Button>()->Press();
   EXPECT_FALSE(screenPanel->Open());
+  EXPECT_FLOAT_EQ(camera.FarClipPlane(), 200);
 }
 
 TEST_F(HudContentTest, ThePauseButtonPausesIntoTheMenuWhoseSettingsOpenAndCloseBackToIt) {
