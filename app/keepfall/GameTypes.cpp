@@ -65,6 +65,8 @@ void RegisterGameTypes() {
   CharacterReviver::SetCurrent(&reviver);
   static HudHealthbars healthbars;
   HealthbarFactory::SetCurrent(&healthbars);
+  static MessagePrompt prompt;
+  ConfirmPrompt::SetCurrent(&prompt);
   static OnlineRunMode runMode;
   RunMode::SetCurrent(&runMode);
   static OnlineRewardedAds rewardedAds;

@@ -105,6 +105,10 @@ void AudioManager::OnDestroy() {
 }
 
 void AudioManager::Update() {
+  // A sound whose source has gone stops in the same frame, not at the next timed sort.
+  const bool orphaned = std::any_of(_closestBackgrounds.begin(), _closestBackgrounds.end(),
+                                    [](const BackgroundData* b) { return b && !b->Object(); });
+  if (orphaned) SortBackgrounds();
   if (_sortRate.Running() && !_sortRate.Tick()) return;
   _sortRate.Reset();
   SortBackgrounds();
@@ -149,6 +153,7 @@ eng::Vec3 AudioManager::HeroPosition() const {
 }
 
 void AudioManager::SortBackgrounds() {
+  std::erase_if(_backgroundObjects, [](const BackgroundData& b) { return !b.Object(); });
   std::fill(_closestBackgrounds.begin(), _closestBackgrounds.end(), nullptr);
   const eng::Vec3 hero = HeroPosition();
   for (BackgroundData& entry : _backgroundObjects) {

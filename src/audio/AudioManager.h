@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 #include <memory>
 #include <string_view>
@@ -49,7 +50,8 @@ class AudioManager final : public eng::Component, public MusicPlayer {
    public:
     BackgroundData(const eng::Transform* object, const eng::AudioClip* clip, float volume, float pitch)
         : _object(object), _clip(clip), _volume(volume), _pitch(pitch) {}
-    const eng::Transform* Object() const { return _object; }
+    // Null once the source has been destroyed; the manager then drops the entry.
+    const eng::Transform* Object() const { return _object.Get(); }
     const eng::AudioClip* Clip() const { return _clip; }
     float Volume() const { return _volume; }
     float Distance() const { return _distance; }
@@ -57,7 +59,7 @@ class AudioManager final : public eng::Component, public MusicPlayer {
     void SetDistance(float distance) { _distance = distance; }
 
    private:
-    const eng::Transform* _object;
+    eng::Ref<const eng::Transform> _object;
     const eng::AudioClip* _clip;
     float _volume;
     float _pitch;
@@ -77,6 +79,7 @@ class AudioManager final : public eng::Component, public MusicPlayer {
   void RefreshSettings();
   // 20 log10(volume) dB, or -80 dB for a volume of 0 or less, on the exposed parameter `mixer`.
   void SetMixerVolume(std::string_view mixer, float volume);
+  // Drops entries whose source is gone, then plays the nearest ones on the background sources.
   void SortBackgrounds();
 
   AudioChannel& GlobalChannel() { return _globalChannel; }

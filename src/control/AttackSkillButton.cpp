@@ -1,9 +1,38 @@
 #include "control/AttackSkillButton.h"
 
+#include "core/GameDatabase.h"
 #include "core/GameManager.h"
 #include "fight/Character.h"
 
 #include <string>
+
+void AttackSkillButton::Start() {
+  OnActiveSkills.Subscribe(this, &AttackSkillButton::Refresh);
+  const GameManager* manager = GameManager::Instance();
+  const GameDatabase* database = manager ? manager->Database() : nullptr;
+  const SkillBase* mandatory = database ? database->MandatorySkill() : nullptr;
+  Refresh(mandatory ? &mandatory->Icon() : nullptr, nullptr, nullptr);
+  ClearCooldown();
+}
+
+void AttackSkillButton::OnDestroy() { OnActiveSkills.Unsubscribe(this, &AttackSkillButton::Refresh); }
+
+void AttackSkillButton::Refresh(const eng::Sprite* skill1, const eng::Sprite* skill2, const eng::Sprite* skill3) {
+  using Bravik::FightSystem::inputType;
+  const eng::Sprite* skill = _type == inputType::AttackB   ? skill1
+                             : _type == inputType::AttackC ? skill2
+                             : _type == inputType::AttackD ? skill3
+                                                           : nullptr;
+  eng::Image* icon = _icon.Get();
+  if (!skill) {
+    if (icon) icon->SetEnabled(false);
+    ClearCooldown();
+    return;
+  }
+  if (!icon) return;
+  icon->SetSprite(*skill);
+  icon->SetEnabled(true);
+}
 
 void AttackSkillButton::ClearCooldown() {
   if (eng::Image* fill = _cooldownImage.Get()) fill->SetFillAmount(0);

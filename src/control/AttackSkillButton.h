@@ -1,24 +1,31 @@
-// A skill attack button's cooldown display: while the hero's move bound to this button's input
+// A skill attack button: the icon of the skill bound to its input, and its move's cooldown.
+// The skills screen announces the equipped skills (OnActiveSkills); until it does, the AttackB
+// button shows the mandatory skill every hero has. While the hero's move bound to this input
 // cools down, the radial fill shows the part left and the text the whole seconds left, rounded
 // up (1.2 s shows "2", 0.3 s shows "1"); otherwise the fill is empty and the text hidden.
-//
-// Not here yet: the skill icon (Refresh from the skills screen's active slots), which waits on
-// the skills; the button shows whatever icon its content gives it.
 #pragma once
 
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "fight/records/FightEnums.h"
 
 class AttackSkillButton final : public eng::Component {
  public:
+  // The icons of the skills bound to AttackB, AttackC and AttackD; null where a slot has none.
+  static inline eng::Event<const eng::Sprite*, const eng::Sprite*, const eng::Sprite*> OnActiveSkills;
+
+  // Shows the icon of the skill bound to this button's input, or hides it (and the cooldown).
+  void Refresh(const eng::Sprite* skill1, const eng::Sprite* skill2, const eng::Sprite* skill3);
   void RefreshUI();
   void ClearCooldown();
 
-  void Start() override { ClearCooldown(); }
+  void Start() override;
+  void OnDestroy() override;
   void Update() override { RefreshUI(); }
 
   Bravik::FightSystem::inputType _type = Bravik::FightSystem::inputType::AttackB;

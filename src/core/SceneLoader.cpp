@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/Seams.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 #include "engine/storage/KeyValueStore.h"
 
 void SceneLoader::OnTriggerEnter(eng::Collider&) {
@@ -10,10 +11,23 @@ void SceneLoader::OnTriggerEnter(eng::Collider&) {
     if (MenuPanel) MenuPanel->SetActive(true);
     return;
   }
-  // The confirmation popup (confirm: LoadScene, cancel: Cancel) belongs to the UI manager's
-  // message popup; until it joins, the game pauses and shows the menu panel.
+  const eng::Ref<SceneLoader> self(this);
+  // The next scene starts unpaused.
+  auto confirm = [self] {
+    if (SceneLoader* loader = self.Get()) {
+      loader->Cancel();
+      loader->LoadScene();
+    }
+  };
+  auto cancel = [self] {
+    if (SceneLoader* loader = self.Get()) loader->Cancel();
+  };
+  ConfirmPrompt* prompt = ConfirmPrompt::Required();
+  if (!prompt || !prompt->Ask(_confirmationMessage, confirm, cancel)) {
+    LoadScene();  // nobody to ask: as if confirmed, never paused with no way out
+    return;
+  }
   if (GameManager* gm = GameManager::Instance()) gm->Pause(true);
-  if (MenuPanel) MenuPanel->SetActive(true);
 }
 
 void SceneLoader::LoadScene() { eng::Engine::Instance().LoadScene(_sceneName); }

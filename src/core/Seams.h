@@ -23,6 +23,7 @@
 //   CharacterReviver  fight/FightTypes           GameManager::Revive revives nobody
 //   HealthbarFactory  ui/GameUiTypes (the HUD)   enemies show no floating health bar
 //   RewardedAds       online/AdsManager          the statue's advert boon grants nothing
+//   ConfirmPrompt     ui/GameUiTypes (messages)  a scene exit that asks first loads its scene
 //   DeviceClock       tests only                 the system clock (the game's own choice: no error)
 //
 // Seams of the same kind below the core stay beside their callers, installed by their providers:
@@ -34,6 +35,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace Bravik::FightSystem {
 class Character;
@@ -113,6 +115,18 @@ class RewardedAds : public Seam<RewardedAds> {
 
  protected:
   ~RewardedAds() = default;
+};
+
+// Asks the player `message` with a confirm and a cancel button and runs the action of the one
+// pressed. False when nobody can be asked: nothing will run.
+class ConfirmPrompt : public Seam<ConfirmPrompt> {
+ public:
+  static constexpr const char* kSeamName = "confirmation popup";
+  static constexpr const char* kWithout = "scene exits load without asking";
+  virtual bool Ask(const std::string& message, std::function<void()> confirm, std::function<void()> cancel) = 0;
+
+ protected:
+  ~ConfirmPrompt() = default;
 };
 
 // The device clock as Unix milliseconds. Tests install one; the game reads the system clock.

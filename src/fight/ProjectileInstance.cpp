@@ -25,6 +25,7 @@ void ProjectileInstance::Setup(const ProjectileFrameData& frame, const eng::Vec3
                                float sliceChance) {
   _visual = nullptr;
   _landIndicator = nullptr;
+  _audioOrigin = nullptr;
   _lastHit = nullptr;
   _lastRayHit = {};
   _frame = &frame;
@@ -69,9 +70,10 @@ void ProjectileInstance::Setup(const ProjectileFrameData& frame, const eng::Vec3
         eng::Physics::Raycast(_position, _direction, hit, 50, static_cast<eng::LayerMask>(_indicatorLayer)))
       _landIndicator->SetPosition(hit.point);
   }
-  if (data._spawnAudio.Channel() == AudioChannelKind::Background)
-    data._spawnAudio.Play(_visual ? _visual.Get() : &owner.GetTransform());
-  else
+  if (data._spawnAudio.Channel() == AudioChannelKind::Background) {
+    _audioOrigin = _visual ? _visual.Get() : &owner.GetTransform();
+    data._spawnAudio.Play(_audioOrigin.Get());
+  } else
     data._spawnAudio.Play(owner.GetTransform().Position());
 }
 
@@ -112,6 +114,9 @@ void ProjectileInstance::TickUpdate() {
 }
 
 void ProjectileInstance::Release() {
+  // An origin already destroyed has left the audio manager by itself.
+  if (eng::Transform* origin = _audioOrigin.Get()) Data()._spawnAudio.Stop(origin);
+  _audioOrigin = nullptr;
   GameManager* manager = GameManager::Instance();
   if (manager) {
     if (_visual) manager->Despaw(_visual.Get());
@@ -128,18 +133,13 @@ void ProjectileInstance::Release() {
 void ProjectileInstance::Destroy() {
   if (!_owner) return;
   const ProjectileData& data = Data();
-  if (data._spawnAudio.Channel() == AudioChannelKind::Background)
-    data._spawnAudio.Stop(_visual ? _visual.Get() : &_owner->GetTransform());
   if (GameManager* manager = GameManager::Instance(); manager && data._destroyEffect)
     manager->Spawn(data._destroyEffect.Get(), _position);
   Release();
 }
 
 void ProjectileInstance::Discard() {
-  if (!_owner) return;
-  const ProjectileData& data = Data();
-  if (data._spawnAudio.Channel() == AudioChannelKind::Background) data._spawnAudio.Stop(_visual.Get());
-  Release();
+  if (_owner) Release();
 }
 
 }  // namespace Bravik::FightSystem

@@ -61,6 +61,8 @@ class ProjectileInstance {
   Character* _owner = nullptr;
   eng::Ref<eng::Transform> _visual;
   eng::Ref<eng::Transform> _landIndicator;
+  // What the background loop was started on: the visual, or the owner when there is none.
+  eng::Ref<eng::Transform> _audioOrigin;
   float _lifetime = 0;
   eng::Vec3 _direction{0, 0, 1};
   eng::Vec3 _previousPosition{0};

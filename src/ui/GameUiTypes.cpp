@@ -35,6 +35,13 @@ eng::Component* HudHealthbars::CreateHealthbar(Bravik::FightSystem::Character& c
   return bar;
 }
 
+bool MessagePrompt::Ask(const std::string& message, std::function<void()> confirm, std::function<void()> cancel) {
+  Bravik::UI::MessagesManager* messages = Bravik::UI::MessagesManager::Instance();
+  if (!messages) return false;
+  messages->DisplayPopup(message, std::move(confirm), std::move(cancel));
+  return true;
+}
+
 void RegisterGameUiTypes() {
   using namespace Bravik::UI;
   auto& registry = eng::TypeRegistry::Instance();

@@ -1,5 +1,5 @@
 // Registers the panel, HUD, message and popup types and their button methods by name; and the
-// HUD's provider of the enemies' floating health bars.
+// HUD's provider of the enemies' floating health bars and the message popup's confirmations.
 #pragma once
 
 #include "core/Seams.h"
@@ -11,4 +11,10 @@ void RegisterGameUiTypes();
 class HudHealthbars final : public HealthbarFactory {
  public:
   eng::Component* CreateHealthbar(Bravik::FightSystem::Character& character) override;
+};
+
+// Asks through the scene's message popup; cannot ask in a scene without one.
+class MessagePrompt final : public ConfirmPrompt {
+ public:
+  bool Ask(const std::string& message, std::function<void()> confirm, std::function<void()> cancel) override;
 };

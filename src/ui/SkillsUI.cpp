@@ -1,6 +1,7 @@
 #include "ui/SkillsUI.h"
 
 #include "audio/records/AudioData.h"
+#include "control/AttackSkillButton.h"
 #include "core/GameManager.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
@@ -297,6 +298,10 @@ void SkillsUI::SetPlayerSkill() {
   if (GameManager* game = GameManager::Instance())
     if (FightSystem::Character* hero = game->Player()) hero->SetAttackMoves(a, b, c);
   OnSetActiveSkills.Invoke(reserved, first, second);
+  const auto entry = [](const ActiveSkillSlot* slot) { return slot ? slot->SkillData() : std::nullopt; };
+  const auto skillA = entry(reserved), skillB = entry(first), skillC = entry(second);
+  const auto icon = [](const auto& skill) { return skill ? &skill->icon : nullptr; };
+  AttackSkillButton::OnActiveSkills.Invoke(icon(skillA), icon(skillB), icon(skillC));
 }
 
 void SkillsUI::OnOpen() {

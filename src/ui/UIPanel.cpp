@@ -1,8 +1,10 @@
 #include "ui/UIPanel.h"
 
+#include "control/TopDownCamera.h"
 #include "core/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "ui/UIPanelsManager.h"
 
 namespace Bravik::UI {
@@ -79,6 +81,7 @@ void UIPanel::OnPanelOpened() {
   if (!wasShown) {
     OnOpenPanel.Invoke();
     _onOpen.Invoke();
+    if (_clipCamera) ClipCamera(true);
   }
   ApplyAutoPause();
 }
@@ -89,8 +92,14 @@ void UIPanel::OnPanelClosed(bool keepParent) {
   if (wasShown) {
     OnClosePanel.Invoke();
     _onClose.Invoke();
+    if (_clipCamera) ClipCamera(false);
   }
   if (!keepParent && _closeMethod == goBackMethod::CloseParent && _parentPanel) _parentPanel->InternalTryClose(false);
+}
+
+void UIPanel::ClipCamera(bool clip) {
+  eng::Camera* camera = eng::Camera::Main();
+  if (TopDownCamera* view = camera ? camera->GetComponent<TopDownCamera>() : nullptr) view->Clip(clip);
 }
 
 void UIPanel::OnPanelDisabled() {

@@ -27,7 +27,7 @@ class UIPanel : public eng::Component {
   std::vector<eng::ObjectRef<eng::SceneObject>> _containers;
   std::vector<eng::ObjectRef<eng::Canvas>> _canvases;
   bool _openByDefault = false;
-  bool _clipCamera = false;
+  bool _clipCamera = false;  // while shown, the game camera draws nothing of the 3D scene
   overlayMode _overlayMode = overlayMode::Close;
   goBackMethod _closeMethod = goBackMethod::CloseThisOnly;
   autoPauseMode _autoPause = autoPauseMode::None;
@@ -74,6 +74,7 @@ class UIPanel : public eng::Component {
  private:
   void InternalTryClose(bool keepParent);
   void ApplyAutoPause() const;
+  static void ClipCamera(bool clip);
 
   std::vector<eng::Ref<eng::GraphicRaycaster>> _rayCasters;
   eng::Ref<UIPanel> _parentPanel;

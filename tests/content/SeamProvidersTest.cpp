@@ -28,6 +28,7 @@ TEST_F(SeamProvidersTest, RegistrationInstallsEveryProviderTheGameNeeds) {
       {"character reviver", dynamic_cast<FightReviver*>(CharacterReviver::Current()) != nullptr},
       {"health bar factory", dynamic_cast<HudHealthbars*>(HealthbarFactory::Current()) != nullptr},
       {"rewarded advertisement", dynamic_cast<OnlineRewardedAds*>(RewardedAds::Current()) != nullptr},
+      {"confirmation popup", dynamic_cast<MessagePrompt*>(ConfirmPrompt::Current()) != nullptr},
   };
   for (const Case& c : cases) EXPECT_TRUE(c.installed) << c.seam;
 }

@@ -190,6 +190,28 @@ TEST_F(PlayerControllerTest, PermanentUpgradesAddTheirAccumulatedAmountAtTheBoug
   EXPECT_FLOAT_EQ(hero->ExtraStats()._shield, 5);
 }
 
+TEST_F(PlayerControllerTest, SkillButtonsStartWithTheMandatorySkillOnTheFirstSkillInputOnly) {
+  struct Fixed final : SkillBase {
+    void GiveTo(eng::SceneObject&, float) const override {}
+  } mandatory;
+  mandatory._icon._texture = "mandatory";
+  GameDatabase database;
+  database._mandatorySkill = eng::AssetRef<SkillBase>(&mandatory);
+  _setup._database = eng::AssetRef<GameDatabase>(&database);
+  using Bravik::FightSystem::inputType;
+  for (inputType type : {inputType::AttackB, inputType::AttackC}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    eng::SceneObject& buttonObject = scene().CreateObject("Skill Button");
+    AttackSkillButton& button = buttonObject.AddComponent<AttackSkillButton>();
+    eng::Image& icon = scene().CreateObject("Icon", &buttonObject.GetTransform()).AddComponent<eng::Image>();
+    button._type = type;
+    button._icon = &icon;
+    Frames(1);
+    EXPECT_EQ(icon.Enabled(), type == inputType::AttackB);
+    EXPECT_EQ(icon.GetSprite()._texture, type == inputType::AttackB ? "mandatory" : "");
+  }
+}
+
 TEST_F(PlayerControllerTest, ASkillButtonCountsItsMovesCooldownDownInWholeSecondsRoundedUp) {
   kick._cooldown = 1.5f;
   eng::SceneObject& buttonObject = scene().CreateObject("Skill Button");

@@ -1,5 +1,7 @@
 #include "core/CoreTypes.h"
 #include "core/SceneLoader.h"
+#include "core/Seams.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataDirectory.h"
@@ -37,6 +39,30 @@ TEST_F(SceneLoaderTest, ThePlayButtonCountsTheRunAndLoadsTheGame) {
   EXPECT_FLOAT_EQ(eng::KeyValueStore::Instance().GetFloat("kelto", 0), before + 1);
   Frames(1);
   EXPECT_EQ(scene().Name(), "game");
+}
+
+TEST_F(SceneLoaderTest, AnExitWithNobodyToAskLoadsAtOnceInsteadOfPausingForever) {
+  struct Mute final : ConfirmPrompt {
+    bool Ask(const std::string&, std::function<void()>, std::function<void()>) override { return false; }
+  } mute;
+  Scenes scenes;
+  engine().SetSceneLoader(&scenes);
+  for (ConfirmPrompt* prompt : {static_cast<ConfirmPrompt*>(nullptr), static_cast<ConfirmPrompt*>(&mute)}) {
+    SCOPED_TRACE(prompt ? "a scene without a message popup" : "no prompt installed");
+    ConfirmPrompt::SetCurrent(prompt);
+    eng::SceneObject& exitObject = scene().CreateObject("Exit");
+    auto& exit = exitObject.AddComponent<SceneLoader>();
+    exit._sceneName = "game";
+    exit._confirmation = true;
+    eng::LogCapture log;
+    exit.OnTriggerEnter(exitObject.AddComponent<eng::BoxCollider>());
+    EXPECT_EQ(log.CountAt(eng::LogLevel::Error), prompt ? 0 : 1);
+    EXPECT_EQ(eng::Time::TimeScale(), 1);
+    EXPECT_TRUE(engine().SceneLoadPending());
+    Frames(1);
+    EXPECT_EQ(scene().Name(), "game");
+  }
+  ConfirmPrompt::SetCurrent(nullptr);
 }
 
 }  // namespace

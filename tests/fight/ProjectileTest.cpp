@@ -1,5 +1,8 @@
 #include "ArenaFixture.h"
 
+#include "audio/AudioManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/References.h"
 #include "engine/render/RenderTypes.h"
@@ -194,6 +197,43 @@ TEST_F(ProjectileTest, OwnersTakeTheirProjectilesAlongWhenTheyGo) {
   EXPECT_EQ(ProjectilePool::ProjectilesPool().Waiting(), waiting + 1);
   EXPECT_EQ(Spawned("Bolt"), 0);
   EXPECT_EQ(Spawned("Puff"), 0) << "no destroy effect for a discarded flight";
+}
+
+TEST_F(ProjectileTest, AFlightsLoopStopsWithItAndOutlivesNoSource) {
+  // A background loop is keyed to whatever carries the flight: its visual, or the caster when it
+  // has none. The audio manager outlives both, as it outlives scenes.
+  eng::Audio::Instance().Reset();
+  eng::AudioSystem audio{true};
+  engine().AddSystem(&audio);
+  AudioManager& sounds = scene().CreateObject("Audio").AddComponent<AudioManager>();
+  Frames(1);
+  auto hum = eng::AudioClip::FromSamples(std::vector<int16_t>(44100 * 5, 1000), 1, 44100, "hum");
+  struct Case { bool withVisual, destroyed; } cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "visual " << k.withVisual << " destroyed " << k.destroyed);
+    Move& move = NewMove("shot", 2);
+    move._projectiles = {Shot(HitData::castType::Sphere, 10, 5)};
+    ProjectileData& flight = move._projectiles[0]._projectile;
+    if (!k.withVisual) flight._prefab = {};
+    flight._spawnAudio._clip = eng::AssetRef<eng::AudioClip>(hum.get());
+    flight._spawnAudio._channel = AudioChannelKind::Background;
+    Character& c = Caster(move);
+    Step(c);
+    ASSERT_EQ(c.Projectiles().size(), 1u);
+    ASSERT_TRUE(sounds.BackgroundChannel().Source(0).IsPlaying());
+    if (k.destroyed) {
+      // A scene change destroys the visual and the caster in no set order.
+      if (eng::Transform* visual = c.Projectiles()[0]->Visual()) eng::Engine::Instance().DestroyImmediate(visual->Owner());
+      eng::Engine::Instance().DestroyImmediate(c.Owner());
+    } else {
+      c.Owner().SetActive(false);  // the caster leaves play: its flights are discarded
+    }
+    Frames(1);
+    EXPECT_FALSE(sounds.BackgroundChannel().Source(0).IsPlaying());
+    EXPECT_EQ(sounds.ClosestBackgrounds()[0], nullptr);
+  }
+  engine().RemoveSystem(&audio);
+  eng::Audio::Instance().Reset();
 }
 
 class BeamTest : public ProjectileTest {

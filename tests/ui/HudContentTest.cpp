@@ -1,8 +1,14 @@
 // The shipped HUD template: its references resolve, its skills button opens the skills screen
-// over the still visible HUD, and the screen's own buttons and slots are wired.
+// over the still visible HUD (the 3D view blanked meanwhile), the screen's own buttons and slots
+// are wired, and closing it shows the equipped skills on the shipped touch buttons.
 #include "UiTestSupport.h"
 
 #include "audio/AudioTypes.h"
+#include "control/AttackSkillButton.h"
+#include "control/ControlTypes.h"
+#include "control/TopDownCamera.h"
+#include "engine/render/Camera.h"
+#include "engine/input/InputTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
@@ -25,9 +31,10 @@ class ThreeSkills final : public SkillScreenCatalogue {
  public:
   int32_t SkillsAmount() const override { return 6; }
   std::optional<Entry> GetSkill(int32_t id) const override {
-    if (id < 0 || id >= 6) return std::nullopt;
+    if (id != kMandatorySkill && (id < 0 || id >= 6)) return std::nullopt;
     Entry e;
     e.name = "Skill " + std::to_string(id);
+    e.icon._texture = "icon " + std::to_string(id);
     e.type = id < 3 ? PlayerCatalogue::skillType::Active : PlayerCatalogue::skillType::Passive;
     return e;
   }
@@ -39,6 +46,8 @@ class HudContentTest : public ShippedUiTest {
     ShippedUiTest::SetUp();
     RegisterGameAudioTypes();
     RegisterUiScreenTypes();
+    RegisterControlTypes();
+    eng::RegisterInputTypes();
     eng::UIScreen::SetSize({540, 960});
     SkillsUI::SetCatalogue(&skills);
   }
@@ -56,6 +65,12 @@ class HudContentTest : public ShippedUiTest {
 };
 
 TEST_F(HudContentTest, TheSkillsButtonOpensTheWiredSkillsScreenOverTheVisibleHud) {
+  eng::SceneObject& cameraObject = scene().CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  eng::Camera& camera = cameraObject.AddComponent<eng::Camera>();
+  camera.SetNearClipPlane(0.3f);
+  camera.SetFarClipPlane(200);
+  cameraObject.AddComponent<TopDownCamera>();
   eng::SceneObject& hud = Build("templates/ui/hud.json");
   Frames(1);
   auto* manager = hud.GetComponent<UIManager>();
@@ -81,6 +96,7 @@ TEST_F(HudContentTest, TheSkillsButtonOpensTheWiredSkillsScreenOverTheVisibleHud
   EXPECT_TRUE(screenPanel->Open());
   EXPECT_TRUE(manager->HudPanel()->Open()) << "the HUD stays visible under the screen";
   EXPECT_TRUE(GameManager::Instance() == nullptr || GameManager::Instance()->GamePaused());
+  EXPECT_NEAR(camera.FarClipPlane(), 0.31f, 1e-5f) << "the dungeon is not drawn under the opaque screen";
 
   // The screen's own buttons reach the screen.
   Find(screenObject, "PassiveTab").GetComponent<eng::Button>()->Press();
@@ -88,6 +104,7 @@ TEST_F(HudContentTest, TheSkillsButtonOpensTheWiredSkillsScreenOverTheVisibleHud
   EXPECT_TRUE(screen->_pasiveSkillsList->ActiveSelf());
   Find(screenObject, "Close").GetComponent<eng::Button>()->Press();
   EXPECT_FALSE(screenPanel->Open());
+  EXPECT_FLOAT_EQ(camera.FarClipPlane(), 200);
 }
 
 TEST_F(HudContentTest, ThePauseButtonPausesIntoTheMenuWhoseSettingsOpenAndCloseBackToIt) {
@@ -117,6 +134,39 @@ TEST_F(HudContentTest, ThePauseButtonPausesIntoTheMenuWhoseSettingsOpenAndCloseB
   EXPECT_FALSE(menu.Open());
   EXPECT_FALSE(game.GamePaused());
   EXPECT_TRUE(manager->HudPanel()->Open());
+}
+
+TEST_F(HudContentTest, ClosingTheSkillsScreenShowsTheEquippedSkillsOnTheTouchButtons) {
+  eng::SceneObject& hud = Build("templates/ui/hud.json");
+  eng::SceneObject& controls = Build("templates/ui/touch_controls.json");
+  Frames(1);
+  auto button = [&](const char* name) {
+    auto* b = Find(controls, name).GetComponent<AttackSkillButton>();
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  AttackSkillButton* buttons[] = {button("Fire2"), button("Fire3"), button("Fire4")};
+  for (AttackSkillButton* b : buttons) {
+    ASSERT_TRUE(b && b->_icon && b->_cooldownImage && b->_cooldownText);
+    EXPECT_FALSE(b->_cooldownText->Enabled());
+  }
+  EXPECT_EQ(Find(controls, "Fire1").GetComponent<AttackSkillButton>(), nullptr);
+
+  Find(hud, "SkillsButton").GetComponent<eng::Button>()->Press();
+  auto* screen = Find(hud, "SkillsScreen").GetComponent<SkillsUI>();
+  screen->_activeSkillSlots[1]->SetupSkill(4);  // the first slot stays empty
+  Find(Find(hud, "SkillsScreen"), "Close").GetComponent<eng::Button>()->Press();
+
+  // The screen sends its slots reserved, first, second: the mandatory skill is on AttackB.
+  struct Shown { bool visible; const char* texture; } shown[] = {{true, "icon -2"}, {false, ""}, {true, "icon 4"}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const eng::Image& icon = *buttons[i]->_icon;
+    EXPECT_EQ(icon.Enabled(), shown[i].visible);
+    if (shown[i].visible) {
+      EXPECT_EQ(icon.GetSprite()._texture, shown[i].texture);
+    }
+  }
 }
 
 }  // namespace
