@@ -40,13 +40,19 @@ std::string FindContent(const std::string& option) {
   return KF_SOURCE_DIR "/content";
 }
 
-int CheckContent() {
+// Checks every content file, each error reported as it is found, then their count; returns the
+// number of files checked, or -1 when any failed.
+int CheckEveryFile() {
   const int files = eng::ContentCheck::Run();
   const auto& errors = eng::Assets::Errors();
-  if (!errors.empty()) {
-    std::fprintf(stderr, "check-content: %zu error(s) in %s\n", errors.size(), eng::Assets::Root().c_str());
-    return 1;
-  }
+  if (errors.empty()) return files;
+  std::fprintf(stderr, "check-content: %zu error(s) in %s\n", errors.size(), eng::Assets::Root().c_str());
+  return -1;
+}
+
+int CheckContent() {
+  const int files = CheckEveryFile();
+  if (files < 0) return 1;
   std::printf("check-content: %d files, no errors\n", files);
   return 0;
 }
@@ -62,6 +68,9 @@ struct EngineScope {
 };
 
 int Run(const keepfall::Options& options) {
+  // Scenes load their files lazily, so a broken one would only show when first entered: the
+  // whole check runs before anything opens (about a tenth of a second) and refuses to start.
+  if (CheckEveryFile() < 0) return 1;
   eng::Engine& engine = eng::Engine::Instance();
   if (!eng::DataDirectory::SetCurrent(eng::DataDirectory::Resolve(options.dataDir))) return 1;
   eng::Random::Seed(options.seed ? *options.seed : std::random_device{}());

@@ -52,6 +52,19 @@ grep -q 'setup.json: /_globalDrag: expected a number, got the string "fast"' "$w
 rc=$?
 [[ $rc -eq 1 ]] || fail "start-up with broken content exited $rc, expected 1"
 
+# A broken hero file is only read on entering the dungeon, yet a start from the first scene
+# refuses it at once: exit 1 with the file named (the clean start above exits 0).
+for broken in 's/"_health": 140/"_health": -50/' 's/"_health": 140,/"_health": 140/'; do
+  rm -rf "$work/hero"
+  cp -r "$content" "$work/hero"
+  sed -i "$broken" "$work/hero/characters/warden.json"
+  cmp -s "$content/characters/warden.json" "$work/hero/characters/warden.json" && fail "'$broken' changed nothing"
+  "$game" --headless --offline --frames 5 --content "$work/hero" --data-dir "$work/data-hero" >"$work/out" 2>&1
+  rc=$?
+  [[ $rc -eq 1 ]] || fail "start-up with '$broken' exited $rc, expected 1"
+  grep -q '^\[error\] characters/warden.json: ' "$work/out" || fail "start-up with '$broken' named no file: $(cat "$work/out")"
+done
+
 # The layout dump prints one JSON document, the same for the same seed.
 "$game" --dump-layout --seed 7 --level 5 --content "$content" >"$work/layout1" 2>/dev/null || fail "--dump-layout failed"
 "$game" --dump-layout --seed 7 --level 5 --content "$content" >"$work/layout2" 2>/dev/null
