@@ -808,6 +808,19 @@ void LevelPrefabSticher::ClearLevelTree() {
   levelTree.clear();
 }
 
+void LevelPrefabSticher::RespawnLevel() {
+  CleanSpawnedCorridors();
+  // Reused rooms would otherwise keep the props of the last spawn beside the new ones.
+  for (auto* props : {&breakableObjects, &roomProps}) {
+    for (const eng::Ref<eng::SceneObject>& o : *props)
+      if (eng::SceneObject* prop = o.Get()) Remove(*prop);
+    props->clear();
+  }
+  SpawnLevel(false);
+  InitializeMinimap();
+  ResetMinimapRooms();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Population
 

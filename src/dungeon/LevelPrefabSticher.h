@@ -319,6 +319,9 @@ class LevelPrefabSticher final : public eng::Component {
   void AddTutorialRoom(int index);
   // Maintenance: removes the spawned level and empties levelTree.
   void ClearLevelTree();
+  // Maintenance: rebuilds the scene objects of the current layout, reusing the room instances
+  // (and the enemy waves they hold), then redraws the minimap.
+  void RespawnLevel();
 
   // --- level building: turns the accepted levelTree into scene objects.
   // Removes the built level: corridors and rooms are switched off at once (so that a bake in

@@ -207,6 +207,48 @@ TEST_F(LevelBuildTest, CleaningRemovesThePreviousLevelAndARebuildForTheSameSeedM
   EXPECT_GT(otherCount, 0u);
 }
 
+TEST_F(LevelBuildTest, RespawningKeepsTheRoomsAndTheirWavesAndRebuildsCorridorsPropsAndMinimap) {
+  Build(23);
+  eng::Engine::Instance().RunFrame();
+  std::vector<RoomPrefab*> rooms;
+  std::vector<size_t> waves;
+  for (Node& node : _g->levelTree) {
+    rooms.push_back(node.spawnedRoom.Get());
+    waves.push_back(node.spawnedRoom->waves.size());
+    node.SetState(LevelPrefabSticher::RoomState::explored);
+  }
+  std::vector<eng::Ref<eng::SceneObject>> oldCorridors;
+  std::vector<eng::Vec3> corridorPoints;
+  for (const auto& c : _g->spawnedCorridors) {
+    oldCorridors.emplace_back(c.instance.Get());
+    corridorPoints.push_back(c.instance->GetTransform().Position());
+  }
+  std::vector<eng::Ref<eng::SceneObject>> oldProps = _g->breakableObjects;
+  oldProps.insert(oldProps.end(), _g->roomProps.begin(), _g->roomProps.end());
+  ASSERT_FALSE(oldCorridors.empty());
+  ASSERT_FALSE(oldProps.empty());
+
+  {
+    eng::LogCapture quiet;
+    _g->RespawnLevel();
+  }
+  eng::Engine::Instance().RunFrame();
+
+  for (size_t i = 0; i < rooms.size(); ++i) {
+    const Node& node = _g->levelTree[i];
+    EXPECT_EQ(node.spawnedRoom.Get(), rooms[i]) << "room " << i << " was made anew";
+    EXPECT_EQ(node.spawnedRoom->waves.size(), waves[i]);
+    EXPECT_EQ(node.State(), LevelPrefabSticher::RoomState::unknown);
+  }
+  for (const auto& o : oldCorridors) EXPECT_EQ(o.Get(), nullptr);
+  for (const auto& o : oldProps) EXPECT_EQ(o.Get(), nullptr) << "a prop of the last spawn stayed";
+  ASSERT_EQ(_g->spawnedCorridors.size(), corridorPoints.size());
+  for (size_t i = 0; i < corridorPoints.size(); ++i)
+    EXPECT_TRUE(Near(_g->spawnedCorridors[i].instance->GetTransform().Position(), corridorPoints[i])) << "corridor " << i;
+  EXPECT_FALSE(_g->breakableObjects.empty());
+  EXPECT_EQ(LevelChildren(), _g->levelTree.size() + _g->spawnedCorridors.size());
+}
+
 TEST_F(LevelBuildTest, TheLevelBakesAndTheEndRoomCanBeWalkedToFromTheStart) {
   Build(11);
   const Node* end = nullptr;
