@@ -28,6 +28,9 @@
 #include "ui/UIManager.h"
 #include "ui/screens/ScreensTypes.h"
 
+#include <functional>
+#include <string>
+
 namespace ui_test {
 namespace {
 
