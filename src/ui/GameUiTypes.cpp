@@ -11,6 +11,7 @@
 #include "ui/FloatingHealthbar.h"
 #include "ui/HideHeader.h"
 #include "ui/MessagesManager.h"
+#include "ui/InventoryItemUI.h"
 #include "ui/PlayerDataUI.h"
 #include "ui/PlayerStatsUI.h"
 #include "ui/PopupHideBehaviour.h"
@@ -58,6 +59,7 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<DynamicUnitsBar>("DynamicUnitsBar");
   registry.RegisterComponent<FloatingHealthbar>("FloatingHealthbar");
   registry.RegisterComponent<PlayerDataUI>("PlayerDataUI");
+  registry.RegisterComponent<InventoryItemUI>("InventoryItemUI");
   registry.RegisterComponent<PlayerStatsUI>("PlayerStatsUI");
   registry.RegisterComponent<CharacterStatsInfo>("CharacterStatsInfo");
   registry.RegisterComponent<SettingsUI>("SettingsUI");

@@ -87,6 +87,7 @@ void UIManager::SubscribeHealth() {
   UnsubscribeHealth();
   _player = player;
   player->OnDamage.Subscribe(this, &UIManager::OnPlayerDamage);
+  if (_keysIndicator) _keysIndicator->Setup(player);
   FightSystem::Health& health = player->GetHealth();
   health.OnHeal.Subscribe(this, &UIManager::OnHealthChange);
   health.OnShieldRecover.Subscribe(this, &UIManager::OnHealthChange);
@@ -100,6 +101,7 @@ void UIManager::UnsubscribeHealth() {
     health.OnHeal.Unsubscribe(this, &UIManager::OnHealthChange);
     health.OnShieldRecover.Unsubscribe(this, &UIManager::OnHealthChange);
     health.OnSetStats.Unsubscribe(this, &UIManager::OnStatsSet);
+    if (_keysIndicator) _keysIndicator->Setup(nullptr);
   }
   _player = nullptr;
 }

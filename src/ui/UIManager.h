@@ -1,6 +1,6 @@
 // The play scene's HUD coordinator: maps the back key and the pause button onto the panel stack
 // and the game's pause, shows the hero's health and shield bars, the experience bar, the floating
-// experience and notification text,
+// experience and notification text, the keys held,
 // the level-up indicator (freezing the game for a moment) and the damage flash, and asks the
 // message popup for the way home. Lives on the HUD panel's object; one per play scene.
 #pragma once
@@ -18,6 +18,7 @@
 #include "fight/HitFrameData.h"
 #include "fight/records/CharacterStats.h"
 #include "ui/DynamicBarBase.h"
+#include "ui/InventoryItemUI.h"
 #include "ui/UIPanel.h"
 
 #include <cstdint>
@@ -58,10 +59,12 @@ class UIManager final : public eng::Component {
   AudioData _levelUpSound;
   eng::ObjectRef<DynamicBarBase> _healthBar;
   eng::ObjectRef<DynamicBarBase> _shieldBar;
+  eng::ObjectRef<InventoryItemUI> _keysIndicator;
   ENG_FIELDS(_hudCanvas, _worldCanvas, _flashDamage, _experienceBar, _level, _levelPreText, _previousExperienceText,
              _nextExperienceText, _currentExperienceText, _skillPointsIndicator, _noSkillPointsIndicator,
              _levelUpIndicator, _floatingExperienceCanvas, _floatingExperienceText, _floatingExperienceSubText,
-             _menuPanel, _gameOverPanel, MainPanel, NamePanel, _levelUpSound, _healthBar, _shieldBar)
+             _menuPanel, _gameOverPanel, MainPanel, NamePanel, _levelUpSound, _healthBar, _shieldBar,
+             _keysIndicator)
 
   // The device back key went down this frame.
   static bool BackPressed();

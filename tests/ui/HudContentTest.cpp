@@ -1,26 +1,35 @@
 // The shipped HUD template: its references resolve, its skills button opens the skills screen
 // over the still visible HUD (the 3D view blanked meanwhile), the screen's own buttons and slots
-// are wired, and closing it shows the equipped skills on the shipped touch buttons.
+// are wired, closing it shows the equipped skills on the shipped touch buttons, and the keys
+// indicator counts the keys the hero picks up and spends on key chests.
 #include "UiTestSupport.h"
 
 #include "audio/AudioTypes.h"
 #include "control/AttackSkillButton.h"
 #include "control/ControlTypes.h"
 #include "control/TopDownCamera.h"
+#include "core/GameSetup.h"
+#include "dungeon/props/Chest.h"
+#include "dungeon/props/PickableItem.h"
 #include "engine/render/Camera.h"
 #include "engine/input/InputTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
 #include "progression/PlayerStats.h"
+#include "support/Fighter.h"
 #include "ui/ActiveSkillSlot.h"
 #include "ui/DynamicFillBar.h"
+#include "ui/InventoryItemUI.h"
 #include "ui/PlayerDataUI.h"
 #include "ui/SettingsUI.h"
 #include "ui/SkillUISlot.h"
 #include "ui/SkillsUI.h"
 #include "ui/UIManager.h"
 #include "ui/screens/ScreensTypes.h"
+
+#include <functional>
+#include <string>
 
 namespace ui_test {
 namespace {
@@ -165,6 +174,52 @@ TEST_F(HudContentTest, ClosingTheSkillsScreenShowsTheEquippedSkillsOnTheTouchBut
     EXPECT_EQ(icon.Enabled(), shown[i].visible);
     if (shown[i].visible) {
       EXPECT_EQ(icon.GetSprite()._texture, shown[i].texture);
+    }
+  }
+}
+
+TEST_F(HudContentTest, TheKeysIndicatorCountsKeysPickedUpAndSpentOnKeyChestsAndHidesWithNone) {
+  GameSetup setup;
+  GameManager& game = MakeGameManager(&setup);
+  Bravik::FightSystem::CharacterData kind;
+  Bravik::FightSystem::Character& hero = eng::test::MakeFighter(
+      scene(), kind, {.name = "Hero", .live = false, .standingCapsule = false, .kinematicBody = false});
+  scene().MakeLive(hero.Owner());
+  game.SetPlayer(&hero, &hero.GetTransform(), nullptr);
+  eng::SceneObject& hud = Build("templates/ui/hud.json");
+  Frames(1);
+  auto* manager = hud.GetComponent<UIManager>();
+  ASSERT_TRUE(manager && manager->_keysIndicator && manager->_keysIndicator->_amountText);
+  InventoryItemUI& keys = *manager->_keysIndicator;
+  const InventoryItem* key = keys._item.Get();
+  ASSERT_NE(key, nullptr);
+  EXPECT_FALSE(keys.Owner().ActiveSelf()) << "no keys yet";
+
+  auto pickUpKey = [&] {
+    eng::SceneObject& o = scene().CreateObject("Key");
+    auto& pickable = o.AddComponent<PickableItem>();
+    pickable.SetItem(key);
+    pickable.Interact(&hero);
+  };
+  auto openKeyChest = [&] {
+    auto& chest = scene().CreateObject("Chest").AddComponent<Chest>();
+    chest._requiredItem = eng::AssetRef<InventoryItem>(key);
+    chest.Interact(&hero);
+    EXPECT_EQ(chest.State(), Chest::state::Opening);
+  };
+  struct Step { const char* what; std::function<void()> act; int32_t held; } steps[] = {
+      {"first key picked up", pickUpKey, 1},
+      {"second key picked up", pickUpKey, 2},
+      {"a key chest opened", openKeyChest, 1},
+      {"the last key spent", openKeyChest, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    ASSERT_EQ(hero.Inventory().GetItemAmount(key), step.held);
+    EXPECT_EQ(keys.Owner().ActiveSelf(), step.held > 0);
+    if (step.held > 0) {
+      EXPECT_EQ(keys._amountText->GetText(), std::to_string(step.held));
     }
   }
 }

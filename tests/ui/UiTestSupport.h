@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/UiTypes.h"
+#include "progression/ProgressionTypes.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 #include "ui/GameUiTypes.h"
@@ -93,6 +94,7 @@ class ShippedUiTest : public UiTest {
     UiTest::SetUp();
     eng::RegisterUiTypes();
     RegisterGameUiTypes();
+    RegisterProgressionTypes();  // the HUD counts a shipped item
     _previous = eng::Assets::Root();
     eng::Assets::Clear();
     eng::Assets::SetRoot(KF_SOURCE_DIR "/content");

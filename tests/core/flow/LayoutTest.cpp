@@ -9,7 +9,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "fight/Character.h"
 #include "online/OnlinePanel.h"
+#include "progression/Inventory.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 
@@ -206,10 +208,14 @@ TEST_F(LayoutTest, ThePlayHudAndItsPauseMenuFitEveryScreen) {
     ASSERT_NE(hud, nullptr);
     eng::SceneObject& hudObject = eng::Instantiate(*hud);
     Frames(30);
+    auto* manager = hudObject.GetComponent<Bravik::UI::UIManager>();
+    ASSERT_TRUE(manager && manager->_keysIndicator);
+    // A key in hand, so the keys indicator is on the screen with the rest.
+    if (Bravik::FightSystem::Character* hero = GameManager::Instance() ? GameManager::Instance()->Player() : nullptr)
+      hero->Inventory().AddItem(manager->_keysIndicator->_item.Get());
+    ASSERT_TRUE(manager->_keysIndicator->Owner().ActiveInHierarchy());
     Expect("play HUD", size);
 
-    auto* manager = hudObject.GetComponent<Bravik::UI::UIManager>();
-    ASSERT_NE(manager, nullptr);
     manager->_menuPanel->TryOpen();
     Frames(30);
     Expect("pause menu", size);
