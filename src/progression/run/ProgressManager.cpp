@@ -277,7 +277,10 @@ void ProgressManager::ApplyData() {
 
 void ProgressManager::SaveData() {
   TakeSnapshot();
-  if (_writePending) return;
+  if (!_writePending) ScheduleWrite();
+}
+
+void ProgressManager::ScheduleWrite() {
   _writePending = true;
   _writeDue = eng::Time::UnscaledElapsed() + SaveManager::kSaveRate;
 }
@@ -291,8 +294,7 @@ void ProgressManager::WriteSnapshot() {
   _writePending = false;
   if (_progressData->Save()) return;
   // Logged by the storage layer; tried again after the next window rather than lost.
-  _writePending = true;
-  _writeDue = eng::Time::UnscaledElapsed() + SaveManager::kSaveRate;
+  ScheduleWrite();
 }
 
 void ProgressManager::TakeSnapshot() {

@@ -136,6 +136,8 @@ class ProgressManager final : public eng::Component {
   bool ResumesInThisScene() const;
   void TakeSnapshot();
   void WriteSnapshot();
+  // The next write goes out once the save window has passed.
+  void ScheduleWrite();
 
   static inline ProgressManager* _instance = nullptr;
   std::unique_ptr<ProgressData> _progressData = std::make_unique<ProgressData>();
