@@ -13,7 +13,9 @@ if(KF_SANITIZE)
   # sanitizers instrument them; the warning stays on in the release build.
   target_compile_options(kf_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
     $<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
-  target_link_options(kf_options INTERFACE -fsanitize=address,undefined)
+  # Position-dependent programs carry no dynamic relocation table: the instrumented test
+  # programs come out about a third smaller and each worktree's build folder with them.
+  target_link_options(kf_options INTERFACE -fsanitize=address,undefined -no-pie)
 endif()
 
 # mold (or lld) links the many sanitizer-instrumented programs several times faster than ld.bfd.
