@@ -3,6 +3,8 @@
 #include "control/PlayerController.h"
 #include "core/GameManager.h"
 #include "dungeon/LevelPrefabSticher.h"
+#include "dungeon/props/Chest.h"
+#include "dungeon/props/Trap.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -13,6 +15,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "fight/Character.h"
+#include "progression/Inventory.h"
+#include "progression/run/ProgressManager.h"
+#include "progression/run/StatueShop.h"
 
 #include <cmath>
 #include <limits>
@@ -63,10 +68,19 @@ bool Inside(const LevelPrefabSticher::RoomTreeNode& node, const eng::Vec3& at) {
 
 }  // namespace
 
-Autoplay::Autoplay(eng::InputSystem& input) : _input(input) { _input.AddSource(&_source); }
+Autoplay::Autoplay(eng::InputSystem& input) : _input(input) {
+  _input.AddSource(&_source);
+  _chestToken = Chest::OnOpened.Subscribe([this](Chest&) { ++_chests; });
+  _trapToken = Trap::OnTriggered.Subscribe([this](Trap&) { ++_traps; });
+  _boonToken = StatueShop::OnBoonTaken.Subscribe([this](StatueShop&) { ++_boons; });
+}
 
 Autoplay::~Autoplay() {
   _input.RemoveSource(&_source);
+  Chest::OnOpened.Unsubscribe(_chestToken);
+  Trap::OnTriggered.Unsubscribe(_trapToken);
+  StatueShop::OnBoonTaken.Unsubscribe(_boonToken);
+  ForgetInventory();
   if (_manager && GameManager::Instance() == _manager && _killToken) _manager->OnCharacterDie.Unsubscribe(_killToken);
 }
 
@@ -81,7 +95,24 @@ void Autoplay::Attach(GameManager& manager) {
   _path.clear();
 }
 
+void Autoplay::WatchInventory(Character& hero) {
+  ForgetInventory();
+  _watchedHero = &hero;
+  _itemToken = hero.Inventory().OnItemAdded.Subscribe([this](const InventoryItem* item) {
+    const ProgressManager* progress = ProgressManager::Instance();
+    if (progress && item == progress->_keyItem.Get()) ++_keys;
+    if (item->Type() == InventoryItem::type::Armor) ++_armour;
+  });
+}
+
+void Autoplay::ForgetInventory() {
+  if (Character* hero = _watchedHero.Get(); hero && _itemToken) hero->Inventory().OnItemAdded.Unsubscribe(_itemToken);
+  _watchedHero = nullptr;
+  _itemToken = 0;
+}
+
 void Autoplay::SceneUnloading(eng::Scene&) {
+  ForgetInventory();
   // The manager and its events go with the scene.
   _manager = nullptr;
   _killToken = 0;
@@ -122,7 +153,8 @@ std::string Autoplay::Summary() const {
   const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
   std::ostringstream out;
   out << "autoplay: rooms visited " << _roomsVisited << ", kills " << _kills << ", deaths " << _deaths
-      << ", dungeon level " << (stitcher ? stitcher->dungeonLevel : 0) << ", frames " << eng::Time::FrameCount();
+      << ", dungeon level " << (stitcher ? stitcher->dungeonLevel : 0) << ", chests " << _chests << ", keys " << _keys
+      << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", frames " << eng::Time::FrameCount();
   return out.str();
 }
 
@@ -136,6 +168,7 @@ void Autoplay::FrameStart() {
   GameManager* manager = GameManager::Instance();
   if (manager && manager != _manager) Attach(*manager);
   Character* hero = manager ? manager->Player() : nullptr;
+  if (hero && hero != _watchedHero.Get()) WatchInventory(*hero);
   const bool dead = hero && hero->Dead();
   if (dead && !_heroWasDead) ++_deaths;
   _heroWasDead = dead;

@@ -7,12 +7,14 @@
 // Between fights it presses the menus' buttons as a player would: revive, or leave a lost run,
 // back home, and play again.
 //
-// An engine system: add it after the input system. It counts rooms visited, kills and the hero's
-// deaths for the summary line printed at exit.
+// An engine system: add it after the input system. It counts rooms visited, kills, the hero's
+// deaths, and what the run met (chests opened, keys found, traps triggered, armour worn, boons
+// taken) for the summary line printed at exit.
 #pragma once
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/input/ScriptedInputSource.h"
 
 #include <cstdint>
@@ -44,13 +46,16 @@ class Autoplay final : public eng::EngineSystem {
   int RoomsVisited() const { return _roomsVisited; }
   int Kills() const { return _kills; }
   int Deaths() const { return _deaths; }
-  // "autoplay: rooms visited R, kills K, deaths D, dungeon level L, frames F"
+  // "autoplay: rooms visited R, kills K, deaths D, dungeon level L, chests C, keys K, traps T,
+  // armour A, boons B, frames F"
   std::string Summary() const;
 
  private:
   using Character = Bravik::FightSystem::Character;
 
   void Attach(GameManager& manager);
+  void WatchInventory(Character& hero);
+  void ForgetInventory();
   void Think(Character& hero);
   Character* NearestEnemy(const Character& hero) const;
   void TrackRooms(const eng::Vec3& at);
@@ -77,6 +82,9 @@ class Autoplay final : public eng::EngineSystem {
   int _kills = 0;
   int _deaths = 0;
   bool _heroWasDead = false;
+  int _chests = 0, _keys = 0, _traps = 0, _armour = 0, _boons = 0;
+  uint64_t _chestToken = 0, _trapToken = 0, _boonToken = 0, _itemToken = 0;
+  eng::Ref<Character> _watchedHero;  // whose inventory _itemToken listens to
 
   // Decisions run a few times a second; steering and taps every frame in between.
   float _thinkTimer = 0;
