@@ -42,8 +42,8 @@ constexpr float kProgress = 0.75f;
 constexpr int kStuckGiveUp = 4;
 constexpr float kMenuPeriod = 1.0f;      // between button presses on menus
 // The menu buttons the bot presses, first found first: revive a lost run, else leave it, go back
-// home from its summary, and play again.
-constexpr const char* kMenuButtons[] = {"Revive", "Exit", "Home", "Play"};
+// home from its summary, play again, and say yes to a prompt (open the chest, take the boon).
+constexpr const char* kMenuButtons[] = {"Revive", "Exit", "Home", "Play", "Confirm"};
 
 float Flat(const eng::Vec3& a, const eng::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 

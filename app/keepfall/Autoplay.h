@@ -5,7 +5,7 @@
 // frame: every decision is bounded work, and a target it cannot reach is given up.
 //
 // Between fights it presses the menus' buttons as a player would: revive, or leave a lost run,
-// back home, and play again.
+// back home, and play again; it says yes to the prompts of chests and statues.
 //
 // An engine system: add it after the input system. It counts rooms visited, kills, the hero's
 // deaths, and what the run met (chests opened, keys found, traps triggered, armour worn, boons
