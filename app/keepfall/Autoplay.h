@@ -1,7 +1,8 @@
 // The autoplay bot (--autoplay): plays the hero through the real touch input rig, with a scripted
 // input source, as a player on the stick and the buttons would. Towards the nearest living enemy
-// when there is one, attacking it once in reach; otherwise towards the nearest room of the level
-// not yet visited, then the level's end room; paths follow the navigation mesh. It never blocks a
+// when there is one, attacking it once in reach; otherwise to the nearest unopened chest or
+// unbought statue in sight, pressing interact beside it (each tried once); otherwise towards the
+// nearest room of the level not yet visited, then the level's end room; paths follow the navigation mesh. It never blocks a
 // frame: every decision is bounded work, and a target it cannot reach is given up.
 //
 // Between fights it presses the menus' buttons as a player would: revive, or leave a lost run,
@@ -58,6 +59,8 @@ class Autoplay final : public eng::EngineSystem {
   void ForgetInventory();
   void Think(Character& hero);
   Character* NearestEnemy(const Character& hero) const;
+  // The nearest chest not yet opened or statue not yet bought, not tried before; null for none.
+  eng::SceneObject* NearestTreasure(const eng::Vec3& at) const;
   void TrackRooms(const eng::Vec3& at);
   bool NextRoomTarget(const eng::Vec3& at, eng::Vec3& target);
   // Steering towards `target` along the mesh (straight when there is no path).
@@ -95,6 +98,8 @@ class Autoplay final : public eng::EngineSystem {
   bool _mouseHeld = false;  // a click is half done: released on the next frame
   bool _haveTarget = false;
   bool _targetIsEnemy = false;
+  eng::Ref<eng::SceneObject> _treasure;  // the chest or statue being walked to
+  std::set<const eng::SceneObject*> _tried;  // this level's treasures already tried
   eng::Vec3 _target{0};
   float _enemyReach = 0;
   int64_t _roomTarget = -1;
