@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Layers.h"
 #include "dungeon/LayoutDump.h"
@@ -22,6 +23,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -67,10 +69,13 @@ struct EngineScope {
   }
 };
 
-int Run(const keepfall::Options& options) {
-  // Scenes load their files lazily, so a broken one would only show when first entered: the
-  // whole check runs before anything opens (about a tenth of a second) and refuses to start.
-  if (CheckEveryFile() < 0) return 1;
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int Run(const keepfall::Options& options, Clock::time_point launched) {
   eng::Engine& engine = eng::Engine::Instance();
   if (!eng::DataDirectory::SetCurrent(eng::DataDirectory::Resolve(options.dataDir))) return 1;
   eng::Random::Seed(options.seed ? *options.seed : std::random_device{}());
@@ -130,6 +135,12 @@ int Run(const keepfall::Options& options) {
   }
   engine.SetSceneLoader(&scenes);
   const std::string first = options.scene.empty() ? scenes.Names().front() : options.scene;
+  // Scenes load their files lazily, so a broken one would only show when first entered: every
+  // file is checked (about a tenth of a second) before play can start. The loading scene waits a
+  // second before it leads on, so there the check runs after its first frame instead of holding
+  // that frame back; a scene chosen to start in plays at once and is checked first.
+  const bool checkInTheWait = first == scenes.Names().front();
+  if (!checkInTheWait && CheckEveryFile() < 0) return 1;
   if (!engine.LoadSceneNow(first) || !eng::Assets::Errors().empty()) return 1;
 
   // -1: no frame limit. A screenshot without --frames is taken after 60 frames.
@@ -139,6 +150,13 @@ int Run(const keepfall::Options& options) {
     if (options.seconds && eng::Time::UnscaledElapsed() >= *options.seconds) break;
     if (!options.screenshot.empty() && eng::Time::FrameCount() + 1 == frames) render.RequestScreenshot(options.screenshot);
     engine.RunFrame();
+    if (checkInTheWait && eng::Time::FrameCount() == 1) {
+      const double firstFrame = MillisecondsSince(launched);
+      const Clock::time_point checkStart = Clock::now();
+      if (CheckEveryFile() < 0) return 1;
+      eng::Log::Info("First frame ", static_cast<int>(firstFrame), " ms after launch; the content check took ",
+                     static_cast<int>(MillisecondsSince(checkStart)), " ms in the loading wait");
+    }
   }
   if (!options.screenshot.empty() && !render.LastScreenshotOk()) {
     eng::Log::Error("No screenshot was written to ", options.screenshot);
@@ -154,6 +172,7 @@ int Run(const keepfall::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto launched = Clock::now();
   std::string error;
   const auto options = keepfall::ParseOptions({argv + 1, argv + argc}, error);
   if (!options) {
@@ -175,5 +194,5 @@ int main(int argc, char** argv) {
     eng::Engine::Instance().Reset();
     return result;
   }
-  return Run(*options);
+  return Run(*options, launched);
 }
