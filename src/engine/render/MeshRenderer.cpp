@@ -35,6 +35,7 @@ std::shared_ptr<Material> MeshRenderer::PlainMaterial(const Color& color) {
   auto m = std::make_shared<Material>();
   m->_color = color;
   m->_transparent = color.a < 1;
+  m->_lightProbes = true;
   cache.emplace(key, m);
   return m;
 }

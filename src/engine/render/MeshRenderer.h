@@ -4,7 +4,7 @@
 //
 // Authored: `_mesh` picks a procedural shape sized by `_size`, `_materials` names material files.
 // Without material files, `_color` gives a plain lit material (shared by every renderer of that
-// colour, so they batch). Code can instead call SetMesh and SetSharedMaterials.
+// colour, so they batch) that the level's light probes light. Code can instead call SetMesh and SetSharedMaterials.
 #pragma once
 
 #include "engine/core/Bounds.h"
@@ -38,7 +38,7 @@ class MeshRenderer final : public Component {
 
   // A shared procedural mesh (built once per shape and size).
   static std::shared_ptr<Mesh> PrimitiveMesh(Primitive shape, const Vec3& size);
-  // A shared plain material of one colour.
+  // A shared plain material of one colour, lit by light probes.
   static std::shared_ptr<Material> PlainMaterial(const Color& color);
 
   const std::shared_ptr<Mesh>& GetMesh() const;
