@@ -72,6 +72,7 @@ void LightProbes::LayOut(const Vec3& origin, float spacing, int countX, int coun
 }
 
 void LightProbes::Clear() {
+  ++_revision;
   _probes.clear();
   _countX = _countZ = 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -46,18 +47,25 @@ class LightProbes {
 
   int Count() const { return static_cast<int>(_probes.size()); }
   Vec3 Position(int index) const;
-  std::vector<SphericalHarmonicsL2>& Probes() { return _probes; }
+  // Writable probes; taking them counts as a change (Revision).
+  std::vector<SphericalHarmonicsL2>& Probes() {
+    ++_revision;
+    return _probes;
+  }
   const std::vector<SphericalHarmonicsL2>& Probes() const { return _probes; }
 
   // The light at `position`, blended from the four probes around it (points outside the grid take
   // its edge). False, with `out` untouched, when no probe is laid out.
   bool Sample(const Vec3& position, SphericalHarmonicsL2& out) const;
+  // Changes with every layout, clearing or write, so that samples can be kept until it changes.
+  uint64_t Revision() const { return _revision; }
 
  private:
   Vec3 _origin{0};
   float _spacing = 1;
   int _countX = 0, _countZ = 0;
   std::vector<SphericalHarmonicsL2> _probes;  // row by row along x
+  uint64_t _revision = 1;
 };
 
 }  // namespace eng

@@ -127,4 +127,15 @@ Bounds MeshRenderer::WorldBounds() const {
   return b;
 }
 
+bool MeshRenderer::ProbeSample(const Vec3& position, SphericalHarmonicsL2& out) const {
+  const LightProbes& probes = LightProbes::Instance();
+  if (_probeRevision != probes.Revision() || _probePosition != position) {
+    _probeFound = probes.Sample(position, _probeSample);
+    _probeRevision = probes.Revision();
+    _probePosition = position;
+  }
+  if (_probeFound) out = _probeSample;
+  return _probeFound;
+}
+
 }  // namespace eng

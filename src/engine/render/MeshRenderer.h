@@ -11,6 +11,7 @@
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
+#include "engine/render/LightProbes.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderList.h"
@@ -63,6 +64,10 @@ class MeshRenderer final : public Component {
   // The mesh bounds in world space (axis-aligned box around the transformed local box).
   Bounds WorldBounds() const;
 
+  // The level's light probes sampled at `position`, kept until the renderer moves or the probes
+  // change (most props never move). False when no probe is laid out.
+  bool ProbeSample(const Vec3& position, SphericalHarmonicsL2& out) const;
+
   void OnEnable() override { RenderList<MeshRenderer>::Instance().Add(this); }
   void OnDisable() override { RenderList<MeshRenderer>::Instance().Remove(this); }
 
@@ -76,6 +81,10 @@ class MeshRenderer final : public Component {
   mutable std::vector<std::shared_ptr<Material>> _shared;
   mutable bool _materialsResolved = false;
   std::vector<bool> _ownCopy;
+  mutable uint64_t _probeRevision = 0;
+  mutable Vec3 _probePosition{0};
+  mutable bool _probeFound = false;
+  mutable SphericalHarmonicsL2 _probeSample;
 };
 
 }  // namespace eng

@@ -91,8 +91,7 @@ void GatherPointLights(RenderQueue& q) {
 }
 
 void GatherMeshes(RenderQueue& q) {
-  const LightProbes& probes = LightProbes::Instance();
-  const bool probesLaidOut = probes.Count() > 0;
+  const bool probesLaidOut = LightProbes::Instance().Count() > 0;
   for (const MeshRenderer* r : MeshRenderer::AllVisible()) {
     const auto& mesh = r->GetMesh();
     if (!mesh || mesh->indices.empty()) continue;
@@ -112,7 +111,7 @@ void GatherMeshes(RenderQueue& q) {
       item.mirrored = mirrored;
       if (probesLaidOut && item.material->_lightProbes) {
         item.probe = static_cast<int32_t>(q.probeLight.size());
-        probes.Sample(Vec3(model[3]), q.probeLight.emplace_back());
+        r->ProbeSample(Vec3(model[3]), q.probeLight.emplace_back());
       }
     }
   }
