@@ -38,8 +38,8 @@ class Material : public Asset {
   int32_t _detail = NoDetail;
   float _detailScale = 2;      // world units one repeat of the pattern covers
   float _detailStrength = 1;   // 0 flat colour, 1 full relief and wear
-  // Lit by the level's light probes instead of ambient and per-pixel lights (small movable
-  // things: characters' parts, props). Plain-colour materials are.
+  // Lit by the level's light probes instead of ambient and per-pixel lights, on meshes no wider
+  // than MeshRenderer::kMaxProbeLitSize (characters' parts, props). Plain-colour materials are.
   bool _lightProbes = false;
   ENG_FIELDS(_color, _texture, _atlasColumns, _atlasRows, _atlasTile, _tiling, _offset, _transparent, _unlit, _detail,
              _detailScale, _detailStrength, _lightProbes)

@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+
 #include "engine/core/Transform.h"
 #include "engine/render/MeshBuilder.h"
 
@@ -130,7 +132,8 @@ Bounds MeshRenderer::WorldBounds() const {
 bool MeshRenderer::ProbeSample(const Vec3& position, SphericalHarmonicsL2& out) const {
   const LightProbes& probes = LightProbes::Instance();
   if (_probeRevision != probes.Revision() || _probePosition != position) {
-    _probeFound = probes.Sample(position, _probeSample);
+    const Vec3 size = WorldBounds().Size();
+    _probeFound = std::max({size.x, size.y, size.z}) <= kMaxProbeLitSize && probes.Sample(position, _probeSample);
     _probeRevision = probes.Revision();
     _probePosition = position;
   }

@@ -110,8 +110,11 @@ void GatherMeshes(RenderQueue& q) {
       item.receiveShadows = r->_receiveShadows;
       item.mirrored = mirrored;
       if (probesLaidOut && item.material->_lightProbes) {
-        item.probe = static_cast<int32_t>(q.probeLight.size());
-        r->ProbeSample(Vec3(model[3]), q.probeLight.emplace_back());
+        SphericalHarmonicsL2& sample = q.probeLight.emplace_back();
+        if (r->ProbeSample(Vec3(model[3]), sample))
+          item.probe = static_cast<int32_t>(q.probeLight.size() - 1);
+        else
+          q.probeLight.pop_back();
       }
     }
   }

@@ -91,13 +91,17 @@ TEST_F(LightProbesTest, TheGridBlendsTheFourProbesAroundAPointAndHoldsItsEdges) 
   EXPECT_EQ(probes.Count(), 0) << "no spacing lays out nothing";
 }
 
-TEST_F(LightProbesTest, PlainMaterialsTakeAProbeSampleAndAuthoredOnesKeepTheLights) {
+TEST_F(LightProbesTest, SmallPlainMeshesTakeAProbeSampleAndTheRestKeepTheLights) {
   LightProbes::Instance().LayOut({0, 1, 0}, 4, 2, 2);
   for (SphericalHarmonicsL2& p : LightProbes::Instance().Probes()) p.AddAmbientLight({1, 0.5f, 0.25f});
 
   auto& prop = Object("Prop", {1, 0, 1}).AddComponent<MeshRenderer>();
   prop._mesh = MeshRenderer::Box;
   prop._color = {0.5f, 0.5f, 0.5f, 1};
+  auto& floor = Object("Floor").AddComponent<MeshRenderer>();
+  floor._mesh = MeshRenderer::Box;
+  floor._size = {12, 0.5f, 12};
+  floor._color = {0.5f, 0.5f, 0.5f, 1};
   auto& wall = Object("Wall").AddComponent<MeshRenderer>();
   wall._mesh = MeshRenderer::Box;
   auto stone = std::make_shared<Material>();
@@ -106,10 +110,10 @@ TEST_F(LightProbesTest, PlainMaterialsTakeAProbeSampleAndAuthoredOnesKeepTheLigh
 
   RenderQueue q;
   RenderSystem::BuildQueue(q);
-  ASSERT_EQ(q.opaque.size(), 2u);
+  ASSERT_EQ(q.opaque.size(), 3u);
   for (const MeshItem& item : q.opaque) {
-    if (item.material.get() == stone.get()) {
-      EXPECT_EQ(item.probe, -1);
+    if (item.material.get() == stone.get() || item.model[3].x == 0) {
+      EXPECT_EQ(item.probe, -1) << "authored materials and meshes as wide as a floor keep the lights";
       continue;
     }
     ASSERT_GE(item.probe, 0);
