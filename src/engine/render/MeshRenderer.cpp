@@ -129,7 +129,7 @@ Bounds MeshRenderer::WorldBounds() const {
   return b;
 }
 
-bool MeshRenderer::ProbeSample(const Vec3& position, SphericalHarmonicsL2& out) const {
+const SphericalHarmonicsL2* MeshRenderer::ProbeSample(const Vec3& position) const {
   const LightProbes& probes = LightProbes::Instance();
   if (_probeRevision != probes.Revision() || _probePosition != position) {
     const Vec3 size = WorldBounds().Size();
@@ -137,8 +137,7 @@ bool MeshRenderer::ProbeSample(const Vec3& position, SphericalHarmonicsL2& out) 
     _probeRevision = probes.Revision();
     _probePosition = position;
   }
-  if (_probeFound) out = _probeSample;
-  return _probeFound;
+  return _probeFound ? &_probeSample : nullptr;
 }
 
 }  // namespace eng

@@ -65,9 +65,10 @@ class MeshRenderer final : public Component {
   Bounds WorldBounds() const;
 
   // The level's light probes sampled at `position`, kept until the renderer moves or the probes
-  // change (most props never move). False when no probe is laid out, or when the mesh is wider
+  // change (most props never move). Null when no probe is laid out, or when the mesh is wider
   // than kMaxProbeLitSize: one sample cannot light a whole floor, which keeps the per-pixel lights.
-  bool ProbeSample(const Vec3& position, SphericalHarmonicsL2& out) const;
+  // The sample is the renderer's own and changes with it.
+  const SphericalHarmonicsL2* ProbeSample(const Vec3& position) const;
   static constexpr float kMaxProbeLitSize = 4;  // world units, the largest side of the bounds
 
   void OnEnable() override { RenderList<MeshRenderer>::Instance().Add(this); }

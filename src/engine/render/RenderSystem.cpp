@@ -110,11 +110,10 @@ void GatherMeshes(RenderQueue& q) {
       item.receiveShadows = r->_receiveShadows;
       item.mirrored = mirrored;
       if (probesLaidOut && item.material->_lightProbes) {
-        SphericalHarmonicsL2& sample = q.probeLight.emplace_back();
-        if (r->ProbeSample(Vec3(model[3]), sample))
-          item.probe = static_cast<int32_t>(q.probeLight.size() - 1);
-        else
-          q.probeLight.pop_back();
+        if (const SphericalHarmonicsL2* sample = r->ProbeSample(Vec3(model[3]))) {
+          item.probe = static_cast<int32_t>(q.probeLight.size());
+          q.probeLight.push_back(*sample);
+        }
       }
     }
   }
