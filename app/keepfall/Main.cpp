@@ -164,6 +164,11 @@ int Run(const keepfall::Options& options) {
   onlineOptions.offline = options.offline;
   keepfall::GameSystems systems(options.headless, onlineOptions);
   eng::RenderSystem& render = systems.render;
+  std::unique_ptr<eng::replay::ReplayRecorder> recorder;
+  if (!options.record.empty()) {
+    recorder = std::make_unique<eng::replay::ReplayRecorder>(input, recording, std::move(recordingStart));
+    systems.online.Http().SetTap(&recorder->Answers());
+  }
   eng::DeepLinks::Instance().SetLaunchUrl(options.deepLink);
   EngineScope scope;
 
@@ -175,11 +180,9 @@ int Run(const keepfall::Options& options) {
   engine.SetSceneLoader(&scenes);
   const std::string first = options.scene.empty() ? scenes.Names().front() : options.scene;
   if (!engine.LoadSceneNow(first) || !eng::Assets::Errors().empty()) return 1;
-  std::unique_ptr<eng::replay::ReplayRecorder> recorder;
-  if (!options.record.empty()) {
-    recordingStart.scene = first;
-    recordingStart.hero = keepfall::SelectedHero();
-    recorder = std::make_unique<eng::replay::ReplayRecorder>(input, recording, std::move(recordingStart));
+  if (recorder) {
+    recorder->Start().scene = first;
+    recorder->Start().hero = keepfall::SelectedHero();
   }
 
   // -1: no frame limit. A screenshot without --frames is taken after 60 frames.

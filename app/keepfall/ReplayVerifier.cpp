@@ -12,6 +12,7 @@
 #include "engine/platform/AchievementsService.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/replay/ContentHash.h"
+#include "engine/replay/HttpReplyLog.h"
 #include "engine/replay/ReplayPlayback.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
@@ -101,9 +102,13 @@ ReplayVerdict Play(const ReplayFile& replay, const ReplayBudget& budget, const R
   eng::replay::ReplayPlayback playback(replay, clock, view.pace);
   input.AddSource(&playback);
   if (!eng::Layers::Load()) return Refused("the layer table of the content cannot be read");
+  // The recorded answers stand in for the network: no backend is started, nothing is sent.
   OnlineOptions online;
   online.offline = replay.offline;
+  online.backendUrl = "http://127.0.0.1:9";
   GameSystems systems(view.renderer == nullptr, online);
+  eng::replay::HttpReplyLog answers(replay.answers);
+  systems.online.Http().SetTap(&answers);
   eng::ContentScenes scenes;
   WorldScope scope;
   if (!scenes.LoadIndex()) return Refused("the content has no scene list");

@@ -14,6 +14,10 @@ namespace {
 constexpr std::string_view kMagic = "KFRP";
 constexpr size_t kHeaderBytes = 4 + 2 + 4 + 4 + 4;
 constexpr size_t kMaxFieldBytes = 64;
+constexpr size_t kMaxAnswers = 100000;
+constexpr size_t kMaxAnswerBody = 1u << 20;
+constexpr size_t kMaxHeaders = 64;
+constexpr size_t kMaxHeaderBytes = 4096;
 
 uint32_t Checksum(std::string_view bytes) {
   return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
@@ -43,9 +47,55 @@ std::string Body(const ReplayFile& r) {
   }
   w.Varint(static_cast<uint64_t>(r.frames));
   w.Bytes(r.inputLog);
+  w.Varint(r.answers.size());
+  for (const RecordedAnswer& a : r.answers) {
+    w.Varint(static_cast<uint64_t>(a.frame));
+    w.Signed(a.sent);
+    w.Signed(a.status);
+    w.U8(a.timedOut ? 1 : 0);
+    w.Bytes(a.body);
+    w.Bytes(a.error);
+    w.Varint(a.headers.size());
+    for (const auto& [name, value] : a.headers) {
+      w.Bytes(name);
+      w.Bytes(value);
+    }
+  }
   w.U64(r.stateHash);
   w.Signed(r.score);
   return std::move(w.Out());
+}
+
+// The answers, in delivery order: frames never go back and lie within the run.
+std::string ReadAnswers(ByteReader& in, ReplayFile& r) {
+  const uint64_t count = in.Varint();
+  if (count > kMaxAnswers) return "it holds too many network answers";
+  r.answers.clear();
+  int64_t lastFrame = 0;
+  for (uint64_t i = 0; i < count && !in.Failed(); ++i) {
+    RecordedAnswer a;
+    const uint64_t frame = in.Varint();
+    a.sent = in.Signed();
+    const int64_t status = in.Signed();
+    const uint8_t timedOut = in.U8();
+    a.body = in.Bytes(kMaxAnswerBody);
+    a.error = in.Bytes(kMaxHeaderBytes);
+    const uint64_t headers = in.Varint();
+    if (in.Failed()) break;
+    if (frame > static_cast<uint64_t>(r.frames) || static_cast<int64_t>(frame) < lastFrame || a.sent < -1 ||
+        a.sent > static_cast<int64_t>(kMaxAnswers) || status < 0 || status > 999 || timedOut > 1 || headers > kMaxHeaders)
+      return "network answer " + std::to_string(i) + " is malformed";
+    a.frame = lastFrame = static_cast<int64_t>(frame);
+    a.status = static_cast<int32_t>(status);
+    a.timedOut = timedOut == 1;
+    for (uint64_t h = 0; h < headers && !in.Failed(); ++h) {
+      std::string name = in.Bytes(kMaxHeaderBytes);
+      std::string value = in.Bytes(kMaxHeaderBytes);
+      a.headers.emplace_back(std::move(name), std::move(value));
+    }
+    r.answers.push_back(std::move(a));
+  }
+  return in.Failed() ? "the body is cut short" : "";
 }
 
 std::string ReadBody(std::string_view body, const ReplayLimits& limits, ReplayFile& r) {
@@ -75,6 +125,8 @@ std::string ReadBody(std::string_view body, const ReplayLimits& limits, ReplayFi
     return "it has " + std::to_string(frames) + " frames, over the limit of " + std::to_string(limits.maxFrames);
   r.frames = static_cast<int64_t>(frames);
   r.inputLog = in.Bytes(body.size());
+  const std::string answers = ReadAnswers(in, r);
+  if (!answers.empty()) return answers;
   r.stateHash = in.U64();
   r.score = in.Signed();
   if (in.Failed()) return "the body is cut short";

@@ -11,6 +11,7 @@
 //   data files         the game's files in the data directory at the start (settings, the save,
 //                      achievements): a run starts from the player's progress
 //   input log          the frame times and input of every frame (InputLog)
+//   answers            what the network answered, in the frame the game received it (HttpReplyLog)
 //   state hash, score  at the end: the world's StateHash after the last frame, the run's score
 //
 // On disk: "KFRP", the version (u16), the compressed and the uncompressed body length and the
@@ -33,6 +34,17 @@ struct ReplayLimits {
   int64_t maxFrames = 60 * 60 * 60;  // an hour at 60 frames a second
 };
 
+// One answer the game received: to request `sent` (in order of sending), or a deferred one (-1).
+struct RecordedAnswer {
+  int64_t frame = 0;
+  int64_t sent = -1;
+  int32_t status = 0;
+  bool timedOut = false;
+  std::string body;
+  std::string error;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
 struct ReplayFile {
   static constexpr uint16_t kFormatVersion = 1;
   // Data files: a plain name in the data directory (DataDirectory::IsSafeName) and its bytes.
@@ -49,6 +61,7 @@ struct ReplayFile {
   std::vector<std::pair<std::string, std::string>> dataFiles;
   int64_t frames = 0;
   std::string inputLog;
+  std::vector<RecordedAnswer> answers;  // in the order they were delivered
   uint64_t stateHash = 0;
   int64_t score = 0;
 };

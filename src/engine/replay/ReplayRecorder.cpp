@@ -14,6 +14,7 @@ void ReplayRecorder::Sampled(const RawInput& input) { _log.Append(_clock.LastSte
 std::string ReplayRecorder::Finish(uint64_t stateHash, int64_t score) {
   _file.frames = _log.Frames();
   _file.inputLog = _log.Bytes();
+  _file.answers = _answers.Answers();
   _file.stateHash = stateHash;
   _file.score = score;
   return EncodeReplay(_file);
