@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/input/ScriptedInputSource.h"
 
 #include <cstdint>
@@ -64,6 +65,9 @@ class Autoplay final : public eng::EngineSystem {
 
   eng::InputSystem& _input;
   eng::ScriptedInputSource _source;
+  // The bot's own choices: drawn from the shared cosmetic stream they would move the camera's
+  // shake, and a replay (which plays the bot's input without the bot) would end elsewhere.
+  eng::RandomStream _random;
   GameManager* _manager = nullptr;
   uint64_t _killToken = 0;
 
