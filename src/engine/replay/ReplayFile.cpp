@@ -175,7 +175,8 @@ bool DecodeReplay(std::string_view bytes, const ReplayLimits& limits, ReplayFile
     return false;
   }
   ByteReader header(bytes.substr(4, kHeaderBytes - 4));
-  const uint16_t version = static_cast<uint16_t>(header.U8() | header.U8() << 8);
+  const uint8_t versionLow = header.U8();
+  const uint16_t version = static_cast<uint16_t>(versionLow | header.U8() << 8);
   const uint32_t packedSize = header.U32(), bodySize = header.U32(), checksum = header.U32();
   if (version != ReplayFile::kFormatVersion) {
     reason = "it has format version " + std::to_string(version) + "; this build reads version " +
