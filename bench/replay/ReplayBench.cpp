@@ -34,13 +34,14 @@ using eng::replay::ReplayFile;
 constexpr int kFramesPerMinute = 60 * 60;
 
 ReplayFile MinuteInTheDungeon() {
-  ReplayFile r{.contentHash = eng::replay::ContentHash(eng::Assets::Root()),
-               .seed = 7,
-               .scene = "game",
-               .hero = "0",  // a fresh save's hero
-               .screenWidth = 540,
-               .screenHeight = 960,
-               .offline = true};
+  ReplayFile r;
+  r.contentHash = eng::replay::ContentHash(eng::Assets::Root());
+  r.seed = 7;
+  r.scene = "game";
+  r.hero = std::to_string(0);  // a fresh save's hero, by its index
+  r.screenWidth = 540;
+  r.screenHeight = 960;
+  r.offline = true;
   eng::replay::InputLogWriter log;
   eng::RawInput input;
   for (int frame = 0; frame < kFramesPerMinute; ++frame) {
