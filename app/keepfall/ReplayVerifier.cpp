@@ -153,10 +153,13 @@ ReplayVerdict VerifyReplay(std::string_view bytes, const ReplayBudget& budget, c
   ReplayFile replay;
   std::string reason;
   if (!eng::replay::DecodeReplay(bytes, budget.limits, replay, reason)) return Refused(reason);
+  static bool played = false;
+  if (played) return Refused("this process has played a replay already; check each in a fresh process");
   const uint64_t content = eng::replay::ContentHash(eng::Assets::Root());
   if (replay.contentHash != content)
     return Refused("it was made with other content (hash " + Hex(replay.contentHash) + "; this game's is " + Hex(content) + ")");
 
+  played = true;
   ReplayVerdict verdict = Play(replay, budget, view);
   if (!verdict.reason.empty()) return verdict;
   if (verdict.frames != replay.frames) {

@@ -9,8 +9,10 @@
 // or made with other content; otherwise the game runs headless from the recorded start (seed,
 // scene, screen, the data directory's files in a temporary folder) with the recorded input,
 // under a CPU budget, and its final state hash and score are compared with the file's.
-// It uses the process-wide engine, content root and data directory (restored afterwards), so one
-// verification runs at a time per process; run several in worker processes.
+// It uses the process-wide engine, content root and data directory, and a game run leaves
+// process-wide state behind (a second run in one process does not repeat the first bit for bit),
+// so a process verifies one replay: a second call is refused. Check several in worker processes,
+// which is also where hard CPU and memory limits (setrlimit) belong.
 #pragma once
 
 #include "engine/replay/ReplayFile.h"
