@@ -4,8 +4,8 @@
 #include "GameSystems.h"
 #include "GameTypes.h"
 #include "Options.h"
-#include "ReplayVerifier.h"
 #include "WindowEvents.h"
+#include "verify/ReplayVerifier.h"
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentCheck.h"

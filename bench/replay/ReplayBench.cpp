@@ -8,7 +8,7 @@
 // for bit), which is why the backend's workers check one replay per process. The time shown is
 // the child's CPU time (user and system).
 #include "GameTypes.h"
-#include "ReplayVerifier.h"
+#include "verify/ReplayVerifier.h"
 
 #include "engine/assets/Asset.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "ReplayVerifier.h"
+#include "verify/ReplayVerifier.h"
 
 #include "GameSystems.h"
 
