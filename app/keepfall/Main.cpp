@@ -72,13 +72,15 @@ struct EngineScope {
   }
 };
 
-std::unique_ptr<eng::Window> OpenWindow(int width, int height, bool hidden) {
+// `fixedSize`: recorded and replayed runs keep their size, since the UI lays out by it.
+std::unique_ptr<eng::Window> OpenWindow(int width, int height, bool hidden, bool fixedSize) {
   std::string error;
   eng::Window::Options windowOptions;
   windowOptions.title = "Keepfall";
   windowOptions.width = width;
   windowOptions.height = height;
   windowOptions.hidden = hidden;
+  windowOptions.resizable = !fixedSize;
   std::unique_ptr<eng::Window> window = eng::Window::Open(windowOptions, error);
   if (!window) eng::Log::Error(error);
   return window;
@@ -137,7 +139,7 @@ int Run(const keepfall::Options& options) {
   if (options.headless) {
     renderer = std::make_unique<eng::NullRenderer>(options.windowWidth, options.windowHeight);
   } else {
-    window = OpenWindow(options.windowWidth, options.windowHeight, !options.screenshot.empty());
+    window = OpenWindow(options.windowWidth, options.windowHeight, !options.screenshot.empty(), !options.record.empty());
     if (!window) return 1;
     renderer = eng::GLRenderer::Create(*window);
     if (!renderer) return 1;
@@ -206,6 +208,7 @@ int Run(const keepfall::Options& options) {
 }
 
 // --replay: plays the file headless, or in a window of the recorded size at the recorded speed.
+// Closing the window ends the replay early, which then cannot match.
 int Replay(const keepfall::Options& options) {
   if (CheckEveryFile() < 0) return 1;
   if (!eng::DataDirectory::SetCurrent(eng::DataDirectory::Resolve(options.dataDir))) return 1;
@@ -228,7 +231,7 @@ int Replay(const keepfall::Options& options) {
   eng::replay::ReplayFile header;
   std::string reason;
   if (!options.headless && eng::replay::DecodeReplay(bytes, limits, header, reason)) {
-    window = OpenWindow(header.screenWidth, header.screenHeight, false);
+    window = OpenWindow(header.screenWidth, header.screenHeight, false, true);
     if (!window) return 1;
     renderer = eng::GLRenderer::Create(*window);
     if (!renderer) return 1;

@@ -14,7 +14,7 @@ bool ReplayPlayback::Advance() {
   double step = 0;
   std::string error;
   if (!_log.Next(step, _input, error)) {
-    // DecodeReplay read the same log: a failure here means the file changed under us.
+    // DecodeReplay checked this very log before the playback began: this is a fault of ours.
     Log::Error("Replay frame ", _played, " cannot be read: ", error);
     return false;
   }
