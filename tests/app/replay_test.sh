@@ -82,6 +82,13 @@ version.kfr|format version 9; this build reads version 1
 missing.kfr|cannot be read
 CASES
 
+# The save it starts from may only put the game's own files in the replay's data directory.
+repack "$work/again.kfr" "$work/stowaway.kfr" "body.replace(b'preferences.kv', b'authorized.key')"
+replay "$work/stowaway.kfr"
+[[ $rc -eq 1 ]] || fail "a replay with a foreign data file exited $rc"
+grep -q '^replay: refused: it holds a data file the game does not keep ("authorized.key")$' "$work/out" ||
+  fail "foreign data file: $(cat "$work/out")"
+
 # Other content: one byte of one file changed.
 cp -r "$content" "$work/content"
 echo " " >>"$work/content/setup.json"

@@ -20,6 +20,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -155,6 +156,9 @@ ReplayVerdict VerifyReplay(std::string_view bytes, const ReplayBudget& budget, c
   if (!eng::replay::DecodeReplay(bytes, budget.limits, replay, reason)) return Refused(reason);
   static bool played = false;
   if (played) return Refused("this process has played a replay already; check each in a fresh process");
+  for (const auto& [name, bytes] : replay.dataFiles)
+    if (std::find(ReplayDataFiles().begin(), ReplayDataFiles().end(), name) == ReplayDataFiles().end())
+      return Refused("it holds a data file the game does not keep (\"" + name + "\")");
   const uint64_t content = eng::replay::ContentHash(eng::Assets::Root());
   if (replay.contentHash != content)
     return Refused("it was made with other content (hash " + Hex(replay.contentHash) + "; this game's is " + Hex(content) + ")");
