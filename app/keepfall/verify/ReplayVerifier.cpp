@@ -91,6 +91,7 @@ ReplayVerdict Refused(std::string reason) {
 ReplayVerdict Play(const ReplayFile& replay, const ReplayBudget& budget, const ReplayView& view) {
   ReplayDataDir data(replay);
   if (!data.Ready()) return Refused("no temporary data directory could be made");
+  if (!eng::Layers::Load()) return Refused("the layer table of the content cannot be read");
   eng::Engine& engine = eng::Engine::Instance();
   eng::Random::Seed(replay.seed);
   eng::SimulatedClock clock;
@@ -102,7 +103,6 @@ ReplayVerdict Play(const ReplayFile& replay, const ReplayBudget& budget, const R
   engine.AddSystem(&input);
   eng::replay::ReplayPlayback playback(replay, clock, view.pace);
   input.AddSource(&playback);
-  if (!eng::Layers::Load()) return Refused("the layer table of the content cannot be read");
   // The recorded answers stand in for the network: no backend is started, nothing is sent.
   OnlineOptions online;
   online.offline = replay.offline;
@@ -123,7 +123,9 @@ ReplayVerdict Play(const ReplayFile& replay, const ReplayBudget& budget, const R
   while (!engine.QuitRequested() && playback.Advance()) {
     engine.RunFrame();
     if (CpuSeconds() - cpuStart > budget.cpuSeconds) {
-      verdict.reason = "refused: over the CPU budget of " + std::to_string(budget.cpuSeconds) + " s at frame " +
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", budget.cpuSeconds);
+      verdict.reason = "refused: over the CPU budget of " + std::string(seconds) + " s at frame " +
                        std::to_string(playback.FramesPlayed());
       verdict.frames = playback.FramesPlayed();
       return verdict;

@@ -42,7 +42,7 @@ TEST(ReplayVerifierTest, AReplayOverItsCpuBudgetIsStoppedAndASecondIsRefused) {
   budget.cpuSeconds = 0.5;
   const ReplayVerdict stopped = VerifyReplay(bytes, budget);
   EXPECT_FALSE(stopped.ok);
-  EXPECT_NE(stopped.reason.find("refused: over the CPU budget of 0.5"), std::string::npos) << stopped.reason;
+  EXPECT_NE(stopped.reason.find("refused: over the CPU budget of 0.5 s at frame "), std::string::npos) << stopped.reason;
   EXPECT_GT(stopped.frames, 0);
   EXPECT_LT(stopped.frames, replay.frames);
 
