@@ -248,7 +248,7 @@ void Autoplay::FrameStart() {
       _source.TapButton("Fire1");
     } else if (_skillTimer <= 0) {
       _skillTimer = kSkillPeriod;
-      _source.TapButton(eng::Random::Cosmetic().Range(0, 2) == 0 ? "Fire2" : "Fire3");
+      _source.TapButton(_random.Range(0, 2) == 0 ? "Fire2" : "Fire3");
     }
     return;
   }
@@ -310,7 +310,7 @@ void Autoplay::Think(Character& hero) {
     _stuckCount = 0;
     _path.clear();
   } else {
-    const float angle = eng::Random::Cosmetic().Range(0.0f, 6.2831853f);
+    const float angle = _random.Range(0.0f, 6.2831853f);
     _sideStep = eng::Vec2(std::cos(angle), std::sin(angle));
     _sideStepTimer = 0.6f;
   }

@@ -15,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/input/ScriptedInputSource.h"
 
@@ -72,6 +73,9 @@ class Autoplay final : public eng::EngineSystem {
 
   eng::InputSystem& _input;
   eng::ScriptedInputSource _source;
+  // The bot's own choices: drawn from the shared cosmetic stream they would move the camera's
+  // shake, and a replay (which plays the bot's input without the bot) would end elsewhere.
+  eng::RandomStream _random;
   GameManager* _manager = nullptr;
   uint64_t _killToken = 0;
 
