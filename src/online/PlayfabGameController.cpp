@@ -456,7 +456,8 @@ void PlayfabGameController::subtractKeltoForTournament(int32_t amount, const std
         // The balances are the backend's: no local adjustment, only a refresh.
         self->GetPoint();
         if (WalletWithdraw* wallet = WalletWithdraw::Instance()) wallet->GetKelto();
-        if (!reply.success) self->ShowNotice(reply.data);
+        if (reply.success) self->onTournamentFeePaid.Invoke();
+        else self->ShowNotice(reply.data);
         if (self->onFeeAnswered) self->onFeeAnswered(reply.success, reply.data);
       },
       [](const BackendError&) {});

@@ -9,6 +9,7 @@
 // through OnlineServices::Instance(); without it they are logged as errors and not made.
 #pragma once
 
+#include "engine/assets/Actions.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
@@ -87,6 +88,9 @@ class PlayfabGameController final : public eng::Component {
   eng::ObjectRef<eng::Text> entryRewardText;
   eng::ObjectRef<eng::Text> winningPrizeText;
   eng::ObjectRef<eng::SceneObject> go_leaderboard;
+  // Authored calls run once a tournament fee is paid and the balances refreshed (the offer
+  // swaps its Pay button for Play).
+  eng::ActionList onTournamentFeePaid;
   // The satoshi cash-out and the Kelto withdrawal form.
   int32_t satoshiToDetuct = 0;         // the last cash-out request
   int32_t currentSatoshi = 0;
@@ -97,7 +101,7 @@ class PlayfabGameController final : public eng::Component {
              ShowTournamentPanel, tournamentType, loding_canva, loadingPanel, NoticeMsg, ErrorMsg, UserNamePanel, UserNameField,
              UserNoticeText, TournamentPanel, WithdrawPanel, SharePanel, LuckyWheelPanel, EarnSatPanel, ConversionPanel,
              noticeCloseButton, userNameOkButton, lowBalanceText, entryFeeText, entryRewardText, winningPrizeText, go_leaderboard,
-             satoshiToDetuct, currentSatoshi, FullFillBarPayment, addressInputText, amountInputText)
+             onTournamentFeePaid, satoshiToDetuct, currentSatoshi, FullFillBarPayment, addressInputText, amountInputText)
 
   // The leaderboard statistic of a tournament ("" for a value outside the three), its entry fee
   // in Kelto, and the type of a tournament name (none for another name).

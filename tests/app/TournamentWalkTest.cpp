@@ -1,0 +1,275 @@
+// The shipped game played from its first scene as a person plays it: pointer presses at the
+// on-screen middle of the real buttons (through the UI raycaster), typed text into the real
+// fields, and the in-process backend on 127.0.0.1. The backend's own configuration grants the
+// entry fee (its daily login credit), and the content copy shortens the tournament clock, so
+// nothing here reaches past what a player or an operator has.
+#include "GameTypes.h"
+#include "backend/Clock.h"
+#include "core/GameManager.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/ContentScenes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/DeviceId.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/TaggedFile.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIScreen.h"
+#include "engine/ui/UISystem.h"
+#include "online/LeaderboardPlayerContainer.h"
+#include "online/OnlineServices.h"
+#include "support/EngineFixture.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kKeltoMicro = 1'000'000;
+constexpr int kTournamentSeconds = 20;  // the shipped clock is 120 s; the content copy says 20
+
+class TournamentWalkTest : public eng::test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(_dir.MakeCurrent());
+    eng::DeviceId::ForgetCache();
+    eng::TaggedFile::ForgetCache();
+    GameManager::ForgetPlayerData();
+    CopyContent();
+    _previousRoot = eng::Assets::Root();
+    eng::Assets::Clear();
+    eng::Assets::SetRoot(_content.string());
+    keepfall::RegisterGameTypes();
+    ASSERT_TRUE(eng::Layers::Load());
+    // The headless game's screen: a phone held upright.
+    eng::Renderer::SetCurrent(&_renderer);
+    eng::UIScreen::SetSize({540, 960});
+    eng::UIScreen::ClearSafeArea();
+    _input.AddSource(&_script);
+    engine().AddSystem(&_input);
+    engine().AddSystem(&_physics);
+    engine().AddSystem(&_navigation);
+    engine().AddSystem(&_ui);
+    engine().AddSystem(&_audio);
+    ASSERT_TRUE(_scenes.LoadIndex());
+    engine().SetSceneLoader(&_scenes);
+  }
+
+  void TearDown() override {
+    EngineTest::TearDown();
+    _online.reset();
+    eng::UIScreen::SetSize({0, 0});
+    eng::Renderer::SetCurrent(nullptr);
+    GameManager::ForgetPlayerData();
+    eng::Assets::Clear();
+    eng::Assets::SetRoot(_previousRoot);
+    eng::KeyValueStore::Instance().Save();
+    eng::TaggedFile::ForgetCache();
+    eng::DeviceId::ForgetCache();
+    std::filesystem::remove_all(_content);
+  }
+
+  // The shipped content with the tournament clock shortened, as an operator would configure it.
+  void CopyContent() {
+    _content = _dir / "content";
+    std::filesystem::copy(KF_SOURCE_DIR "/content", _content, std::filesystem::copy_options::recursive);
+    const auto clock = _content / "templates/online/tournament_clock.json";
+    std::ifstream in(clock);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::string key = "\"type\": \"Time_Manager\",";
+    const size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + key.size(), " \"timeIsRemaining\": " + std::to_string(kTournamentSeconds) + ",");
+    std::ofstream(clock) << text;
+  }
+
+  // The online services with the in-process backend: its login credit is the Kelto the walk
+  // enrols with.
+  void StartServices(int64_t loginCreditMicro) {
+    OnlineOptions options;
+    options.tuneLocalServer = [this, loginCreditMicro](kfb::ServerOptions& o) {
+      o.economy.loginCreditMicro = loginCreditMicro;
+      if (_clock) o.clock = _clock;
+    };
+    _online = std::make_unique<OnlineServices>(options);
+    engine().AddSystem(_online.get());
+  }
+
+  void Frame() {
+    if (_online) _online->Http().WaitForCompletion(0.005);
+    engine().RunFrame();
+  }
+  // Frames until `done` holds; false after `gameSeconds` of frames and ten seconds of waiting.
+  bool RunUntil(const std::function<bool()>& done, double gameSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const double until = eng::Time::Elapsed() + gameSeconds;
+    while (!done()) {
+      if (eng::Time::Elapsed() > until && std::chrono::steady_clock::now() > deadline) return false;
+      Frame();
+    }
+    return true;
+  }
+
+  // "Root/Child/..." (each step a direct child) in the active or the persistent scene; null
+  // when absent.
+  eng::SceneObject* Find(const std::string& path) const {
+    std::vector<std::string> names;
+    for (size_t from = 0, to = 0; to != std::string::npos; from = to + 1) {
+      to = path.find('/', from);
+      names.push_back(path.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    }
+    for (eng::Scene* where : {&eng::Engine::Instance().ActiveScene(), &eng::Engine::Instance().PersistentScene()})
+      for (eng::Transform* root : where->Roots()) {
+        if (root->Owner().Name() != names.front()) continue;
+        eng::Transform* at = root;
+        for (size_t i = 1; at && i < names.size(); ++i) {
+          eng::Transform* next = nullptr;
+          for (eng::Transform* c : at->Children())
+            if (!next && c->Owner().Name() == names[i]) next = c;
+          at = next;
+        }
+        if (at) return &at->Owner();
+      }
+    return nullptr;
+  }
+  bool Shown(const std::string& path) const {
+    const eng::SceneObject* o = Find(path);
+    return o && o->ActiveInHierarchy();
+  }
+  std::string TextOf(const std::string& path) const {
+    const eng::SceneObject* o = Find(path);
+    const eng::Text* text = o ? o->GetComponent<eng::Text>() : nullptr;
+    return text ? text->GetText() : std::string("<no text at " + path + ">");
+  }
+
+  // A press and release at the middle of the object, as a finger on the screen gives it.
+  void Tap(const std::string& path) {
+    // A person looks at a new screen for a moment and waits for the busy overlay to go.
+    for (int i = 0; i < 20; ++i) Frame();
+    ASSERT_TRUE(RunUntil([&] { return !Shown("OnlineMenu/Busy"); }, 10)) << "the busy overlay stays up";
+    eng::SceneObject* o = Find(path);
+    ASSERT_TRUE(o && o->ActiveInHierarchy()) << path << " is not on screen";
+    _ui.Layout();
+    eng::Vec3 c[4];
+    o->GetComponent<eng::RectTransform>()->GetWorldCorners(c);
+    _script.SetMousePosition({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+    _script.PressMouse();
+    Frame();
+    _script.ReleaseMouse();
+    Frame();
+  }
+
+  eng::test::TempDataDir _dir{"kf-walk"};
+  std::filesystem::path _content;
+  std::string _previousRoot;
+  eng::NullRenderer _renderer{540, 960};
+  eng::InputSystem _input;
+  eng::ScriptedInputSource _script;
+  eng::PhysicsSystem _physics;
+  eng::NavigationSystem _navigation;
+  eng::UISystem _ui;
+  eng::AudioSystem _audio{true};
+  eng::ContentScenes _scenes;
+  std::shared_ptr<kfb::ManualClock> _clock;
+  std::unique_ptr<OnlineServices> _online;
+};
+
+// One step of a walk: what the player does, then what must be on screen before the next step.
+struct Step {
+  enum Act { Wait, Tap, Type };
+  const char* what;
+  Act act;
+  std::string target;       // the object tapped, or the text typed
+  std::string shows;        // shown once the step is done ("!path": hidden; "<player>": the player's id)
+  double gameSeconds = 10;  // how long the game may take to get there
+};
+
+TEST_F(TournamentWalkTest, ANewPlayerPaysPlaysTheTournamentToItsEndAndFindsTheirScoreInTheStandings) {
+  StartServices(12 * kKeltoMicro);
+  eng::LogCapture log;
+  ASSERT_TRUE(engine().LoadSceneNow(_scenes.Names().front()));
+  ASSERT_TRUE(eng::Assets::Errors().empty()) << eng::Assets::Errors().front();
+
+  const std::string tour = "OnlineMenu/Tournament/";
+  const std::vector<Step> walk = {
+      {"the first start signs in and asks for a name", Step::Wait, "", "OnlineMenu/NameForm", 30},
+      {"the name field takes the pointer", Step::Tap, "OnlineMenu/NameForm/NameField", "OnlineMenu/NameForm"},
+      {"the player types a name", Step::Type, "Brenna", "OnlineMenu/NameForm"},
+      {"and confirms it", Step::Tap, "OnlineMenu/NameForm/Ok", "!OnlineMenu/NameForm"},
+      {"the sign-in view is gone", Step::Wait, "", "!OnlineMenu/Loading"},
+      {"12 Kelto: the tournament button offers the entry", Step::Tap, "Menu/Screen/Tournament", tour + "Offer"},
+      {"paying the fee swaps Pay for Play", Step::Tap, tour + "Offer/Pay", tour + "Offer/Play"},
+      {"Play starts the tournament run with its clock", Step::Tap, tour + "Offer/Play", "TournamentClock/TimerPanel"},
+      {"the offer is not left over the run", Step::Wait, "", "!" + tour + "Offer"},
+      {"the run ends by the clock with the summary", Step::Wait, "", "TournamentClock/Summary/Content", kTournamentSeconds + 5.0},
+      {"the summary leads home", Step::Tap, "TournamentClock/Summary/Content/Home", "Menu/Screen", 10},
+      {"enrolled: the tournament button shows the standings", Step::Tap, "Menu/Screen/Tournament", tour + "Standings"},
+      {"the list shows the player's row", Step::Wait, "", tour + "Standings/List/<player>"},
+  };
+  for (size_t i = 0; i < walk.size(); ++i) {
+    const Step& step = walk[i];
+    SCOPED_TRACE(std::to_string(i) + ": " + step.what);
+    if (step.act == Step::Tap) Tap(step.target);
+    if (step.act == Step::Type) {
+      _script.TypeText(step.target);
+      Frame();
+    }
+    const bool hidden = step.shows.front() == '!';
+    std::string path = hidden ? step.shows.substr(1) : step.shows;
+    if (const size_t at = path.find("<player>"); at != std::string::npos) path.replace(at, 8, _online->Client().PlayFabId());
+    ASSERT_TRUE(RunUntil([&] { return Shown(path) != hidden; }, step.gameSeconds))
+        << path << (hidden ? " still shown" : " not shown") << " in scene " << eng::Engine::Instance().ActiveScene().Name();
+
+    if (step.target == tour + "Offer/Play") {
+      // In the run: no pause button and no health bars (the hero cannot be hurt), the clock full.
+      EXPECT_EQ(eng::Engine::Instance().ActiveScene().Name(), "game");
+      EXPECT_FALSE(Shown("HUD/Safe/PauseButton"));
+      EXPECT_FALSE(Shown("HUD/Safe/HealthBars"));
+      EXPECT_EQ(TextOf("TournamentClock/TimerPanel/Time"), "00:20");
+    }
+  }
+
+  // The posted score is the player's row, named after their id, with their name.
+  const int32_t score = eng::KeyValueStore::Instance().GetInt("Score", -1);
+  EXPECT_GT(score, 0);
+  EXPECT_TRUE(RunUntil([&] { return TextOf(tour + "Standings/MyRank") == "1."; }, 10)) << "the player's own rank";
+  EXPECT_EQ(TextOf(tour + "Standings/MyScore"), std::to_string(score));
+  const eng::SceneObject* row = Find(tour + "Standings/List/" + _online->Client().PlayFabId());
+  ASSERT_NE(row, nullptr) << "no standings row for the player";
+  const auto* ui = row->GetComponent<LeaderboardPlayerContainer>();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(ui->rank(), "1");
+  EXPECT_EQ(ui->userName(), "Brenna");
+  EXPECT_EQ(ui->score(), std::to_string(score));
+  EXPECT_TRUE(log.Contains("Score posted to leaderboard: PlayerScore"));
+  EXPECT_FALSE(log.Contains("Failed to post score")) << "the paid entry lets the score in";
+
+  // The standings' own Play button starts another tournament run.
+  Tap(tour + "Standings/Play");
+  ASSERT_TRUE(RunUntil([&] { return Shown("TournamentClock/TimerPanel"); }, 10));
+  EXPECT_FALSE(Shown(tour + "Standings"));
+  EXPECT_EQ(log.CountAt(eng::LogLevel::Error), 0);
+}
+
+}  // namespace
