@@ -362,6 +362,7 @@ void PlayfabGameController::SetActive(const eng::ObjectRef<eng::SceneObject>& ob
 }
 
 void PlayfabGameController::OpenWithdrawPanel() { SetActive(WithdrawPanel, true); }
+void PlayfabGameController::OpenWalletPanel() { SetActive(WalletPanel, true); }
 void PlayfabGameController::OpenSharePanel() { SetActive(SharePanel, true); }
 void PlayfabGameController::OpenLuckyWheelPanel() { SetActive(LuckyWheelPanel, true); }
 void PlayfabGameController::OpenConversionPanel() { SetActive(ConversionPanel, true); }

@@ -74,6 +74,7 @@ class PlayfabGameController final : public eng::Component {
   eng::ObjectRef<eng::Text> UserNoticeText;
   eng::ObjectRef<eng::SceneObject> TournamentPanel;
   eng::ObjectRef<eng::SceneObject> WithdrawPanel;
+  eng::ObjectRef<eng::SceneObject> WalletPanel;    // the Kelto wallet screen
   eng::ObjectRef<eng::SceneObject> SharePanel;
   eng::ObjectRef<eng::SceneObject> LuckyWheelPanel;
   eng::ObjectRef<eng::SceneObject> EarnSatPanel;
@@ -99,7 +100,7 @@ class PlayfabGameController final : public eng::Component {
   eng::ObjectRef<eng::InputField> amountInputText;
   ENG_FIELDS(titleId, info, Totalsats, satsRedeemed, satsRedeemedValue, totalSatoshiRedeemed, WannaUseLeaderboard,
              ShowTournamentPanel, tournamentType, loding_canva, loadingPanel, NoticeMsg, ErrorMsg, UserNamePanel, UserNameField,
-             UserNoticeText, TournamentPanel, WithdrawPanel, SharePanel, LuckyWheelPanel, EarnSatPanel, ConversionPanel,
+             UserNoticeText, TournamentPanel, WithdrawPanel, WalletPanel, SharePanel, LuckyWheelPanel, EarnSatPanel, ConversionPanel,
              noticeCloseButton, userNameOkButton, lowBalanceText, entryFeeText, entryRewardText, winningPrizeText, go_leaderboard,
              onTournamentFeePaid, satoshiToDetuct, currentSatoshi, FullFillBarPayment, addressInputText, amountInputText)
 
@@ -126,6 +127,7 @@ class PlayfabGameController final : public eng::Component {
   void SetName();
   void SetPlayerDisplayName(const std::string& displayName);
   void OpenWithdrawPanel();
+  void OpenWalletPanel();
   void OpenSharePanel();
   void OpenLuckyWheelPanel();
   void OpenConversionPanel();

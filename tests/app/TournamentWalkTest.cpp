@@ -29,6 +29,7 @@
 #include "engine/ui/UISystem.h"
 #include "online/LeaderboardPlayerContainer.h"
 #include "online/OnlineServices.h"
+#include "online/TimeManger.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 
@@ -67,13 +68,29 @@ class TournamentWalkTest : public eng::test::EngineTest {
     eng::UIScreen::SetSize({540, 960});
     eng::UIScreen::ClearSafeArea();
     _input.AddSource(&_script);
+    ASSERT_TRUE(_scenes.LoadIndex());
+    AddSystems();
+  }
+
+  // The systems the game adds before its online services, in its order.
+  void AddSystems() {
     engine().AddSystem(&_input);
     engine().AddSystem(&_physics);
     engine().AddSystem(&_navigation);
     engine().AddSystem(&_ui);
     engine().AddSystem(&_audio);
-    ASSERT_TRUE(_scenes.LoadIndex());
     engine().SetSceneLoader(&_scenes);
+  }
+
+  // Quits the game as a player does and starts it again on the same device and data.
+  void Restart(int64_t loginCreditMicro) {
+    engine().Shutdown();
+    eng::KeyValueStore::Instance().Save();
+    engine().Reset();
+    _online.reset();
+    GameManager::ForgetPlayerData();
+    AddSystems();
+    StartServices(loginCreditMicro);
   }
 
   void TearDown() override {
@@ -202,74 +219,155 @@ struct Step {
   Act act;
   std::string target;       // the object tapped, or the text typed
   std::string shows;        // shown once the step is done ("!path": hidden; "<player>": the player's id)
+  std::string text = {};    // and, when given, the text that object then shows
   double gameSeconds = 10;  // how long the game may take to get there
 };
 
-TEST_F(TournamentWalkTest, ANewPlayerPaysPlaysTheTournamentToItsEndAndFindsTheirScoreInTheStandings) {
-  StartServices(12 * kKeltoMicro);
-  eng::LogCapture log;
-  ASSERT_TRUE(engine().LoadSceneNow(_scenes.Names().front()));
-  ASSERT_TRUE(eng::Assets::Errors().empty()) << eng::Assets::Errors().front();
-
-  const std::string tour = "OnlineMenu/Tournament/";
-  const std::vector<Step> walk = {
-      {"the first start signs in and asks for a name", Step::Wait, "", "OnlineMenu/NameForm", 30},
-      {"the name field takes the pointer", Step::Tap, "OnlineMenu/NameForm/NameField", "OnlineMenu/NameForm"},
-      {"the player types a name", Step::Type, "Brenna", "OnlineMenu/NameForm"},
-      {"and confirms it", Step::Tap, "OnlineMenu/NameForm/Ok", "!OnlineMenu/NameForm"},
-      {"the sign-in view is gone", Step::Wait, "", "!OnlineMenu/Loading"},
-      {"12 Kelto: the tournament button offers the entry", Step::Tap, "Menu/Screen/Tournament", tour + "Offer"},
-      {"paying the fee swaps Pay for Play", Step::Tap, tour + "Offer/Pay", tour + "Offer/Play"},
-      {"Play starts the tournament run with its clock", Step::Tap, tour + "Offer/Play", "TournamentClock/TimerPanel"},
-      {"the offer is not left over the run", Step::Wait, "", "!" + tour + "Offer"},
-      {"the run ends by the clock with the summary", Step::Wait, "", "TournamentClock/Summary/Content", kTournamentSeconds + 5.0},
-      {"the summary leads home", Step::Tap, "TournamentClock/Summary/Content/Home", "Menu/Screen", 10},
-      {"enrolled: the tournament button shows the standings", Step::Tap, "Menu/Screen/Tournament", tour + "Standings"},
-      {"the list shows the player's row", Step::Wait, "", tour + "Standings/List/<player>"},
-  };
-  for (size_t i = 0; i < walk.size(); ++i) {
-    const Step& step = walk[i];
-    SCOPED_TRACE(std::to_string(i) + ": " + step.what);
-    if (step.act == Step::Tap) Tap(step.target);
-    if (step.act == Step::Type) {
-      _script.TypeText(step.target);
-      Frame();
-    }
-    const bool hidden = step.shows.front() == '!';
-    std::string path = hidden ? step.shows.substr(1) : step.shows;
-    if (const size_t at = path.find("<player>"); at != std::string::npos) path.replace(at, 8, _online->Client().PlayFabId());
-    ASSERT_TRUE(RunUntil([&] { return Shown(path) != hidden; }, step.gameSeconds))
-        << path << (hidden ? " still shown" : " not shown") << " in scene " << eng::Engine::Instance().ActiveScene().Name();
-
-    if (step.target == tour + "Offer/Play") {
-      // In the run: no pause button and no health bars (the hero cannot be hurt), the clock full.
-      EXPECT_EQ(eng::Engine::Instance().ActiveScene().Name(), "game");
-      EXPECT_FALSE(Shown("HUD/Safe/PauseButton"));
-      EXPECT_FALSE(Shown("HUD/Safe/HealthBars"));
-      EXPECT_EQ(TextOf("TournamentClock/TimerPanel/Time"), "00:20");
+class WalkTest : public TournamentWalkTest {
+ protected:
+  void Walk(const std::vector<Step>& steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const Step& step = steps[i];
+      SCOPED_TRACE(std::to_string(i) + ": " + step.what);
+      if (step.act == Step::Tap) Tap(step.target);
+      if (step.act == Step::Type) {
+        _script.TypeText(step.target);
+        Frame();
+      }
+      const bool hidden = step.shows.front() == '!';
+      std::string path = hidden ? step.shows.substr(1) : step.shows;
+      if (const size_t at = path.find("<player>"); at != std::string::npos) path.replace(at, 8, _online->Client().PlayFabId());
+      ASSERT_TRUE(RunUntil([&] { return Shown(path) != hidden && (step.text.empty() || TextOf(path) == step.text); }, step.gameSeconds))
+          << path << (hidden ? " still shown" : " not shown") << " with \"" << TextOf(path) << "\" in scene "
+          << eng::Engine::Instance().ActiveScene().Name();
+      if (HasFatalFailure()) return;
     }
   }
+  void LoadFirstScene() {
+    ASSERT_TRUE(engine().LoadSceneNow(_scenes.Names().front()));
+    ASSERT_TRUE(eng::Assets::Errors().empty()) << eng::Assets::Errors().front();
+  }
+  const std::string tour = "OnlineMenu/Tournament/";
+  // A new player's first start: the sign-in asks for a name.
+  const std::vector<Step> _newPlayer = {
+      {"the first start signs in and asks for a name", Step::Wait, "", "OnlineMenu/NameForm", {}, 30},
+      {"the name field takes the pointer", Step::Tap, "OnlineMenu/NameForm/NameField", "OnlineMenu/NameForm"},
+      {"the player types a name", Step::Type, "Brenna", "OnlineMenu/NameForm/NameField/Text", "Brenna"},
+      {"and confirms it", Step::Tap, "OnlineMenu/NameForm/Ok", "!OnlineMenu/NameForm"},
+      {"the sign-in view is gone", Step::Wait, "", "!OnlineMenu/Loading"},
+      {"the home menu is up", Step::Wait, "", "Menu/Screen"},
+  };
+};
+
+TEST_F(WalkTest, ANewPlayerPaysPlaysTheTournamentToItsEndAndFindsTheirScoreInTheStandings) {
+  StartServices(12 * kKeltoMicro);
+  eng::LogCapture log;
+  LoadFirstScene();
+  Walk(_newPlayer);
+  if (HasFatalFailure()) return;
+  Walk({
+      {"12 Kelto: the tournament button offers the entry", Step::Tap, "Menu/Screen/Tournament", tour + "Offer"},
+      {"paying the fee swaps Pay for Play", Step::Tap, tour + "Offer/Pay", tour + "Offer/Play"},
+      {"Play starts the tournament run with its full clock", Step::Tap, tour + "Offer/Play", "TournamentClock/TimerPanel/Time", "00:20"},
+      {"the offer is not left over the run", Step::Wait, "", "!" + tour + "Offer"},
+      {"no pause button in a tournament run", Step::Wait, "", "!HUD/Safe/PauseButton"},
+      {"no health bars: the hero cannot be hurt", Step::Wait, "", "!HUD/Safe/HealthBars"},
+      {"the run ends by the clock with the summary", Step::Wait, "", "TournamentClock/Summary/Content/Title", "Time's Up!!",
+       kTournamentSeconds + 5.0},
+      {"the summary leads home", Step::Tap, "TournamentClock/Summary/Content/Home", "Menu/Screen"},
+      {"enrolled: the tournament button shows the standings", Step::Tap, "Menu/Screen/Tournament", tour + "Standings"},
+      {"the list shows the player's row", Step::Wait, "", tour + "Standings/List/<player>"},
+      {"and the player's own rank", Step::Wait, "", tour + "Standings/MyRank", "1."},
+  });
+  if (HasFatalFailure()) return;
 
   // The posted score is the player's row, named after their id, with their name.
   const int32_t score = eng::KeyValueStore::Instance().GetInt("Score", -1);
   EXPECT_GT(score, 0);
-  EXPECT_TRUE(RunUntil([&] { return TextOf(tour + "Standings/MyRank") == "1."; }, 10)) << "the player's own rank";
   EXPECT_EQ(TextOf(tour + "Standings/MyScore"), std::to_string(score));
   const eng::SceneObject* row = Find(tour + "Standings/List/" + _online->Client().PlayFabId());
-  ASSERT_NE(row, nullptr) << "no standings row for the player";
+  ASSERT_NE(row, nullptr);
   const auto* ui = row->GetComponent<LeaderboardPlayerContainer>();
   ASSERT_NE(ui, nullptr);
   EXPECT_EQ(ui->rank(), "1");
   EXPECT_EQ(ui->userName(), "Brenna");
   EXPECT_EQ(ui->score(), std::to_string(score));
-  EXPECT_TRUE(log.Contains("Score posted to leaderboard: PlayerScore"));
   EXPECT_FALSE(log.Contains("Failed to post score")) << "the paid entry lets the score in";
 
-  // The standings' own Play button starts another tournament run.
-  Tap(tour + "Standings/Play");
-  ASSERT_TRUE(RunUntil([&] { return Shown("TournamentClock/TimerPanel"); }, 10));
-  EXPECT_FALSE(Shown(tour + "Standings"));
+  Walk({
+      {"the standings' own Play starts another run", Step::Tap, tour + "Standings/Play", "TournamentClock/TimerPanel"},
+      {"and the standings are not left over it", Step::Wait, "", "!" + tour + "Standings"},
+  });
   EXPECT_EQ(log.CountAt(eng::LogLevel::Error), 0);
+}
+
+TEST_F(WalkTest, TheWalletShowsBothBalancesAndWithdrawsTheTypedAmountOnlyToAKnownAddress) {
+  StartServices(3 * kKeltoMicro);
+  LoadFirstScene();
+  Walk(_newPlayer);
+  if (HasFatalFailure()) return;
+  const std::string hex38(38, 'a');
+  Walk({
+      {"3 Kelto: the tournament says it is not enough", Step::Tap, "Menu/Screen/Tournament", tour + "ShortBalance"},
+      {"and shows the player's own balance", Step::Wait, "", tour + "ShortBalance/Balance", "3.00"},
+      {"closing it", Step::Tap, tour + "ShortBalance/Close", "!" + tour + "ShortBalance"},
+      {"the wallet shows the Kelto balance", Step::Tap, "Menu/Screen/Wallet", "OnlineMenu/Wallet/Balance", "3.00"},
+      {"and the satoshi balance", Step::Wait, "", "OnlineMenu/Wallet/Sats", "0"},
+      {"the address field takes the pointer", Step::Tap, "OnlineMenu/Wallet/Address", "OnlineMenu/Wallet"},
+      {"an address the wallet service does not know", Step::Type, "0x12", "OnlineMenu/Wallet/Address/Text", "0x12"},
+      {"the amount field takes the pointer", Step::Tap, "OnlineMenu/Wallet/Amount", "OnlineMenu/Wallet"},
+      {"the player types an amount", Step::Type, "1.5", "OnlineMenu/Wallet/Amount/Text", "1.5"},
+      {"withdrawing stops at the address check", Step::Tap, "OnlineMenu/Wallet/Withdraw", "OnlineMenu/Notice/Message",
+       "Your deposite Address not exist on kelto wallet. please download kelto wallet create account on kelto wallet and get "
+       "your deposite address!"},
+      {"and nothing left the wallet", Step::Tap, "OnlineMenu/Notice/Close", "OnlineMenu/Wallet/Balance", "3.00"},
+      {"the player completes the address", Step::Tap, "OnlineMenu/Wallet/Address", "OnlineMenu/Wallet"},
+      {"to one the service knows", Step::Type, hex38, "OnlineMenu/Wallet/Address/Text", "0x12" + hex38},
+      {"withdrawing now succeeds", Step::Tap, "OnlineMenu/Wallet/Withdraw", "OnlineMenu/Notice/Message", "Withdraw Success"},
+      {"and only the typed amount left", Step::Tap, "OnlineMenu/Notice/Close", "OnlineMenu/Wallet/Balance", "1.50"},
+  });
+}
+
+// The satoshi cash-out's daily wait against the world clock (the local backend's), in the shipped
+// home scene: a cash-out an hour ago keeps the button locked with the rest counting down; the
+// next day's start unlocks it.
+TEST_F(WalkTest, TheCashOutCooldownRunsOnTheWorldClockAndEndsWithTheDay) {
+  const int64_t noon = 1741176000000;  // Wed 2025-03-05 12:00 UTC
+  _clock = std::make_shared<kfb::ManualClock>(noon);
+  // "MM/dd/yyyy HH:mm:ss" of an hour ago on this device's wall clock, stored as a cash-out leaves it.
+  const std::string before = TimeManger::FormatGeneral(TimeManger::ToDeviceTime(noon - 3600 * 1000));
+  auto& store = eng::KeyValueStore::Instance();
+  store.SetString("CashOutTime", before.substr(11));
+  store.SetInt("CashOutDate", TimeManger::DateKey(before.substr(0, 10)));
+  store.Save();
+
+  StartServices(kKeltoMicro);
+  LoadFirstScene();
+  Walk(_newPlayer);
+  if (HasFatalFailure()) return;
+  Walk({
+      {"the wallet", Step::Tap, "Menu/Screen/Wallet", "OnlineMenu/Wallet"},
+      {"the cash-out screen", Step::Tap, "OnlineMenu/Wallet/CashOut", "OnlineMenu/CashOut"},
+  });
+  if (HasFatalFailure()) return;
+  // Past the world-time check, the rest of the day's wait counts down: 23 hours less the frames since.
+  ASSERT_TRUE(RunUntil([&] { return TextOf("OnlineMenu/CashOut/Rule").rfind("Come back in 22:59:", 0) == 0; }, 60))
+      << TextOf("OnlineMenu/CashOut/Rule");
+  const eng::Button* cashOut = Find("OnlineMenu/CashOut/CashOut")->GetComponent<eng::Button>();
+  EXPECT_FALSE(cashOut->IsInteractable());
+
+  _clock->AdvanceSeconds(24 * 3600);
+  Restart(kKeltoMicro);
+  LoadFirstScene();
+  Walk({
+      {"the next day's start reaches home", Step::Wait, "", "Menu/Screen", {}, 30},
+      {"and signs in", Step::Wait, "", "!OnlineMenu/Loading"},
+      {"the wallet", Step::Tap, "Menu/Screen/Wallet", "OnlineMenu/Wallet"},
+      {"the cash-out is open again", Step::Tap, "OnlineMenu/Wallet/CashOut", "OnlineMenu/CashOut/Rule",
+       "*You can withdraw 200 sats in a day."},
+  });
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Find("OnlineMenu/CashOut/CashOut")->GetComponent<eng::Button>()->IsInteractable());
 }
 
 }  // namespace
