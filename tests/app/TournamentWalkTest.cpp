@@ -2,7 +2,9 @@
 // on-screen middle of the real buttons (through the UI raycaster), typed text into the real
 // fields, and the in-process backend on 127.0.0.1. The backend's own configuration grants the
 // entry fee (its daily login credit), and the content copy shortens the tournament clock, so
-// nothing here reaches past what a player or an operator has.
+// nothing here reaches past what a player or an operator has. With KF_WALK_SHOT_DIR set and a
+// display (the test_app_xvfb entry), the walk draws in a hidden window and writes screenshots of
+// its screens there for a person to look at.
 #include "GameTypes.h"
 #include "backend/Clock.h"
 #include "core/GameManager.h"
@@ -19,7 +21,10 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/DeviceId.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/TaggedFile.h"
 #include "engine/ui/Button.h"
@@ -36,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,8 +69,9 @@ class TournamentWalkTest : public eng::test::EngineTest {
     eng::Assets::SetRoot(_content.string());
     keepfall::RegisterGameTypes();
     ASSERT_TRUE(eng::Layers::Load());
-    // The headless game's screen: a phone held upright.
-    eng::Renderer::SetCurrent(&_renderer);
+    // The game's screen: a phone held upright.
+    OpenWindowForShots();
+    eng::Renderer::SetCurrent(_gl ? static_cast<eng::Renderer*>(_gl.get()) : &_renderer);
     eng::UIScreen::SetSize({540, 960});
     eng::UIScreen::ClearSafeArea();
     _input.AddSource(&_script);
@@ -79,7 +86,26 @@ class TournamentWalkTest : public eng::test::EngineTest {
     engine().AddSystem(&_navigation);
     engine().AddSystem(&_ui);
     engine().AddSystem(&_audio);
+    if (_gl) engine().AddSystem(&_render);
     engine().SetSceneLoader(&_scenes);
+  }
+
+  void OpenWindowForShots() {
+    const char* dir = std::getenv("KF_WALK_SHOT_DIR");
+    if (!dir || !std::getenv("DISPLAY")) return;
+    std::string error;
+    _window = eng::Window::Open({"walk", 540, 960, false, true, false}, error);
+    ASSERT_TRUE(_window) << error;
+    _gl = eng::GLRenderer::Create(*_window);
+    ASSERT_TRUE(_gl);
+    _shotDir = dir;
+  }
+  // Writes the next frame to `name`.png when drawing; nothing otherwise.
+  void Shot(const std::string& name) {
+    if (!_gl) return;
+    _render.RequestScreenshot((_shotDir / (name + ".png")).string());
+    Frame();
+    EXPECT_TRUE(_render.LastScreenshotOk()) << name;
   }
 
   // Quits the game as a player does and starts it again on the same device and data.
@@ -98,6 +124,8 @@ class TournamentWalkTest : public eng::test::EngineTest {
     _online.reset();
     eng::UIScreen::SetSize({0, 0});
     eng::Renderer::SetCurrent(nullptr);
+    _gl.reset();
+    _window.reset();
     GameManager::ForgetPlayerData();
     eng::Assets::Clear();
     eng::Assets::SetRoot(_previousRoot);
@@ -201,6 +229,10 @@ class TournamentWalkTest : public eng::test::EngineTest {
   std::filesystem::path _content;
   std::string _previousRoot;
   eng::NullRenderer _renderer{540, 960};
+  std::unique_ptr<eng::Window> _window;
+  std::unique_ptr<eng::GLRenderer> _gl;
+  eng::RenderSystem _render;
+  std::filesystem::path _shotDir;
   eng::InputSystem _input;
   eng::ScriptedInputSource _script;
   eng::PhysicsSystem _physics;
@@ -272,6 +304,11 @@ TEST_F(WalkTest, ANewPlayerPaysPlaysTheTournamentToItsEndAndFindsTheirScoreInThe
       {"the offer is not left over the run", Step::Wait, "", "!" + tour + "Offer"},
       {"no pause button in a tournament run", Step::Wait, "", "!HUD/Safe/PauseButton"},
       {"no health bars: the hero cannot be hurt", Step::Wait, "", "!HUD/Safe/HealthBars"},
+  });
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 120; ++i) Frame();  // two seconds into the run
+  Shot("tournament_run");
+  Walk({
       {"the run ends by the clock with the summary", Step::Wait, "", "TournamentClock/Summary/Content/Title", "Time's Up!!",
        kTournamentSeconds + 5.0},
       {"the summary leads home", Step::Tap, "TournamentClock/Summary/Content/Home", "Menu/Screen"},
@@ -293,6 +330,8 @@ TEST_F(WalkTest, ANewPlayerPaysPlaysTheTournamentToItsEndAndFindsTheirScoreInThe
   EXPECT_EQ(ui->userName(), "Brenna");
   EXPECT_EQ(ui->score(), std::to_string(score));
   EXPECT_FALSE(log.Contains("Failed to post score")) << "the paid entry lets the score in";
+  for (int i = 0; i < 90; ++i) Frame();  // the reset countdown ticks once a second
+  Shot("tournament_standings");
 
   Walk({
       {"the standings' own Play starts another run", Step::Tap, tour + "Standings/Play", "TournamentClock/TimerPanel"},
@@ -313,6 +352,10 @@ TEST_F(WalkTest, TheWalletShowsBothBalancesAndWithdrawsTheTypedAmountOnlyToAKnow
       {"closing it", Step::Tap, tour + "ShortBalance/Close", "!" + tour + "ShortBalance"},
       {"the wallet shows the Kelto balance", Step::Tap, "Menu/Screen/Wallet", "OnlineMenu/Wallet/Balance", "3.00"},
       {"and the satoshi balance", Step::Wait, "", "OnlineMenu/Wallet/Sats", "0"},
+  });
+  if (HasFatalFailure()) return;
+  Shot("wallet");
+  Walk({
       {"the address field takes the pointer", Step::Tap, "OnlineMenu/Wallet/Address", "OnlineMenu/Wallet"},
       {"an address the wallet service does not know", Step::Type, "0x12", "OnlineMenu/Wallet/Address/Text", "0x12"},
       {"the amount field takes the pointer", Step::Tap, "OnlineMenu/Wallet/Amount", "OnlineMenu/Wallet"},
@@ -325,7 +368,15 @@ TEST_F(WalkTest, TheWalletShowsBothBalancesAndWithdrawsTheTypedAmountOnlyToAKnow
       {"to one the service knows", Step::Type, hex38, "OnlineMenu/Wallet/Address/Text", "0x12" + hex38},
       {"withdrawing now succeeds", Step::Tap, "OnlineMenu/Wallet/Withdraw", "OnlineMenu/Notice/Message", "Withdraw Success"},
       {"and only the typed amount left", Step::Tap, "OnlineMenu/Notice/Close", "OnlineMenu/Wallet/Balance", "1.50"},
+      {"the conversion screen", Step::Tap, "OnlineMenu/Wallet/Convert", "OnlineMenu/Conversion/TotalKelto", "1.50"},
   });
+  if (HasFatalFailure()) return;
+  Shot("conversion");
+  Walk({
+      {"back to the wallet", Step::Tap, "OnlineMenu/Conversion/Close", "!OnlineMenu/Conversion"},
+      {"the cash-out screen shows the satoshi balance", Step::Tap, "OnlineMenu/Wallet/CashOut", "OnlineMenu/CashOut/Sats", "0"},
+  });
+  Shot("cash_out");
 }
 
 // The satoshi cash-out's daily wait against the world clock (the local backend's), in the shipped
