@@ -438,6 +438,7 @@ void PlayfabGameController::EnrolledInTournament() {
           child(screen, 0, false);
           child(screen, kelto < 10 ? 1 : 2, true);
         }
+        if (kelto >= 10) self->onTournamentOffer.Invoke();
         text(self->lowBalanceText, "10 Kelto\nneeds to participate in tournament");
         text(self->winningPrizeText, "17000 Satoshi");
         text(self->entryRewardText, "The Top Player will get 17000 satoshi at the end of tournament");

@@ -89,8 +89,10 @@ class PlayfabGameController final : public eng::Component {
   eng::ObjectRef<eng::Text> entryRewardText;
   eng::ObjectRef<eng::Text> winningPrizeText;
   eng::ObjectRef<eng::SceneObject> go_leaderboard;
-  // Authored calls run once a tournament fee is paid and the balances refreshed (the offer
-  // swaps its Pay button for Play).
+  // Authored calls run when the entry offer is shown to a player who has not paid (its Pay
+  // button back, say after a reset), and once a fee is paid and the balances refreshed (the
+  // offer swaps Pay for Play).
+  eng::ActionList onTournamentOffer;
   eng::ActionList onTournamentFeePaid;
   // The satoshi cash-out and the Kelto withdrawal form.
   int32_t satoshiToDetuct = 0;         // the last cash-out request
@@ -102,7 +104,7 @@ class PlayfabGameController final : public eng::Component {
              ShowTournamentPanel, tournamentType, loding_canva, loadingPanel, NoticeMsg, ErrorMsg, UserNamePanel, UserNameField,
              UserNoticeText, TournamentPanel, WithdrawPanel, WalletPanel, SharePanel, LuckyWheelPanel, EarnSatPanel, ConversionPanel,
              noticeCloseButton, userNameOkButton, lowBalanceText, entryFeeText, entryRewardText, winningPrizeText, go_leaderboard,
-             onTournamentFeePaid, satoshiToDetuct, currentSatoshi, FullFillBarPayment, addressInputText, amountInputText)
+             onTournamentOffer, onTournamentFeePaid, satoshiToDetuct, currentSatoshi, FullFillBarPayment, addressInputText, amountInputText)
 
   // The leaderboard statistic of a tournament ("" for a value outside the three), its entry fee
   // in Kelto, and the type of a tournament name (none for another name).

@@ -246,10 +246,10 @@ class TournamentWalkTest : public eng::test::EngineTest {
 
 // One step of a walk: what the player does, then what must be on screen before the next step.
 struct Step {
-  enum Act { Wait, Tap, Type };
+  enum Act { Wait, Tap, Type, Shot };
   const char* what;
   Act act;
-  std::string target;       // the object tapped, or the text typed
+  std::string target;       // the object tapped, the text typed, or the screenshot's name
   std::string shows;        // shown once the step is done ("!path": hidden; "<player>": the player's id)
   std::string text = {};    // and, when given, the text that object then shows
   double gameSeconds = 10;  // how long the game may take to get there
@@ -266,6 +266,7 @@ class WalkTest : public TournamentWalkTest {
         _script.TypeText(step.target);
         Frame();
       }
+      if (step.act == Step::Shot) Shot(step.target);
       const bool hidden = step.shows.front() == '!';
       std::string path = hidden ? step.shows.substr(1) : step.shows;
       if (const size_t at = path.find("<player>"); at != std::string::npos) path.replace(at, 8, _online->Client().PlayFabId());
@@ -304,11 +305,8 @@ TEST_F(WalkTest, ANewPlayerPaysPlaysTheTournamentToItsEndAndFindsTheirScoreInThe
       {"the offer is not left over the run", Step::Wait, "", "!" + tour + "Offer"},
       {"no pause button in a tournament run", Step::Wait, "", "!HUD/Safe/PauseButton"},
       {"no health bars: the hero cannot be hurt", Step::Wait, "", "!HUD/Safe/HealthBars"},
-  });
-  if (HasFatalFailure()) return;
-  for (int i = 0; i < 120; ++i) Frame();  // two seconds into the run
-  Shot("tournament_run");
-  Walk({
+      {"the clock counts down", Step::Wait, "", "TournamentClock/TimerPanel/Time", "00:18"},
+      {"(a picture of the run)", Step::Shot, "tournament_run", "TournamentClock/TimerPanel"},
       {"the run ends by the clock with the summary", Step::Wait, "", "TournamentClock/Summary/Content/Title", "Time's Up!!",
        kTournamentSeconds + 5.0},
       {"the summary leads home", Step::Tap, "TournamentClock/Summary/Content/Home", "Menu/Screen"},
@@ -330,7 +328,9 @@ TEST_F(WalkTest, ANewPlayerPaysPlaysTheTournamentToItsEndAndFindsTheirScoreInThe
   EXPECT_EQ(ui->userName(), "Brenna");
   EXPECT_EQ(ui->score(), std::to_string(score));
   EXPECT_FALSE(log.Contains("Failed to post score")) << "the paid entry lets the score in";
-  for (int i = 0; i < 90; ++i) Frame();  // the reset countdown ticks once a second
+  // The countdown to the weekly reset runs (a second of real time after the reply).
+  EXPECT_TRUE(RunUntil([&] { return TextOf(tour + "Standings/Days") + TextOf(tour + "Standings/Hours") +
+                                     TextOf(tour + "Standings/Minutes") != "00 :00 :00 :"; }, 3));
   Shot("tournament_standings");
 
   Walk({
@@ -352,10 +352,7 @@ TEST_F(WalkTest, TheWalletShowsBothBalancesAndWithdrawsTheTypedAmountOnlyToAKnow
       {"closing it", Step::Tap, tour + "ShortBalance/Close", "!" + tour + "ShortBalance"},
       {"the wallet shows the Kelto balance", Step::Tap, "Menu/Screen/Wallet", "OnlineMenu/Wallet/Balance", "3.00"},
       {"and the satoshi balance", Step::Wait, "", "OnlineMenu/Wallet/Sats", "0"},
-  });
-  if (HasFatalFailure()) return;
-  Shot("wallet");
-  Walk({
+      {"(a picture of the wallet)", Step::Shot, "wallet", "OnlineMenu/Wallet"},
       {"the address field takes the pointer", Step::Tap, "OnlineMenu/Wallet/Address", "OnlineMenu/Wallet"},
       {"an address the wallet service does not know", Step::Type, "0x12", "OnlineMenu/Wallet/Address/Text", "0x12"},
       {"the amount field takes the pointer", Step::Tap, "OnlineMenu/Wallet/Amount", "OnlineMenu/Wallet"},
@@ -369,14 +366,11 @@ TEST_F(WalkTest, TheWalletShowsBothBalancesAndWithdrawsTheTypedAmountOnlyToAKnow
       {"withdrawing now succeeds", Step::Tap, "OnlineMenu/Wallet/Withdraw", "OnlineMenu/Notice/Message", "Withdraw Success"},
       {"and only the typed amount left", Step::Tap, "OnlineMenu/Notice/Close", "OnlineMenu/Wallet/Balance", "1.50"},
       {"the conversion screen", Step::Tap, "OnlineMenu/Wallet/Convert", "OnlineMenu/Conversion/TotalKelto", "1.50"},
-  });
-  if (HasFatalFailure()) return;
-  Shot("conversion");
-  Walk({
+      {"(a picture of the conversion screen)", Step::Shot, "conversion", "OnlineMenu/Conversion"},
       {"back to the wallet", Step::Tap, "OnlineMenu/Conversion/Close", "!OnlineMenu/Conversion"},
       {"the cash-out screen shows the satoshi balance", Step::Tap, "OnlineMenu/Wallet/CashOut", "OnlineMenu/CashOut/Sats", "0"},
+      {"(a picture of the cash-out screen)", Step::Shot, "cash_out", "OnlineMenu/CashOut"},
   });
-  Shot("cash_out");
 }
 
 // The satoshi cash-out's daily wait against the world clock (the local backend's), in the shipped
