@@ -114,6 +114,15 @@ INSERT INTO daily_totals(holder, kind, day, total)
   SELECT 'wallet:' || lower(note), 'withdrawKelto', day, -SUM(delta) FROM ledger
   WHERE reason = 'withdrawKelto' AND currency = 'KELTO' AND note IS NOT NULL GROUP BY lower(note), day;
 )sql",
+    // Session tickets are signed with a key kept here and checked without a write; tickets
+    // stored before are dropped, and their players log in again.
+    R"sql(
+CREATE TABLE server_secrets(
+  name TEXT PRIMARY KEY,
+  secret BLOB NOT NULL
+) WITHOUT ROWID;
+DROP TABLE tickets;
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
