@@ -100,11 +100,13 @@ json Accounts::Login(const json& request) {
     std::optional<Known> found = Find(conn, customId);
     const bool fresh = !found;
     if (fresh) {
-      conn.Prepare("INSERT INTO players(playfab_id, created_ms) VALUES(?, ?)").Bind(1, newId).Bind(2, now).Run();
+      conn.Prepare("INSERT INTO players(playfab_id, created_ms, last_login_ms) VALUES(?, ?, ?)")
+          .Bind(1, newId).Bind(2, now).Bind(3, now).Run();
       found = Known{conn.LastInsertId(), newId, std::nullopt};
       conn.Prepare("INSERT INTO custom_ids(custom_id, player_id) VALUES(?, ?)").Bind(1, customId).Bind(2, found->player).Run();
+    } else {
+      conn.Prepare("UPDATE players SET last_login_ms = ? WHERE id = ?").Bind(1, now).Bind(2, found->player).Run();
     }
-    conn.Prepare("UPDATE players SET last_login_ms = ? WHERE id = ?").Bind(1, now).Bind(2, found->player).Run();
     tx.Commit();
     return std::make_pair(*found, fresh);
   });
