@@ -127,12 +127,6 @@ DROP TABLE tickets;
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
-// Under steady load the writer appends while every passive checkpoint copies, so the log is
-// never wholly copied back at the start of a write and would grow without end. Past this
-// size the checkpointer holds the writer back for one checkpoint that waits out the readers,
-// and the next write starts the log over. That pause (tens of ms on a busy disk) comes once
-// per this many bytes written: a few seconds apart at full load.
-constexpr int64_t kLogLimitBytes = int64_t{256} << 20;
 constexpr int kLogCatchUpFrames = 1000;
 constexpr int kLogFrameBytes = 4096 + 24;  // default page and frame header
 
@@ -212,7 +206,7 @@ Connection::Connection(const std::string& path, bool fullSync, std::mutex* write
   // connection unmap and map it again, which cost more under load than the reads it saved.
   Exec("PRAGMA mmap_size=0");
   // A restarted log is written over in place up to this size instead of growing anew.
-  Exec(("PRAGMA journal_size_limit=" + std::to_string(kLogLimitBytes)).c_str());
+  Exec(("PRAGMA journal_size_limit=" + std::to_string(Database::kLogLimitBytes)).c_str());
 }
 
 Connection::~Connection() {
@@ -286,8 +280,8 @@ void Transaction::Commit() {
   if (_lock.owns_lock()) _lock.unlock();
 }
 
-Database::Database(const std::string& path, int poolSize, bool fullSync)
-    : _path(path), _fullSync(fullSync), _poolSize(poolSize < 1 ? 1 : poolSize) {
+Database::Database(const std::string& path, int poolSize, bool fullSync, int64_t logLimitBytes)
+    : _path(path), _fullSync(fullSync), _logLimitBytes(logLimitBytes), _poolSize(poolSize < 1 ? 1 : poolSize) {
   auto first = std::make_unique<Connection>(_path, _fullSync, &_writeLock);
   Migrate(*first);
   _created = 1;
@@ -400,7 +394,7 @@ void Database::Checkpoint(Connection& conn) {
     lock.unlock();
     try {
       Connection::Log log = conn.Checkpoint(false);
-      if (int64_t{log.frames} * kLogFrameBytes > kLogLimitBytes) {
+      if (int64_t{log.frames} * kLogFrameBytes > _logLimitBytes) {
         // Catch up without the lock first, so the writer waits only for the last few frames.
         for (int pass = 0; pass < 4 && log.frames - log.copied > kLogCatchUpFrames; ++pass) log = conn.Checkpoint(false);
         std::lock_guard writes(_writeLock);

@@ -128,9 +128,16 @@ class Transaction {
 
 class Database {
  public:
+  // Under steady load the writer appends while every passive checkpoint copies, so the log is
+  // never wholly copied back at the start of a write and would grow without end. Past this
+  // size the checkpointer holds the writer back for one checkpoint that waits out the readers,
+  // and the next write starts the log over. That pause (tens of ms on a busy disk) comes once
+  // per this many bytes written: a few seconds apart at full load.
+  static constexpr int64_t kLogLimitBytes = int64_t{256} << 20;
+
   // Opens (creating if needed) the file, switches it to WAL and brings the schema to the
   // current version. Throws DbError when the file cannot be used.
-  Database(const std::string& path, int poolSize, bool fullSync);
+  Database(const std::string& path, int poolSize, bool fullSync, int64_t logLimitBytes = kLogLimitBytes);
   ~Database();
 
   class Lease {
@@ -178,6 +185,7 @@ class Database {
 
   std::string _path;
   bool _fullSync;
+  int64_t _logLimitBytes;
   std::mutex _writeLock;
   std::mutex _mutex;
   std::condition_variable _available;
