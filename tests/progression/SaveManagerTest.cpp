@@ -405,14 +405,18 @@ TEST_F(SaveManagerDamageTest, AFailedWriteIsRetriedAfterTheWindow) {
   manager.PlayerSettingsData().Gold().Value = 900;
   {
     eng::LogCapture log;
-    manager.Save(false);
+    manager.Save(false);  // taken on the frame; the disk refuses it on the writer's thread
+    EXPECT_EQ(events.Saves(), 1);
+    EXPECT_FALSE(manager.WaitForWrites());
     EXPECT_GE(log.CountAt(eng::LogLevel::Error), 1);
   }
-  EXPECT_EQ(events.Saves(), 0);
   EXPECT_TRUE(manager.SavePending());
+  EXPECT_EQ(eng::TaggedFileReader(SaveManager::_savePath).Read<int32_t>("Gold", 0), 900) << "what the game wrote";
   std::filesystem::remove(blocker);
   Seconds(1.2);
-  EXPECT_EQ(events.Saves(), 1);
+  EXPECT_EQ(events.Saves(), 2);
+  EXPECT_TRUE(manager.WaitForWrites());
+  EXPECT_FALSE(manager.SavePending());
   EXPECT_EQ(ReadFromDisk().Read<int32_t>("Gold", 0), 900);
 }
 
