@@ -10,6 +10,7 @@
 #include "ui/DynamicUnitsBar.h"
 #include "ui/FloatingHealthbar.h"
 #include "ui/HideHeader.h"
+#include "ui/ImageFillController.h"
 #include "ui/MessagesManager.h"
 #include "ui/InventoryItemUI.h"
 #include "ui/PlayerDataUI.h"
@@ -17,12 +18,15 @@
 #include "ui/PopupHideBehaviour.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupWindow.h"
+#include "ui/ProgressiveNumberText.h"
 #include "ui/SettingsUI.h"
 #include "ui/SkillInfo.h"
 #include "ui/SkillListElement.h"
 #include "ui/SkillRowUI.h"
 #include "ui/SkillUISlot.h"
 #include "ui/SkillsUI.h"
+#include "ui/SliderText.h"
+#include "ui/TextAnimation.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelsManager.h"
@@ -58,6 +62,10 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<DynamicFillBar>("DynamicFillBar");
   registry.RegisterComponent<DynamicUnitsBar>("DynamicUnitsBar");
   registry.RegisterComponent<FloatingHealthbar>("FloatingHealthbar");
+  registry.RegisterComponent<ProgressiveNumberText>("ProgressiveNumberText");
+  registry.RegisterComponent<SliderText>("SliderText");
+  registry.RegisterComponent<TextAnimation>("TextAnimation");
+  registry.RegisterComponent<ImageFillController>("ImageFillController");
   registry.RegisterComponent<PlayerDataUI>("PlayerDataUI");
   registry.RegisterComponent<InventoryItemUI>("InventoryItemUI");
   registry.RegisterComponent<PlayerStatsUI>("PlayerStatsUI");
