@@ -1,7 +1,9 @@
 #include "ui/GameUiTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "ui/AchievementsUI.h"
 #include "ui/ActiveSkillSlot.h"
+#include "ui/GeneratedIcon.h"
 #include "ui/ChangeCanvasState.h"
 #include "ui/CharacterStatsInfo.h"
 #include "ui/DragDropSlot.h"
@@ -71,6 +73,8 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<PlayerStatsUI>("PlayerStatsUI");
   registry.RegisterComponent<CharacterStatsInfo>("CharacterStatsInfo");
   registry.RegisterComponent<SettingsUI>("SettingsUI");
+  registry.RegisterComponent<AchievementsUI>("AchievementsUI");
+  registry.RegisterComponent<GeneratedIcon>("GeneratedIcon");
   registry.RegisterComponent<DropDownController>("DropDownController");
   registry.RegisterComponent<SkillsUI>("SkillsUI");
   registry.RegisterComponent<SkillUISlot>("SkillUISlot");

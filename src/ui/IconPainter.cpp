@@ -1,5 +1,6 @@
 #include "ui/IconPainter.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/render/Renderer.h"
 
@@ -130,6 +131,23 @@ std::vector<Layer> Heart() {
            {0.95f, 0.3f, 0.35f, 1}}};
 }
 
+std::vector<Layer> Kelto() {
+  return {{[](float x, float y) {
+             return Polygon(x, y, {{-0.4f, 0.12f}, {0, -0.42f}, {0.4f, 0.12f}, {0.22f, 0.34f}, {-0.22f, 0.34f}});
+           },
+           {0.5f, 0.3f, 0.85f, 1}},
+          {[](float x, float y) { return Polygon(x, y, {{-0.22f, 0.12f}, {0, -0.3f}, {0.22f, 0.12f}, {0.1f, 0.28f}, {-0.1f, 0.28f}}); },
+           {0.72f, 0.55f, 1, 1}},
+          {[](float x, float y) { return Circle(x, y, -0.08f, 0.18f, 0.04f); }, {1, 1, 1, 1}}};
+}
+
+std::vector<Layer> Lock() {
+  return {{[](float x, float y) { return std::max(Ring(x, y - 0.1f, 0.18f, 0.05f), -(y - 0.06f)); }, {0.8f, 0.8f, 0.85f, 1}},
+          {[](float x, float y) { return Box(x, y, 0, -0.14f, 0.28f, 0.22f) - 0.03f; }, {0.95f, 0.75f, 0.3f, 1}},
+          {[](float x, float y) { return std::min(Circle(x, y, 0, -0.1f, 0.06f), Box(x, y, 0, -0.2f, 0.025f, 0.08f)); },
+           {0.35f, 0.25f, 0.1f, 1}}};
+}
+
 // A skill's emblem: a tinted badge with one of several marks, both picked from the name.
 std::vector<Layer> Skill(std::string_view name) {
   uint32_t h = 2166136261u;  // FNV-1a: the same name gives the same emblem on every run
@@ -171,9 +189,11 @@ std::vector<Layer> Layers(std::string_view name) {
   if (name.rfind("skill:", 0) == 0) return Skill(name.substr(6));
   static const std::unordered_map<std::string_view, std::vector<Layer> (*)()> kIcons{
       {"coin", Coin},     {"satoshi", Satoshi}, {"nothing", Nothing}, {"share", Share}, {"trophy", Trophy},
-      {"scroll", Scroll}, {"shield", Shield},   {"bell", Bell},       {"heart", Heart}};
+      {"scroll", Scroll}, {"shield", Shield},   {"bell", Bell},       {"heart", Heart}, {"lock", Lock}, {"kelto", Kelto}};
   const auto it = kIcons.find(name);
-  return it == kIcons.end() ? Nothing() : it->second();
+  if (it != kIcons.end()) return it->second();
+  eng::Log::Warning("No painted icon is called \"", name, "\"; it shows as \"nothing\"");
+  return Nothing();
 }
 
 std::vector<uint8_t> Paint(const std::vector<Layer>& layers) {

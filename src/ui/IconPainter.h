@@ -1,7 +1,7 @@
 // Icons the game paints itself, so that no picture file is shipped: a sprite whose texture is
-// "icon:NAME" (coin, satoshi, nothing, share, trophy, scroll, shield, bell, heart, skill:ANY) is
-// painted once per renderer into a small texture. A "skill:NAME" icon is drawn from the name, so
-// every skill without an authored picture still gets its own emblem and colour.
+// "icon:NAME" (coin, satoshi, kelto, nothing, share, trophy, scroll, shield, bell, heart, lock,
+// skill:ANY) is painted once per renderer into a small texture. A "skill:NAME" icon is drawn
+// from the name, so every skill without an authored picture still gets its own emblem and colour.
 #pragma once
 
 #include "engine/ui/Sprite.h"
