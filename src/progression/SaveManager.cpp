@@ -189,8 +189,12 @@ bool SaveManager::Write(bool date) {
   if (!writer.Commit()) {
     // The storage layer logged why; try again once the window has run out rather than lose it.
     _savePending = true;
+    // The player hears of it once, not at every retry.
+    if (!_writeFailureReported) _dataNotice = kWriteFailedNotice;
+    _writeFailureReported = true;
     return false;
   }
+  _writeFailureReported = false;
   _saveDamageReported = false;
   OnSave.Invoke();
   return true;
@@ -263,10 +267,11 @@ void SaveManager::ReportDamage(eng::LoadStatus status, const std::string& file, 
   if (status != eng::LoadStatus::RestoredFromBackup && status != eng::LoadStatus::NoGoodCopy) return;
   if (reported) return;
   reported = true;
-  const std::string subject = std::string("Your ") + (what == kSettingsFile ? "settings were" : "saved progress was");
+  const bool settings = what == kSettingsFile;
+  const std::string subject = std::string("Your ") + (settings ? "settings were" : "saved progress was");
   if (status == eng::LoadStatus::RestoredFromBackup) {
     eng::Log::Error("The ", what, " ", file, " was damaged; its last good copy was restored");
-    _dataNotice = subject + " damaged and has been restored from the last good copy.";
+    _dataNotice = subject + " damaged and " + (settings ? "have" : "has") + " been restored from the last good copy.";
   } else {
     eng::Log::Error("The ", what, " ", file, " is damaged and has no good copy; starting from defaults");
     _dataNotice = subject + " damaged and could not be restored: starting afresh.";

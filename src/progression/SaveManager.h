@@ -169,6 +169,7 @@ class SaveManager final : public eng::Component {
   // What the player should be told about the stored data (a damaged save file that was restored
   // from its last good copy, or that could not be restored); empty when all is well. The UI shows
   // it when it lands and then calls AcknowledgeDataNotice().
+  // A failed write (a full disk, a read-only folder) is reported once until a write works again.
   const std::string& DataNotice() const { return _dataNotice; }
   void AcknowledgeDataNotice() { _dataNotice.clear(); }
 
@@ -188,6 +189,8 @@ class SaveManager final : public eng::Component {
   bool Write(bool date);
   void ReportDamage(eng::LoadStatus status, const std::string& file, const char* what, bool& reported);
 
+  static constexpr const char* kWriteFailedNotice =
+      "Your progress could not be saved: the storage may be full or read-only. The game keeps trying.";
   static inline SaveManager* _instance = nullptr;
   PlayerData _playerData;
   Settings _playerSettingsPreferences;
@@ -197,6 +200,7 @@ class SaveManager final : public eng::Component {
   bool _savePending = false;
   bool _saveDamageReported = false;
   bool _settingsDamageReported = false;
+  bool _writeFailureReported = false;  // since the last write that worked
   std::string _dataNotice;
 };
 

@@ -21,6 +21,7 @@
 #include "ui/PopupManager.h"
 #include "ui/PopupWindow.h"
 #include "ui/ProgressiveNumberText.h"
+#include "ui/SaveNotices.h"
 #include "ui/SettingsUI.h"
 #include "ui/SkillInfo.h"
 #include "ui/SkillListElement.h"
@@ -56,6 +57,7 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<UIPanelsManager>("UIPanelsManager");
   registry.RegisterComponent<UIManager>("UIManager");
   registry.RegisterComponent<MessagesManager>("MessagesManager");
+  registry.RegisterComponent<SaveNotices>("SaveNotices");
   registry.RegisterComponent<PopupManager>("PopupManager");
   registry.RegisterComponent<PopupWindow>("PopupWindow");
   registry.RegisterComponent<PopupHideBehaviour>("PopupHideBehaviour");
