@@ -152,6 +152,12 @@ std::vector<Layer> Lock() {
 std::vector<Layer> Skill(std::string_view name) {
   uint32_t h = 2166136261u;  // FNV-1a: the same name gives the same emblem on every run
   for (char c : name) h = (h ^ uint8_t(c)) * 16777619u;
+  // Mixed, so that names alike in their letters still land on different choices below.
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
   static constexpr std::array<Rgba, 6> kTints{{{0.85f, 0.3f, 0.3f, 1},
                                                {0.3f, 0.6f, 0.9f, 1},
                                                {0.35f, 0.75f, 0.4f, 1},
@@ -180,8 +186,15 @@ std::vector<Layer> Skill(std::string_view name) {
       // orb
       Mark([](float x, float y) { return std::min(Circle(x, y, 0, 0, 0.16f), Ring(x, y, 0.28f, 0.035f)); })};
   const Mark mark = marks[(h / 7) % marks.size()];
-  return {{[](float x, float y) { return Box(x, y, 0, 0, 0.42f, 0.42f) - 0.05f; }, dark},
-          {[](float x, float y) { return Box(x, y, 0, 0, 0.37f, 0.37f) - 0.04f; }, tint},
+  // The badge's outline is a third choice, so that two skills rarely share an emblem.
+  using Badge = float (*)(float, float, float);
+  static constexpr std::array<Badge, 3> badges{
+      [](float x, float y, float r) { return Box(x, y, 0, 0, r, r) - 0.05f; },
+      [](float x, float y, float r) { return Circle(x, y, 0, 0, r + 0.04f); },
+      [](float x, float y, float r) { return (std::abs(x) + std::abs(y)) * 0.7071f - r * 0.95f; }};
+  const Badge badge = badges[(h / 35) % badges.size()];
+  return {{[badge](float x, float y) { return badge(x, y, 0.42f); }, dark},
+          {[badge](float x, float y) { return badge(x, y, 0.37f); }, tint},
           {mark, {1, 1, 1, 1}}};
 }
 
