@@ -189,10 +189,22 @@ bool SaveManager::WaitForWrites() {
 }
 
 bool SaveManager::CheckWrites() {
-  if (eng::BackgroundWriter::Instance().TakeFailures().empty()) return true;
+  eng::BackgroundWriter& writer = eng::BackgroundWriter::Instance();
+  const bool idle = writer.Idle();  // read first: a job ending after it still reports below
+  if (writer.TakeFailures().empty()) {
+    if (idle && !_savePending) _writeFailureReported = false;  // everything handed over landed
+    return true;
+  }
   // The storage layer logged why; written again once the window has run out rather than lost.
   _savePending = true;
+  ReportWriteFailure();
   return false;
+}
+
+void SaveManager::ReportWriteFailure() {
+  // The player hears of it once, not at every retry.
+  if (!_writeFailureReported) _dataNotice = kWriteFailedNotice;
+  _writeFailureReported = true;
 }
 
 bool SaveManager::Write(bool date) {
@@ -205,6 +217,7 @@ bool SaveManager::Write(bool date) {
   }
   if (!CommitLater()) {
     _savePending = true;
+    ReportWriteFailure();
     return false;
   }
   OnSave.Invoke();
@@ -292,10 +305,11 @@ void SaveManager::ReportDamage(eng::LoadStatus status, const std::string& file, 
   if (status != eng::LoadStatus::RestoredFromBackup && status != eng::LoadStatus::NoGoodCopy) return;
   if (reported) return;
   reported = true;
-  const std::string subject = std::string("Your ") + (what == kSettingsFile ? "settings were" : "saved progress was");
+  const bool settings = what == kSettingsFile;
+  const std::string subject = std::string("Your ") + (settings ? "settings were" : "saved progress was");
   if (status == eng::LoadStatus::RestoredFromBackup) {
     eng::Log::Error("The ", what, " ", file, " was damaged; its last good copy was restored");
-    _dataNotice = subject + " damaged and has been restored from the last good copy.";
+    _dataNotice = subject + " damaged and " + (settings ? "have" : "has") + " been restored from the last good copy.";
   } else {
     eng::Log::Error("The ", what, " ", file, " is damaged and has no good copy; starting from defaults");
     _dataNotice = subject + " damaged and could not be restored: starting afresh.";

@@ -180,6 +180,7 @@ class SaveManager final : public eng::Component {
   // What the player should be told about the stored data (a damaged save file that was restored
   // from its last good copy, or that could not be restored); empty when all is well. The UI shows
   // it when it lands and then calls AcknowledgeDataNotice().
+  // A failed write (a full disk, a read-only folder) is reported once until a write works again.
   const std::string& DataNotice() const { return _dataNotice; }
   void AcknowledgeDataNotice() { _dataNotice.clear(); }
 
@@ -202,8 +203,11 @@ class SaveManager final : public eng::Component {
   bool CommitLater();
   // Marks the player data pending again when the writer reports a failed file.
   bool CheckWrites();
+  void ReportWriteFailure();
   void ReportDamage(eng::LoadStatus status, const std::string& file, const char* what, bool& reported);
 
+  static constexpr const char* kWriteFailedNotice =
+      "Your progress could not be saved: the storage may be full or read-only. The game keeps trying.";
   static inline SaveManager* _instance = nullptr;
   PlayerData _playerData;
   Settings _playerSettingsPreferences;
@@ -216,6 +220,7 @@ class SaveManager final : public eng::Component {
   std::optional<eng::TaggedFileWriter> _later;
   bool _saveDamageReported = false;
   bool _settingsDamageReported = false;
+  bool _writeFailureReported = false;  // since the last write that worked
   std::string _dataNotice;
 };
 

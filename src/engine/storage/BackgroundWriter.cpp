@@ -48,6 +48,11 @@ void BackgroundWriter::Finish() {
   _done.wait(lock, [&] { return _queue.empty() && !_busy; });
 }
 
+bool BackgroundWriter::Idle() {
+  std::lock_guard lock(_mutex);
+  return _queue.empty() && !_busy;
+}
+
 std::vector<std::filesystem::path> BackgroundWriter::TakeFailures() {
   std::lock_guard lock(_mutex);
   return std::exchange(_failures, {});

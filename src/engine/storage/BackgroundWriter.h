@@ -27,6 +27,8 @@ class BackgroundWriter {
   void Finish();
   // Files whose latest job failed, since the last call; the owner writes them again.
   std::vector<std::filesystem::path> TakeFailures();
+  // No job waiting or running: every failure of what was queued is in TakeFailures().
+  bool Idle();
 
  private:
   BackgroundWriter() = default;
