@@ -417,7 +417,9 @@ TEST_F(SaveManagerDamageTest, AFailedWriteIsRetriedAfterTheWindow) {
   {
     eng::LogCapture log;
     Seconds(1.2);  // the retry fails too, and says nothing new
+    manager.WaitForWrites();  // its answer is in, whichever frame took it
   }
+  EXPECT_TRUE(manager.SavePending());
   EXPECT_TRUE(manager.DataNotice().empty());
   std::filesystem::remove(blocker);
   Seconds(1.2);
