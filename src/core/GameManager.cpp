@@ -14,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/SpellIndicator.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Canvas.h"
 #include "fight/records/DamageTypes.h"
 #include "progression/SaveManager.h"
 
@@ -148,6 +149,7 @@ void GameManager::RefreshSettings() {
   if (!save) return;
   if (eng::Light* sun = eng::Light::Sun()) sun->SetShadows(save->PlayerSettingsPreferences().Shadows().Value);
   eng::Time::SetTargetFrameRate(save->PlayerSettingsPreferences().FrameCapOrDefault());
+  eng::Canvas::SetUserScale(save->PlayerSettingsPreferences().UiScaleFactor());
 }
 
 // --- managed loop -----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "ui/ActiveSkillSlot.h"
 #include "ui/ChangeCanvasState.h"
 #include "ui/CharacterStatsInfo.h"
+#include "ui/ControlsUI.h"
 #include "ui/DragDropSlot.h"
 #include "ui/DropDownController.h"
 #include "ui/DynamicFillBar.h"
@@ -63,6 +64,7 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<PlayerStatsUI>("PlayerStatsUI");
   registry.RegisterComponent<CharacterStatsInfo>("CharacterStatsInfo");
   registry.RegisterComponent<SettingsUI>("SettingsUI");
+  registry.RegisterComponent<ControlsUI>("ControlsUI");
   registry.RegisterComponent<DropDownController>("DropDownController");
   registry.RegisterComponent<SkillsUI>("SkillsUI");
   registry.RegisterComponent<SkillUISlot>("SkillUISlot");
