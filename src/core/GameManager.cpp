@@ -190,6 +190,8 @@ void GameManager::ManagedFixedUpdate() { RunManaged<&IUpdateable::ManagedFixedUp
 
 void GameManager::Update() {
   if (_gameFreeze.Running() && _gameFreeze.Tick(eng::Time::UnscaledDeltaTime())) eng::Time::SetTimeScale(1);
+  if (_hitStop.Running() && _hitStop.Tick(eng::Time::UnscaledDeltaTime()) && !_gamePaused && !GameFreezed())
+    eng::Time::SetTimeScale(1);
   ManagedUpdate();
   // The decal batches are drawn around the camera.
   if (eng::Camera* camera = _renderCamera.Get()) {
@@ -403,6 +405,12 @@ void GameManager::FreezeGame(float seconds) {
   if (seconds <= 0) return;
   eng::Time::SetTimeScale(0);
   _gameFreeze.SetTime(seconds, true);
+}
+
+void GameManager::HitStop(float seconds) {
+  if (seconds <= 0 || _gamePaused || GameFreezed() || _gameOver) return;
+  eng::Time::SetTimeScale(0);
+  _hitStop.SetTime(seconds, true);
 }
 
 void GameManager::GameOver() {
