@@ -5,6 +5,7 @@
 #include "ui/ChangeCanvasState.h"
 #include "ui/CharacterStatsInfo.h"
 #include "ui/ControlsUI.h"
+#include "ui/DamageNumbers.h"
 #include "ui/DragDropSlot.h"
 #include "ui/DropDownController.h"
 #include "ui/DynamicFillBar.h"
@@ -24,6 +25,7 @@
 #include "ui/SkillRowUI.h"
 #include "ui/SkillUISlot.h"
 #include "ui/SkillsUI.h"
+#include "ui/ThreatMarkers.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelsManager.h"
@@ -65,6 +67,8 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<CharacterStatsInfo>("CharacterStatsInfo");
   registry.RegisterComponent<SettingsUI>("SettingsUI");
   registry.RegisterComponent<ControlsUI>("ControlsUI");
+  registry.RegisterComponent<DamageNumbers>("DamageNumbers");
+  registry.RegisterComponent<ThreatMarkers>("ThreatMarkers");
   registry.RegisterComponent<DropDownController>("DropDownController");
   registry.RegisterComponent<SkillsUI>("SkillsUI");
   registry.RegisterComponent<SkillUISlot>("SkillUISlot");

@@ -1,6 +1,6 @@
-// The play scene's camera as a player sees it on an upright phone: the hero stands at about 8 %
-// of the screen's height, and a wall between the camera and the hero turns see-through while it
-// is in the way.
+// The play scene as a player sees it on an upright phone: the hero stands at about 8 % of the
+// screen's height, a wall between the camera and the hero turns see-through while it is in the
+// way, damage shows as numbers, and a foe attacking from off the screen gets a marker at its edge.
 #include "ShippedSceneTest.h"
 
 #include "control/OccluderFader.h"
@@ -8,6 +8,9 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "fight/Character.h"
+#include "ui/DamageNumbers.h"
+#include "ui/ThreatMarkers.h"
 
 namespace flow_test {
 namespace {
@@ -60,6 +63,60 @@ TEST_F(PlayCameraTest, AWallBetweenTheCameraAndTheHeroFadesWhileItIsInTheWay) {
   Frames(1);
   EXPECT_FALSE(top->fader->Faded(&renderer));
   EXPECT_EQ(renderer.SharedMaterials(), solid) << "its own materials are back";
+}
+
+TEST_F(PlayCameraTest, DamageShowsAsANumberAboveTheCharacterThatRisesAndFades) {
+  auto* numbers = FindComponent<Bravik::UI::DamageNumbers>();
+  ASSERT_NE(numbers, nullptr);
+  Bravik::FightSystem::Character* character = GameManager::Instance()->Player();
+  Bravik::FightSystem::HitData hit;
+  hit._damage = 12.4f;
+  hit._hitType = Bravik::FightSystem::hitType::Knockback;
+  character->Damage(nullptr, hit, {}, 0);
+  // Paused, so that no foe adds its own; the numbers count real time and go on.
+  GameManager::Instance()->Pause(true);
+  ASSERT_EQ(numbers->ShownCount(), 1);
+  eng::Text* text = nullptr;
+  for (const auto& t : numbers->Texts())
+    if (t->Enabled()) text = t.Get();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetText(), "12");
+  EXPECT_EQ(text->_fontSize, numbers->_heavyFontSize) << "a heavy hit's number is larger";
+  EXPECT_EQ(text->GetColor().r, numbers->_heroColor.r) << "the hero's own loss is red";
+  const float startY = text->GetTransform().Position().y;
+  Frames(20);
+  EXPECT_GT(text->GetTransform().Position().y, startY);
+  EXPECT_LT(text->GetColor().a, 1);
+  Seconds(1);
+  EXPECT_EQ(numbers->ShownCount(), 0);
+}
+
+TEST_F(PlayCameraTest, AFoeAttackingFromOffTheScreenIsMarkedAtTheEdgeTowardsIt) {
+  auto* markers = FindComponent<Bravik::UI::ThreatMarkers>();
+  ASSERT_NE(markers, nullptr);
+  Bravik::FightSystem::Character* foe = nullptr;
+  std::vector<Bravik::FightSystem::Character*> all;
+  engine().FindObjectsOfType(all, false);
+  for (auto* c : all)
+    if (c != GameManager::Instance()->Player() && c->Team() != GameManager::Instance()->Player()->Team()) foe = c;
+  ASSERT_NE(foe, nullptr) << "the first room has foes";
+  // Placed off the screen to the hero's right, it starts a move.
+  foe->TeleportBody(hero->Position() + eng::Vec3(9, 0, 0));
+  Frames(1);
+  Bravik::FightSystem::Character::OnAnyAttack.Invoke(*foe, nullptr);
+  Frames(1);
+  ASSERT_EQ(markers->ShownCount(), 1);
+  const eng::Vec3 at = markers->Markers()[0]->GetTransform().Position();
+  EXPECT_GT(at.x, 440) << "at the right edge";
+  EXPECT_GT(at.y, 200);
+  EXPECT_LT(at.y, 760);
+  // In sight, no marker; and the warning ends.
+  foe->TeleportBody(hero->Position() + eng::Vec3(1, 0, 0));
+  Frames(1);
+  EXPECT_EQ(markers->ShownCount(), 0);
+  foe->TeleportBody(hero->Position() + eng::Vec3(9, 0, 0));
+  Seconds(2);
+  EXPECT_EQ(markers->ShownCount(), 0);
 }
 
 }  // namespace
