@@ -214,6 +214,34 @@ TEST_F(PlayerControllerTest, SkillButtonsStartWithTheMandatorySkillOnTheFirstSki
   }
 }
 
+// The hero has a first and a second move only: the buttons of the others look disabled, and the
+// buttons of the inputs no skill takes show their own icon.
+TEST_F(PlayerControllerTest, MoveButtonsShowTheirIconAndLookDisabledWithoutAMove) {
+  using Bravik::FightSystem::inputType;
+  const struct {
+    inputType type;
+    const char* icon;
+    bool disabled;
+  } cases[] = {{inputType::AttackA, "builtin:sword", false},
+               {inputType::AttackB, "", false},
+               {inputType::AttackE, "builtin:star", true}};
+  MakeHero();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    eng::SceneObject& buttonObject = scene().CreateObject("Move Button");
+    AttackSkillButton& button = buttonObject.AddComponent<AttackSkillButton>();
+    eng::Image& icon = scene().CreateObject("Icon", &buttonObject.GetTransform()).AddComponent<eng::Image>();
+    button._group = &buttonObject.AddComponent<eng::CanvasGroup>();
+    button._type = c.type;
+    button._icon = &icon;
+    button._moveIcon._texture = c.icon;
+    Frames(1);
+    EXPECT_EQ(icon.GetSprite()._texture, c.icon);
+    EXPECT_EQ(button.Disabled(), c.disabled);
+    EXPECT_FLOAT_EQ(button._group->Alpha(), c.disabled ? button._disabledAlpha : 1);
+  }
+}
+
 TEST_F(PlayerControllerTest, ASkillButtonCountsItsMovesCooldownDownInWholeSecondsRoundedUp) {
   kick._cooldown = 1.5f;
   eng::SceneObject& buttonObject = scene().CreateObject("Skill Button");
