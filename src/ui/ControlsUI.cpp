@@ -36,6 +36,14 @@ void SetText(const eng::ObjectRef<eng::Text>& text, const std::string& value) {
 
 constexpr const char* kWaiting = "PRESS...";
 
+// Binds `control` to Fire<index+1> in the stored bindings.
+template <class Bindings, class Control>
+void Bind(SaveableString& stored, Bindings (*parse)(const std::string&), int index, Control control) {
+  Bindings bindings = parse(stored.Value);
+  ControlSettings::Rebind(bindings, index, control);
+  stored.Value = ControlSettings::Format(bindings);
+}
+
 }  // namespace
 
 void ControlsUI::Awake() {
@@ -151,9 +159,7 @@ void ControlsUI::Update() {
     for (size_t k = 1; k < eng::kKeyCount; ++k) {
       const auto key = static_cast<eng::Key>(k);
       if (key == eng::Key::Escape || !in->KeyDown(key)) continue;
-      auto keys = ControlSettings::ParseKeys(s->KeyBindings().Value);
-      ControlSettings::Rebind(keys, _captureKey, key);
-      s->KeyBindings().Value = ControlSettings::Format(keys);
+      Bind(s->KeyBindings(), &ControlSettings::ParseKeys, _captureKey, key);
       _captureKey = -1;
       Changed();
       return;
@@ -163,9 +169,7 @@ void ControlsUI::Update() {
   for (size_t b = 0; b < eng::kGamepadButtonCount; ++b) {
     const auto button = static_cast<eng::GamepadButton>(b);
     if (!in->GamepadButtonDown(button)) continue;
-    auto pad = ControlSettings::ParsePad(s->PadBindings().Value);
-    ControlSettings::Rebind(pad, _capturePad, button);
-    s->PadBindings().Value = ControlSettings::Format(pad);
+    Bind(s->PadBindings(), &ControlSettings::ParsePad, _capturePad, button);
     _capturePad = -1;
     Changed();
     return;

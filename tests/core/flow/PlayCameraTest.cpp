@@ -9,7 +9,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "fight/Character.h"
+#include "dungeon/props/PickableItem.h"
+#include "progression/WeaponItem.h"
 #include "ui/DamageNumbers.h"
+#include "ui/screens/PickablePopupUI.h"
+#include "ui/screens/PickableUI.h"
 #include "ui/ThreatMarkers.h"
 
 namespace flow_test {
@@ -117,6 +121,26 @@ TEST_F(PlayCameraTest, AFoeAttackingFromOffTheScreenIsMarkedAtTheEdgeTowardsIt) 
   foe->TeleportBody(hero->Position() + eng::Vec3(9, 0, 0));
   Seconds(2);
   EXPECT_EQ(markers->ShownCount(), 0);
+}
+
+TEST_F(PlayCameraTest, TheCardOfAnItemAtTheHerosFeetSitsAboveTheHeroNotOverIt) {
+  auto* popup = FindComponent<Bravik::UI::PickablePopupUI>();
+  ASSERT_TRUE(popup && popup->PopupCard());
+  WeaponItem sword;
+  sword._name = "Long sword";
+  eng::SceneObject& o = scene().CreateObject("Sword On The Floor", nullptr, false);
+  auto& pickable = o.AddComponent<PickableItem>();
+  o.GetTransform().SetPosition(hero->Position());
+  scene().MakeLive(o);
+  pickable.SetItem(&sword);
+  PickableItem::OnPickablePopup.Invoke(nullptr, &pickable);
+  Frames(1);
+  ui.Layout();
+  eng::Vec3 c[4];
+  popup->PopupCard()->GetComponent<eng::RectTransform>()->GetWorldCorners(c);
+  const eng::Camera* camera = top->GetComponent<eng::Camera>();
+  const eng::Vec3 head = camera->WorldToScreenPoint(hero->Position() + eng::Vec3(0, 1.85f, 0));
+  EXPECT_GT(c[0].y, head.y) << "the card's bottom is above the hero's head";
 }
 
 }  // namespace
