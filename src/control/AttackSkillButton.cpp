@@ -32,7 +32,8 @@ void AttackSkillButton::Refresh(const eng::Sprite* skill1, const eng::Sprite* sk
     return;
   }
   if (!icon) return;
-  icon->SetSprite(*skill);
+  // A skill drawn with no picture of its own keeps the button's.
+  if (!skill->Empty()) icon->SetSprite(*skill);
   icon->SetEnabled(true);
 }
 
