@@ -3,6 +3,8 @@
 #include "control/PlayerController.h"
 #include "core/GameManager.h"
 #include "dungeon/LevelPrefabSticher.h"
+#include "dungeon/props/Chest.h"
+#include "dungeon/props/Trap.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -13,6 +15,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "fight/Character.h"
+#include "progression/Inventory.h"
+#include "progression/run/ProgressManager.h"
+#include "progression/run/StatueShop.h"
 
 #include <cmath>
 #include <limits>
@@ -31,20 +36,38 @@ constexpr float kInteractPeriod = 1.0f;
 constexpr float kEnemySight = 30;        // enemies farther away are left for later
 constexpr float kEnemyHeight = 4;        // nor those a floor above or below
 constexpr float kReach = 1.6f;           // from the enemy's capsule, where attacks land
+constexpr float kTreasureReach = 1.2f;   // beside a chest or statue, in interact range
 constexpr float kCornerReached = 0.5f;
 constexpr float kProgressPeriod = 2.0f;  // a hero that moved less than kProgress in it is stuck
 constexpr float kProgress = 0.75f;
 constexpr int kStuckGiveUp = 4;
 constexpr float kMenuPeriod = 1.0f;      // between button presses on menus
 // The menu buttons the bot presses, first found first: revive a lost run, else leave it, go back
-// home from its summary, and play again.
-constexpr const char* kMenuButtons[] = {"Revive", "Exit", "Home", "Play"};
+// home from its summary, play again, and say yes to a prompt (open the chest, take the boon).
+constexpr const char* kMenuButtons[] = {"Revive", "Exit", "Home", "Play", "Confirm"};
 
 float Flat(const eng::Vec3& a, const eng::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 eng::Vec2 FlatAxis(eng::Vec3 axis, const eng::Vec2& fallback) {
   const float length = std::hypot(axis.x, axis.z);
   return length > 1e-5f ? eng::Vec2(axis.x / length, axis.z / length) : fallback;
+}
+
+// The nearest of `things` (components) in sight and about on the floor of `at`; null for none.
+template <class T>
+T* NearestInSight(const std::vector<T*>& things, const eng::Vec3& at) {
+  T* best = nullptr;
+  float bestDistance = kEnemySight;
+  for (T* o : things) {
+    const eng::Vec3 p = o->GetTransform().Position();
+    if (std::abs(p.y - at.y) > kEnemyHeight) continue;
+    const float d = Flat(at, p);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = o;
+    }
+  }
+  return best;
 }
 
 bool IsEndRoom(const RoomPrefab* room) {
@@ -63,10 +86,19 @@ bool Inside(const LevelPrefabSticher::RoomTreeNode& node, const eng::Vec3& at) {
 
 }  // namespace
 
-Autoplay::Autoplay(eng::InputSystem& input) : _input(input) { _input.AddSource(&_source); }
+Autoplay::Autoplay(eng::InputSystem& input) : _input(input) {
+  _input.AddSource(&_source);
+  _chestToken = Chest::OnOpened.Subscribe([this](Chest&) { ++_chests; });
+  _trapToken = Trap::OnTriggered.Subscribe([this](Trap&) { ++_traps; });
+  _boonToken = StatueShop::OnBoonTaken.Subscribe([this](StatueShop&) { ++_boons; });
+}
 
 Autoplay::~Autoplay() {
   _input.RemoveSource(&_source);
+  Chest::OnOpened.Unsubscribe(_chestToken);
+  Trap::OnTriggered.Unsubscribe(_trapToken);
+  StatueShop::OnBoonTaken.Unsubscribe(_boonToken);
+  ForgetInventory();
   if (_manager && GameManager::Instance() == _manager && _killToken) _manager->OnCharacterDie.Unsubscribe(_killToken);
 }
 
@@ -81,7 +113,24 @@ void Autoplay::Attach(GameManager& manager) {
   _path.clear();
 }
 
+void Autoplay::WatchInventory(Character& hero) {
+  ForgetInventory();
+  _watchedHero = &hero;
+  _itemToken = hero.Inventory().OnItemAdded.Subscribe([this](const InventoryItem* item) {
+    const ProgressManager* progress = ProgressManager::Instance();
+    if (progress && item == progress->_keyItem.Get()) ++_keys;
+    if (item->Type() == InventoryItem::type::Armor) ++_armour;
+  });
+}
+
+void Autoplay::ForgetInventory() {
+  if (Character* hero = _watchedHero.Get(); hero && _itemToken) hero->Inventory().OnItemAdded.Unsubscribe(_itemToken);
+  _watchedHero = nullptr;
+  _itemToken = 0;
+}
+
 void Autoplay::SceneUnloading(eng::Scene&) {
+  ForgetInventory();
   // The manager and its events go with the scene.
   _manager = nullptr;
   _killToken = 0;
@@ -89,6 +138,8 @@ void Autoplay::SceneUnloading(eng::Scene&) {
   _visited.clear();
   _counted.clear();
   _givenUp.clear();
+  _tried.clear();
+  _treasure = nullptr;
   Release();
 }
 
@@ -122,7 +173,8 @@ std::string Autoplay::Summary() const {
   const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
   std::ostringstream out;
   out << "autoplay: rooms visited " << _roomsVisited << ", kills " << _kills << ", deaths " << _deaths
-      << ", dungeon level " << (stitcher ? stitcher->dungeonLevel : 0) << ", frames " << eng::Time::FrameCount();
+      << ", dungeon level " << (stitcher ? stitcher->dungeonLevel : 0) << ", chests " << _chests << ", keys " << _keys
+      << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", frames " << eng::Time::FrameCount();
   return out.str();
 }
 
@@ -136,6 +188,7 @@ void Autoplay::FrameStart() {
   GameManager* manager = GameManager::Instance();
   if (manager && manager != _manager) Attach(*manager);
   Character* hero = manager ? manager->Player() : nullptr;
+  if (hero && hero != _watchedHero.Get()) WatchInventory(*hero);
   const bool dead = hero && hero->Dead();
   if (dead && !_heroWasDead) ++_deaths;
   _heroWasDead = dead;
@@ -178,6 +231,15 @@ void Autoplay::FrameStart() {
     Steer(_sideStep);
     return;
   }
+  if (eng::SceneObject* treasure = _treasure.Get(); treasure && Flat(at, _target) <= kTreasureReach) {
+    // Beside it: interact once, then its prompt is answered on the menu path.
+    Steer(eng::Vec2(0));
+    _tried.insert(treasure);
+    _treasure = nullptr;
+    _haveTarget = false;
+    _source.TapButton("Fire6");
+    return;
+  }
   if (_targetIsEnemy && Flat(at, _target) <= _enemyReach) {
     // In reach: stand and strike; the hero's auto-targeting turns it to the enemy.
     Steer(eng::Vec2(0));
@@ -186,7 +248,7 @@ void Autoplay::FrameStart() {
       _source.TapButton("Fire1");
     } else if (_skillTimer <= 0) {
       _skillTimer = kSkillPeriod;
-      _source.TapButton(eng::Random::Cosmetic().Range(0, 2) == 0 ? "Fire2" : "Fire3");
+      _source.TapButton(_random.Range(0, 2) == 0 ? "Fire2" : "Fire3");
     }
     return;
   }
@@ -204,8 +266,15 @@ void Autoplay::Think(Character& hero) {
     const eng::CapsuleCollider* capsule = enemy->CharacterCollider();
     _enemyReach = kReach + (capsule ? capsule->Radius() : 0.5f);
     _roomTarget = -1;
+  } else if (eng::SceneObject* treasure = NearestTreasure(at)) {
+    _targetIsEnemy = false;
+    _haveTarget = true;
+    _treasure = treasure;
+    _target = treasure->GetTransform().Position();
+    _roomTarget = -1;
   } else {
     _targetIsEnemy = false;
+    _treasure = nullptr;
     _haveTarget = NextRoomTarget(at, _target);
   }
 
@@ -229,13 +298,19 @@ void Autoplay::Think(Character& hero) {
   _progressTimer = 0;
   if (Flat(at, _lastProgressPoint) >= kProgress) {
     _stuckCount = 0;
-  } else if (++_stuckCount >= kStuckGiveUp && _roomTarget >= 0) {
+  } else if (++_stuckCount >= kStuckGiveUp && _treasure) {
+    // A treasure it cannot get to is left.
+    _tried.insert(_treasure.Get());
+    _treasure = nullptr;
+    _stuckCount = 0;
+    _path.clear();
+  } else if (_stuckCount >= kStuckGiveUp && _roomTarget >= 0) {
     // A room it cannot get to is left out of this level's tour.
     _givenUp.insert(static_cast<size_t>(_roomTarget));
     _stuckCount = 0;
     _path.clear();
   } else {
-    const float angle = eng::Random::Cosmetic().Range(0.0f, 6.2831853f);
+    const float angle = _random.Range(0.0f, 6.2831853f);
     _sideStep = eng::Vec2(std::cos(angle), std::sin(angle));
     _sideStepTimer = 0.6f;
   }
@@ -245,20 +320,27 @@ void Autoplay::Think(Character& hero) {
 Autoplay::Character* Autoplay::NearestEnemy(const Character& hero) const {
   std::vector<Character*> characters;
   eng::Engine::Instance().FindObjectsOfType(characters);
-  const eng::Vec3 at = hero.GetTransform().Position();
-  Character* best = nullptr;
-  float bestDistance = kEnemySight;
-  for (Character* c : characters) {
-    if (c == &hero || c->Dead() || c->Team() < 0 || c->Team() == hero.Team() || !c->IsActiveAndEnabled()) continue;
-    const eng::Vec3 p = c->GetTransform().Position();
-    if (std::abs(p.y - at.y) > kEnemyHeight) continue;
-    const float d = Flat(at, p);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = c;
-    }
-  }
-  return best;
+  std::vector<Character*> enemies;
+  for (Character* c : characters)
+    if (c != &hero && !c->Dead() && c->Team() >= 0 && c->Team() != hero.Team() && c->IsActiveAndEnabled())
+      enemies.push_back(c);
+  return NearestInSight(enemies, hero.GetTransform().Position());
+}
+
+eng::SceneObject* Autoplay::NearestTreasure(const eng::Vec3& at) const {
+  std::vector<eng::Transform*> candidates;
+  std::vector<Chest*> chests;
+  eng::Engine::Instance().FindObjectsOfType(chests);
+  for (Chest* c : chests)
+    if (c->State() == Chest::state::Idle && c->Owner().ActiveInHierarchy() && !_tried.count(&c->Owner()))
+      candidates.push_back(&c->GetTransform());
+  std::vector<StatueShop*> statues;
+  eng::Engine::Instance().FindObjectsOfType(statues);
+  for (StatueShop* s : statues)
+    if (!s->Purchased() && s->Owner().ActiveInHierarchy() && !_tried.count(&s->Owner()))
+      candidates.push_back(&s->GetTransform());
+  eng::Transform* nearest = NearestInSight(candidates, at);
+  return nearest ? &nearest->Owner() : nullptr;
 }
 
 void Autoplay::TrackRooms(const eng::Vec3& at) {
@@ -271,6 +353,7 @@ void Autoplay::TrackRooms(const eng::Vec3& at) {
     _visited.clear();
     _counted.clear();
     _givenUp.clear();
+    _tried.clear();
     _roomTarget = -1;
   }
   for (size_t i = 0; i < stitcher->levelTree.size(); ++i)

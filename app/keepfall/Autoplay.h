@@ -1,18 +1,22 @@
 // The autoplay bot (--autoplay): plays the hero through the real touch input rig, with a scripted
 // input source, as a player on the stick and the buttons would. Towards the nearest living enemy
-// when there is one, attacking it once in reach; otherwise towards the nearest room of the level
-// not yet visited, then the level's end room; paths follow the navigation mesh. It never blocks a
+// when there is one, attacking it once in reach; otherwise to the nearest unopened chest or
+// unbought statue in sight, pressing interact beside it (each tried once); otherwise towards the
+// nearest room of the level not yet visited, then the level's end room; paths follow the navigation mesh. It never blocks a
 // frame: every decision is bounded work, and a target it cannot reach is given up.
 //
 // Between fights it presses the menus' buttons as a player would: revive, or leave a lost run,
-// back home, and play again.
+// back home, and play again; it says yes to the prompts of chests and statues.
 //
-// An engine system: add it after the input system. It counts rooms visited, kills and the hero's
-// deaths for the summary line printed at exit.
+// An engine system: add it after the input system. It counts rooms visited, kills, the hero's
+// deaths, and what the run met (chests opened, keys found, traps triggered, armour worn, boons
+// taken) for the summary line printed at exit.
 #pragma once
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
 #include "engine/input/ScriptedInputSource.h"
 
 #include <cstdint>
@@ -44,15 +48,20 @@ class Autoplay final : public eng::EngineSystem {
   int RoomsVisited() const { return _roomsVisited; }
   int Kills() const { return _kills; }
   int Deaths() const { return _deaths; }
-  // "autoplay: rooms visited R, kills K, deaths D, dungeon level L, frames F"
+  // "autoplay: rooms visited R, kills K, deaths D, dungeon level L, chests C, keys K, traps T,
+  // armour A, boons B, frames F"
   std::string Summary() const;
 
  private:
   using Character = Bravik::FightSystem::Character;
 
   void Attach(GameManager& manager);
+  void WatchInventory(Character& hero);
+  void ForgetInventory();
   void Think(Character& hero);
   Character* NearestEnemy(const Character& hero) const;
+  // The nearest chest not yet opened or statue not yet bought, not tried before; null for none.
+  eng::SceneObject* NearestTreasure(const eng::Vec3& at) const;
   void TrackRooms(const eng::Vec3& at);
   bool NextRoomTarget(const eng::Vec3& at, eng::Vec3& target);
   // Steering towards `target` along the mesh (straight when there is no path).
@@ -64,6 +73,9 @@ class Autoplay final : public eng::EngineSystem {
 
   eng::InputSystem& _input;
   eng::ScriptedInputSource _source;
+  // The bot's own choices: drawn from the shared cosmetic stream they would move the camera's
+  // shake, and a replay (which plays the bot's input without the bot) would end elsewhere.
+  eng::RandomStream _random;
   GameManager* _manager = nullptr;
   uint64_t _killToken = 0;
 
@@ -77,6 +89,9 @@ class Autoplay final : public eng::EngineSystem {
   int _kills = 0;
   int _deaths = 0;
   bool _heroWasDead = false;
+  int _chests = 0, _keys = 0, _traps = 0, _armour = 0, _boons = 0;
+  uint64_t _chestToken = 0, _trapToken = 0, _boonToken = 0, _itemToken = 0;
+  eng::Ref<Character> _watchedHero;  // whose inventory _itemToken listens to
 
   // Decisions run a few times a second; steering and taps every frame in between.
   float _thinkTimer = 0;
@@ -87,6 +102,8 @@ class Autoplay final : public eng::EngineSystem {
   bool _mouseHeld = false;  // a click is half done: released on the next frame
   bool _haveTarget = false;
   bool _targetIsEnemy = false;
+  eng::Ref<eng::SceneObject> _treasure;  // the chest or statue being walked to
+  std::set<const eng::SceneObject*> _tried;  // this level's treasures already tried
   eng::Vec3 _target{0};
   float _enemyReach = 0;
   int64_t _roomTarget = -1;

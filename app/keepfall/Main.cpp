@@ -5,6 +5,7 @@
 #include "GameTypes.h"
 #include "Options.h"
 #include "WindowEvents.h"
+#include "verify/ReplayVerifier.h"
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentCheck.h"
@@ -15,17 +16,23 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Layers.h"
 #include "dungeon/LayoutDump.h"
 #include "engine/platform/DeepLinks.h"
+#include "engine/replay/ContentHash.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -67,34 +74,78 @@ struct EngineScope {
   }
 };
 
-int Run(const keepfall::Options& options) {
-  // Scenes load their files lazily, so a broken one would only show when first entered: the
-  // whole check runs before anything opens (about a tenth of a second) and refuses to start.
-  if (CheckEveryFile() < 0) return 1;
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// `fixedSize`: recorded and replayed runs keep their size, since the UI lays out by it.
+std::unique_ptr<eng::Window> OpenWindow(int width, int height, bool hidden, bool fixedSize) {
+  std::string error;
+  eng::Window::Options windowOptions;
+  windowOptions.title = "Keepfall";
+  windowOptions.width = width;
+  windowOptions.height = height;
+  windowOptions.hidden = hidden;
+  windowOptions.resizable = !fixedSize;
+  std::unique_ptr<eng::Window> window = eng::Window::Open(windowOptions, error);
+  if (!window) eng::Log::Error(error);
+  return window;
+}
+
+// The start of a recording: what the run is made of before its first frame.
+// The scene and the hero are added once the first scene has loaded.
+eng::replay::ReplayFile RecordingStart(const keepfall::Options& options, uint32_t seed) {
+  eng::replay::ReplayFile start;
+  start.contentHash = eng::replay::ContentHash(eng::Assets::Root());
+  start.seed = seed;
+  start.screenWidth = static_cast<uint16_t>(options.windowWidth);
+  start.screenHeight = static_cast<uint16_t>(options.windowHeight);
+  start.offline = options.offline;
+  for (const std::string& name : keepfall::ReplayDataFiles()) {
+    std::ifstream in(eng::DataDirectory::Current() / name, std::ios::binary);
+    if (in) start.dataFiles.emplace_back(name, std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  }
+  return start;
+}
+
+bool WriteReplay(const std::string& path, const std::string& bytes) {
+  if (bytes.size() > eng::replay::ReplayLimits{}.maxFileBytes) {
+    eng::Log::Error("The run is too long to record: its replay would be ", bytes.size(), " bytes");
+    return false;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!(out << bytes) || !out.flush()) {
+    eng::Log::Error("The replay could not be written to ", path);
+    return false;
+  }
+  return true;
+}
+
+int Run(const keepfall::Options& options, Clock::time_point launched) {
   eng::Engine& engine = eng::Engine::Instance();
   if (!eng::DataDirectory::SetCurrent(eng::DataDirectory::Resolve(options.dataDir))) return 1;
-  eng::Random::Seed(options.seed ? *options.seed : std::random_device{}());
+  const uint32_t seed = options.seed ? *options.seed : std::random_device{}();
+  eng::Random::Seed(seed);
+  // The recording's data files, read before the run changes them.
+  eng::replay::ReplayFile recordingStart;
+  if (!options.record.empty()) recordingStart = RecordingStart(options, seed);
 
-  eng::SimulatedClock simulated(options.fixedDt.value_or(1.0 / 60.0));
+  const double fixedDt = options.fixedDt.value_or(1.0 / 60.0);
+  eng::SimulatedClock simulated(fixedDt);
   eng::WallClock wall;
-  engine.SetClock(options.headless ? static_cast<eng::Clock*>(&simulated) : &wall);
+  eng::replay::RecordingClock recording(options.headless ? nullptr : &wall, fixedDt);
+  if (!options.record.empty()) engine.SetClock(&recording);
+  else engine.SetClock(options.headless ? static_cast<eng::Clock*>(&simulated) : &wall);
 
   std::unique_ptr<eng::Window> window;
   std::unique_ptr<eng::Renderer> renderer;
   if (options.headless) {
     renderer = std::make_unique<eng::NullRenderer>(options.windowWidth, options.windowHeight);
   } else {
-    std::string error;
-    eng::Window::Options windowOptions;
-    windowOptions.title = "Keepfall";
-    windowOptions.width = options.windowWidth;
-    windowOptions.height = options.windowHeight;
-    windowOptions.hidden = !options.screenshot.empty();
-    window = eng::Window::Open(windowOptions, error);
-    if (!window) {
-      eng::Log::Error(error);
-      return 1;
-    }
+    window = OpenWindow(options.windowWidth, options.windowHeight, !options.screenshot.empty(), !options.record.empty());
+    if (!window) return 1;
     renderer = eng::GLRenderer::Create(*window);
     if (!renderer) return 1;
   }
@@ -120,6 +171,11 @@ int Run(const keepfall::Options& options) {
   onlineOptions.offline = options.offline;
   keepfall::GameSystems systems(options.headless, onlineOptions);
   eng::RenderSystem& render = systems.render;
+  std::unique_ptr<eng::replay::ReplayRecorder> recorder;
+  if (!options.record.empty()) {
+    recorder = std::make_unique<eng::replay::ReplayRecorder>(input, recording, std::move(recordingStart));
+    systems.online.Http().SetTap(&recorder->Answers());
+  }
   eng::DeepLinks::Instance().SetLaunchUrl(options.deepLink);
   EngineScope scope;
 
@@ -130,7 +186,17 @@ int Run(const keepfall::Options& options) {
   }
   engine.SetSceneLoader(&scenes);
   const std::string first = options.scene.empty() ? scenes.Names().front() : options.scene;
+  // Scenes load their files lazily, so a broken one would only show when first entered: every
+  // file is checked (about a tenth of a second) before play can start. The loading scene waits a
+  // second before it leads on, so there the check runs after its first frame instead of holding
+  // that frame back; a scene chosen to start in plays at once and is checked first.
+  const bool checkInTheWait = first == scenes.Names().front();
+  if (!checkInTheWait && CheckEveryFile() < 0) return 1;
   if (!engine.LoadSceneNow(first) || !eng::Assets::Errors().empty()) return 1;
+  if (recorder) {
+    recorder->Start().scene = first;
+    recorder->Start().hero = keepfall::SelectedHero();
+  }
 
   // -1: no frame limit. A screenshot without --frames is taken after 60 frames.
   const int64_t frames = options.frames.value_or(options.screenshot.empty() ? -1 : 60);
@@ -139,6 +205,13 @@ int Run(const keepfall::Options& options) {
     if (options.seconds && eng::Time::UnscaledElapsed() >= *options.seconds) break;
     if (!options.screenshot.empty() && eng::Time::FrameCount() + 1 == frames) render.RequestScreenshot(options.screenshot);
     engine.RunFrame();
+    if (checkInTheWait && eng::Time::FrameCount() == 1) {
+      const double firstFrame = MillisecondsSince(launched);
+      const Clock::time_point checkStart = Clock::now();
+      if (CheckEveryFile() < 0) return 1;
+      eng::Log::Info("First frame ", static_cast<int>(firstFrame), " ms after launch; the content check took ",
+                     static_cast<int>(MillisecondsSince(checkStart)), " ms in the loading wait");
+    }
   }
   if (!options.screenshot.empty() && !render.LastScreenshotOk()) {
     eng::Log::Error("No screenshot was written to ", options.screenshot);
@@ -146,14 +219,57 @@ int Run(const keepfall::Options& options) {
   }
   if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
   if (options.stateHash) std::printf("state-hash: %016" PRIx64 "\n", eng::StateHash());
+  const bool recorded = !recorder || WriteReplay(options.record, recorder->Finish(eng::StateHash(), keepfall::RunScore()));
   engine.Shutdown();  // OnApplicationQuit may still store settings
   eng::KeyValueStore::Instance().Save();
+  return recorded ? 0 : 1;
+}
+
+// --replay: plays the file headless, or in a window of the recorded size at the recorded speed.
+// Closing the window ends the replay early, which then cannot match.
+int Replay(const keepfall::Options& options) {
+  if (CheckEveryFile() < 0) return 1;
+  if (!eng::DataDirectory::SetCurrent(eng::DataDirectory::Resolve(options.dataDir))) return 1;
+  const eng::replay::ReplayLimits limits;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(options.replay, error);
+  // A huge file is refused by its size before it is read.
+  const std::string tooLarge = error ? "" : eng::replay::FileSizeRefusal(size, limits);
+  if (error || !tooLarge.empty()) {
+    std::printf("replay: refused: %s\n", error ? (options.replay + " cannot be read").c_str() : tooLarge.c_str());
+    return 1;
+  }
+  std::ifstream in(options.replay, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  keepfall::ReplayView view;
+  std::unique_ptr<eng::Window> window;
+  std::unique_ptr<eng::Renderer> renderer;
+  std::unique_ptr<WindowEvents> windowEvents;
+  eng::WallClock wall;
+  eng::replay::ReplayFile header;
+  std::string reason;
+  if (!options.headless && eng::replay::DecodeReplay(bytes, limits, header, reason)) {
+    window = OpenWindow(header.screenWidth, header.screenHeight, false, true);
+    if (!window) return 1;
+    renderer = eng::GLRenderer::Create(*window);
+    if (!renderer) return 1;
+    windowEvents = std::make_unique<WindowEvents>(false);
+    view = {renderer.get(), {windowEvents.get()}, &wall};
+  }
+  const keepfall::ReplayVerdict verdict = keepfall::VerifyReplay(bytes, keepfall::ReplayBudget{}, view);
+  if (!verdict.ok) {
+    std::printf("replay: %s\n", verdict.reason.c_str());
+    return 1;
+  }
+  std::printf("replay: verified, %" PRId64 " frames, state-hash %016" PRIx64 ", score %" PRId64 "\n", verdict.frames,
+              verdict.stateHash, verdict.score);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto launched = Clock::now();
   std::string error;
   const auto options = keepfall::ParseOptions({argv + 1, argv + argc}, error);
   if (!options) {
@@ -175,5 +291,5 @@ int main(int argc, char** argv) {
     eng::Engine::Instance().Reset();
     return result;
   }
-  return Run(*options);
+  return options->replay.empty() ? Run(*options, launched) : Replay(*options);
 }

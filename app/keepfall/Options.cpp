@@ -106,6 +106,16 @@ const std::vector<OptionDecl>& Declarations() {
        [](Options& o, const std::string& v) { return ParseNumber(v, o.iterations) && o.iterations >= 1; }},
       {"--autoplay", nullptr, "a bot plays the hero through the touch controls; prints a summary at exit",
        [](Options& o, const std::string&) { return o.autoplay = true; }},
+      {"--record", "FILE", "write a replay of this run to FILE when it ends (how a bug is reported)",
+       [](Options& o, const std::string& v) {
+         o.record = v;
+         return !v.empty();
+       }},
+      {"--replay", "FILE", "play the replay in FILE (in a window, or --headless) and check its end: exit 0 or 1",
+       [](Options& o, const std::string& v) {
+         o.replay = v;
+         return !v.empty();
+       }},
       {"--state-hash", nullptr, "print a hash of the world at exit (determinism check)",
        [](Options& o, const std::string&) { return o.stateHash = true; }},
       {"--verbose", nullptr, "log what the game does (info lines), not only warnings and errors",
@@ -150,6 +160,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "bad value '" + value + "' for " + decl->name + "\n" + Usage();
       return std::nullopt;
     }
+  }
+  // A replay brings its own start, frames and input.
+  if (!options.replay.empty() && (options.frames || options.seconds || options.fixedDt || options.seed ||
+                                  !options.scene.empty() || options.autoplay || !options.record.empty() ||
+                                  !options.screenshot.empty() || !options.backend.empty() || options.offline)) {
+    error = "--replay takes its seed, scene, frames and input from the file: leave out --frames, --seconds, --fixed-dt, "
+            "--seed, --scene, --autoplay, --record, --screenshot, --backend and --offline\n";
+    return std::nullopt;
   }
   if (options.headless && !options.screenshot.empty()) {
     error = "--screenshot needs a window: a headless run draws no pixels (under no display, run it through xvfb-run)\n";

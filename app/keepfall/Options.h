@@ -30,6 +30,8 @@ struct Options {
   int iterations = 500;
   bool stateHash = false;
   bool autoplay = false;
+  std::string record;  // --record FILE: write a replay of this run at its end
+  std::string replay;  // --replay FILE: play a replay back and check where it ends
   bool help = false;
 };
 

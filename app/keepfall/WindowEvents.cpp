@@ -6,7 +6,7 @@
 
 namespace keepfall {
 
-WindowEvents::WindowEvents() { SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); }
+WindowEvents::WindowEvents(bool forwardInput) : _forwardInput(forwardInput) { SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); }
 
 WindowEvents::~WindowEvents() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
 
@@ -14,7 +14,7 @@ void WindowEvents::FrameStart() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) eng::Engine::Instance().Quit();
-    eng::Input::HandleSdlEvent(event);
+    if (_forwardInput) eng::Input::HandleSdlEvent(event);
   }
 }
 

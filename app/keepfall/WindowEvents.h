@@ -9,9 +9,13 @@ namespace keepfall {
 
 class WindowEvents final : public eng::EngineSystem {
  public:
-  WindowEvents();
+  // `forwardInput` false: a replay is playing, and the person watching must not steer it.
+  explicit WindowEvents(bool forwardInput = true);
   ~WindowEvents() override;
   void FrameStart() override;
+
+ private:
+  bool _forwardInput;
 };
 
 }  // namespace keepfall

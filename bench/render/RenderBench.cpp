@@ -1,5 +1,6 @@
 // Frame cost of a dungeon-sized scene: 2,000 mesh objects and 500 decals (blob shadows drawn
-// again every frame), with the sun's shadow map on. Run headless for the null backend; the GL
+// again every frame), with the sun's shadow map on; the lit variants add 40 torches and the
+// level's light probes, which light every prop. Run headless for the null backend; the GL
 // case needs a display (xvfb-run -a bench_render) and skips without one. Counters: draw calls
 // per frame and the decals' share.
 #include "engine/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "engine/render/DecalRenderer.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Light.h"
+#include "engine/render/LightProbes.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -53,10 +55,26 @@ DecalRenderer& BuildScene() {
   return scene.CreateObject("Blobs").AddComponent<DecalRenderer>();
 }
 
-void RunFrames(benchmark::State& state, Renderer& renderer, bool shadows = true) {
+// Torches along the rows of props and probes two units apart under the whole floor.
+void AddTorchesAndProbes() {
+  Scene& scene = Engine::Instance().ActiveScene();
+  for (int i = 0; i < 40; ++i) {
+    auto& o = scene.CreateObject("Torch");
+    o.GetTransform().SetPosition({(i % 8) * 14.f - 50, 2, (i / 8) * 18.f - 40});
+    auto& l = o.AddComponent<Light>();
+    l._type = Light::Point;
+    l._range = 8;
+    l._intensity = 2.5f;
+  }
+  LightProbes::Instance().LayOut({-60, 1, -60}, 2, 61, 61);
+  for (SphericalHarmonicsL2& p : LightProbes::Instance().Probes()) p.AddAmbientLight({0.3f, 0.3f, 0.4f});
+}
+
+void RunFrames(benchmark::State& state, Renderer& renderer, bool shadows = true, bool lit = false) {
   Renderer::SetCurrent(&renderer);
   renderer.SetShadowsEnabled(shadows);
   DecalRenderer& blobs = BuildScene();
+  if (lit) AddTorchesAndProbes();
   RenderSystem system;
   Engine::Instance().AddSystem(&system);
   for (auto _ : state) {
@@ -68,8 +86,10 @@ void RunFrames(benchmark::State& state, Renderer& renderer, bool shadows = true)
   state.counters["decal_draw_calls"] = s.decalDrawCalls;
   state.counters["decals"] = s.decals;
   state.counters["mesh_items"] = s.meshItems;
+  state.counters["point_lights"] = static_cast<double>(renderer.LastQueue().pointLights.size());
   Engine::Instance().RemoveSystem(&system);
   Engine::Instance().Reset();
+  LightProbes::Instance().Clear();
   Renderer::SetCurrent(nullptr);
 }
 
@@ -78,6 +98,12 @@ void BM_FrameNullRenderer(benchmark::State& state) {
   RunFrames(state, renderer);
 }
 BENCHMARK(BM_FrameNullRenderer)->Unit(benchmark::kMillisecond);
+
+void BM_FrameNullRendererLit(benchmark::State& state) {
+  NullRenderer renderer(540, 960);
+  RunFrames(state, renderer, true, true);
+}
+BENCHMARK(BM_FrameNullRendererLit)->Unit(benchmark::kMillisecond);
 
 void BM_FrameOpenGL(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
@@ -95,10 +121,10 @@ void BM_FrameOpenGL(benchmark::State& state) {
     state.SkipWithError("no OpenGL renderer");
     return;
   }
-  RunFrames(state, *renderer, state.range(0) != 0);
+  RunFrames(state, *renderer, state.range(0) != 0, state.range(1) != 0);
 }
-// Argument: shadows on (1) or off (0).
-BENCHMARK(BM_FrameOpenGL)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3);
+// Arguments: shadows on (1) or off (0); torches and probes (1) or none (0).
+BENCHMARK(BM_FrameOpenGL)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_BuildQueue(benchmark::State& state) {
   NullRenderer renderer(540, 960);

@@ -12,6 +12,9 @@
 //   UIManager::OnShowInterstitial()               pause, leaving a run       online/admanager     no advert
 //   RewardHandlers::revive()                      a revive advert paid out   ui/gameover/         no revive
 //                                                                            GameOverPanel
+//   Chest::OnOpened(chest)                        a chest starts to open     app/keepfall/        nothing counted
+//   Trap::OnTriggered(trap)                       a trap is switched on      Autoplay (the run's
+//   StatueShop::OnBoonTaken(statue)               a statue gives its boon    summary counts)
 //   GameManager::OnRoomEntered, OnBossRoomFinished (on the live manager; the dungeon generator
 //   forwards them): heard by allies following their leader and by the resurrection skill.
 //

@@ -7,6 +7,7 @@
 #include "dungeon/HordeSpawner.h"
 #include "dungeon/HordesDatabase.h"
 #include "dungeon/MaterialOffsetAnimator.h"
+#include "dungeon/LightProbeBaker.h"
 #include "dungeon/NavMeshBaker.h"
 #include "dungeon/LayoutPreview.h"
 #include "dungeon/LevelPrefabSticher.h"
@@ -88,6 +89,7 @@ void RegisterDungeonTypes() {
   registry.RegisterComponent<ExitBlocker>("ExitBlocker");
   registry.RegisterComponent<TimedExit>("TimedExit");
   registry.RegisterComponent<NavMeshBaker>("NavMeshBaker");
+  registry.RegisterComponent<LightProbeBaker>("LightProbeBaker");
   registry.RegisterComponent<MaterialOffsetAnimator>("MaterialOffsetAnimator");
   registry.RegisterComponent<HordeSpawner>("HordeSpawner");
   registry.RegisterComponent<Bravik::Tools::CollisionGenerator>("CollisionGenerator");

@@ -11,6 +11,8 @@
 #include "engine/core/Time.h"
 #include "fight/Character.h"
 
+#include <algorithm>
+
 // The platform's mesh-combining package that batches the horde's meshes into one skinned mesh
 // has no counterpart in this engine (its renderer batches plain materials already, and animators
 // run whether seen or not), so BakeCharacters has nothing to do.
@@ -96,6 +98,11 @@ void HordeSpawner::SpawnHorde() {
 }
 
 void HordeSpawner::BakeCharacters() {}
+
+int32_t HordeSpawner::Wave() const {
+  return static_cast<int32_t>(std::count_if(_spawnerInstances.begin(), _spawnerInstances.end(),
+                                            [](const SpawnerInstance& s) { return s.Started(); }));
+}
 
 void HordeSpawner::FixedUpdate() {
   const float step = eng::Time::FixedDeltaTime();

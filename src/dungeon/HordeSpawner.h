@@ -35,6 +35,8 @@ class HordeSpawner final : public eng::Component {
     Bravik::FightSystem::Character* Tick(float step);
     const std::vector<eng::Ref<Bravik::FightSystem::Character>>& Instances() const { return _instances; }
     int32_t AmountLeft() const { return _amountLeft; }
+    // Its first enemy is out.
+    bool Started() const { return _next > 0; }
 
    private:
     const HordeData::SpawnData* _spawnData;
@@ -48,6 +50,9 @@ class HordeSpawner final : public eng::Component {
 
   // Catalogue index chosen on the selection screen; -1 for none. Kept across scene loads.
   static inline int32_t SelectedHorde = -1;
+
+  // The scene's spawner (the last one woken), or null outside the horde arena.
+  static HordeSpawner* Instance() { return _instance; }
 
   eng::AssetRef<HordeData> _testHorde;   // replaced by the selection
   std::vector<eng::Vec3> _points;        // spawn point of each group
@@ -63,13 +68,21 @@ class HordeSpawner final : public eng::Component {
   void BakeCharacters();
 
   const HordeData* Horde() const { return _horde; }
+  // The run's wave: how many groups have released their first enemy, of Waves() in all.
+  int32_t Wave() const;
+  int32_t Waves() const { return static_cast<int32_t>(_spawnerInstances.size()); }
   const std::vector<SpawnerInstance>& SpawnerInstances() const { return _spawnerInstances; }
   const std::vector<eng::Ref<Bravik::FightSystem::Character>>& SpawnedCharacters() const { return _spawnedCharacters; }
 
+  void Awake() override { _instance = this; }
+  void OnDestroy() override {
+    if (_instance == this) _instance = nullptr;
+  }
   void Start() override;
   void FixedUpdate() override;
 
  private:
+  static inline HordeSpawner* _instance = nullptr;
   const HordeData* _horde = nullptr;
   std::vector<eng::Ref<Bravik::FightSystem::Character>> _spawnedCharacters;
   std::vector<SpawnerInstance> _spawnerInstances;

@@ -10,6 +10,7 @@ Inventory::Inventory(InventoryOwner* owner) : _owner(owner) {}
 
 void Inventory::AddItem(const InventoryItem* item) {
   if (!item) return;
+  OnItemAdded.Invoke(item);
   switch (item->Type()) {
     case InventoryItem::type::Item: return InternalAddGenericItem(item);
     case InventoryItem::type::Weapon: return AddItem(dynamic_cast<const WeaponItem*>(item));

@@ -50,6 +50,8 @@ class Inventory {
   Bravik::FightSystem::CharacterStats& AddEquipmentStats(Bravik::FightSystem::CharacterStats& stats) const;
 
   eng::Event<> OnInventoryChange;
+  // Every item given through AddItem, of any kind, before it is stored or worn.
+  eng::Event<const InventoryItem*> OnItemAdded;
 
  private:
   const ArmorItem*& Slot(ArmorItem::armorType type);

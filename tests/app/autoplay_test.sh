@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pattern='^autoplay: rooms visited ([0-9]+), kills ([0-9]+), deaths ([0-9]+), dungeon level ([0-9]+), frames ([0-9]+)$'
+pattern='^autoplay: rooms visited ([0-9]+), kills ([0-9]+), deaths ([0-9]+), dungeon level ([0-9]+), chests ([0-9]+), keys ([0-9]+), traps ([0-9]+), armour ([0-9]+), boons ([0-9]+), frames ([0-9]+)$'
 
 play() {  # scene seed frames out
   rm -rf "$work/data"
@@ -23,7 +23,7 @@ lines=$(grep -cE "$pattern" "$work/a")
 [[ $lines -eq 1 ]] || fail "expected one summary line, got $lines: $(cat "$work/a")"
 if [[ $(grep -E "$pattern" "$work/a") =~ $pattern ]]; then
   rooms=${BASH_REMATCH[1]}
-  frames=${BASH_REMATCH[5]}
+  frames=${BASH_REMATCH[10]}
   [[ $rooms -ge 2 ]] || fail "the bot stayed in the starting room (rooms visited $rooms)"
   [[ $frames -eq 600 ]] || fail "the summary counts $frames frames, the run had 600"
 fi

@@ -81,8 +81,8 @@ void ColliderSettings::NormalizeStructure() {
   eng::BoxCollider* right = _collisionObjectCenterGap._right.Get();
   if (left && right) {
     const eng::Vec3 l = left->GetTransform().LocalScale();
-    left->GetTransform().SetLocalScale({l.x, l.y, _relativeSize});
-    right->GetTransform().SetLocalScale({l.x, l.y, _relativeSize});
+    left->GetTransform().SetLocalScale({l.x, l.y, _relativeSize + 2 * _gapShift});
+    right->GetTransform().SetLocalScale({l.x, l.y, _relativeSize - 2 * _gapShift});
   }
   if (eng::SceneObject* o = _collisionObject.Get()) o->SetActive(_enabled && _gapType == gapType::None);
   if (eng::SceneObject* o = _collisionObjectSidesGap.Get()) o->SetActive(_enabled && _gapType == gapType::Sides);

@@ -1,6 +1,7 @@
 // One surface of a collision space (the floor or a wall) in three variants: the full box, a box
-// with openings at its sides, and two boxes with an opening in the middle. `_gapType` picks
-// the variant in use; only that one is switched on while the surface is enabled.
+// with openings at its sides, and two boxes with an opening between them (in the middle, or
+// moved along the wall by `_gapShift` for a doorway off the centre). `_gapType` picks the
+// variant in use; only that one is switched on while the surface is enabled.
 #pragma once
 
 #include "dungeon/authoring/ColliderPair.h"
@@ -33,7 +34,10 @@ class ColliderSettings {
   float _relativeSize = 1;  // depth scale: the share of the surface the boxes cover
   int32_t _angle = 0;
   gapType _gapType = gapType::None;
-  ENG_FIELDS(_enabled, _collisionType, _relativeSize, _angle, _gapType)
+  // Moves the opening between the two boxes from the middle towards the Right box's end, as a
+  // share of the surface's length (the Left box grows by twice that, the Right box shrinks).
+  float _gapShift = 0;
+  ENG_FIELDS(_enabled, _collisionType, _relativeSize, _angle, _gapType, _gapShift)
 
   // Makes the three variants' objects (dormant until parented).
   void Create(collisionType type, const std::string& name, const eng::Vec3& center, const eng::Vec3& size,

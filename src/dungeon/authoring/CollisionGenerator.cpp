@@ -150,6 +150,7 @@ void CollisionGenerator::Build() {
       surface._relativeSize = from[k]->_relativeSize;
       surface._angle = from[k]->_angle;
       surface._gapType = from[k]->_gapType;
+      surface._gapShift = from[k]->_gapShift;
     }
   }
   for (const PropCollider& authored : _props) {

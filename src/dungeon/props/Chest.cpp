@@ -125,6 +125,7 @@ void Chest::Claim() {
   _currentAnimationTime = _openAnimationDelay;
   _currentLootTime = _lootDelay;
   _openSound.Play(GetTransform().Position());
+  OnOpened.Invoke(*this);
 }
 
 void Chest::SetOpenAnimation(bool open) {

@@ -12,6 +12,7 @@
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "progression/InventoryItem.h"
@@ -28,6 +29,9 @@ class Chest final : public eng::Component, public IUpdateable, public IInteracta
   using Character = Bravik::FightSystem::Character;
   enum class state : int32_t { Idle = 0, Opening = 1, LootReady = 2, Despawning = 3 };
   static constexpr float kFinished = -1000;  // a countdown that has run out
+
+  // Raised as any chest starts to open (its key, if any, already taken).
+  static inline eng::Event<Chest&> OnOpened;
 
   state State() const { return _state; }
   // The loot (authored or rolled); null for an empty chest.

@@ -48,6 +48,7 @@ void Trap::Switch(bool on) {
     if (_uses <= 0) return;
     --_uses;
   }
+  if (on) OnTriggered.Invoke(*this);
   if (!on) {
     if (_goingOn && _forceActivation && !_isOn) {
       _postponeDeactivation = true;

@@ -10,6 +10,7 @@
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "fight/HitFrameData.h"
 #include "fight/HitsRecord.h"
@@ -26,6 +27,9 @@ class Collider;
 
 class Trap : public eng::Component, public IUpdateable {
  public:
+  // Raised as any trap is switched on (by a plate or a designer call) with a use left.
+  static inline eng::Event<Trap&> OnTriggered;
+
   bool IsOn() const { return _isOn; }
   bool GoingOn() const { return _goingOn; }
   float DelayTime() const { return _delayTime; }

@@ -56,6 +56,10 @@ class Assets {
   static const std::vector<std::string>& Errors();
   static void ReportError(std::string line);
   static void ClearErrors();
+
+ private:
+  // One read of a file as an asset of type `expected`; null after reporting why.
+  static const Asset* Read(const std::string& key, std::type_index expected);
 };
 
 }  // namespace eng

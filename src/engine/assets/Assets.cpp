@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -18,6 +19,7 @@ struct Store {
   std::string root = "content";
   std::unordered_map<std::string, std::unique_ptr<Asset>> assets;
   std::vector<std::string> errors;
+  std::set<std::pair<std::string, std::type_index>> failed;
   uint64_t generation = 0;
 };
 
@@ -48,7 +50,8 @@ bool Assets::Exists(std::string_view path) { return std::filesystem::is_regular_
 const std::vector<std::string>& Assets::Errors() { return S().errors; }
 
 void Assets::ReportError(std::string line) {
-  // A file that fails is read again by every asset naming it; its error is told once.
+  // A failed file is not read again, but a template's field errors come back with every copy
+  // made of it: each line is told once.
   if (std::find(S().errors.begin(), S().errors.end(), line) != S().errors.end()) return;
   Log::Error(line);
   S().errors.push_back(std::move(line));
@@ -61,6 +64,7 @@ uint64_t Assets::Generation() { return S().generation; }
 void Assets::Clear() {
   ++S().generation;
   S().assets.clear();
+  S().failed.clear();
   TemplateCache().clear();
   S().errors.clear();
 }
@@ -86,12 +90,23 @@ std::optional<Json> ReadContentJson(std::string_view path) {
   }
 }
 
+bool LoadFailedBefore(const std::string& path, std::type_index type) { return S().failed.count({path, type}) > 0; }
+
+void RememberLoadFailure(const std::string& path, std::type_index type) { S().failed.emplace(path, type); }
+
 const Asset* Assets::LoadAny(std::string_view path, std::type_index expected) {
   Store& s = S();
   const std::string key(path);
   if (auto it = s.assets.find(key); it != s.assets.end()) return it->second.get();
+  if (LoadFailedBefore(key, expected)) return nullptr;
+  const Asset* asset = Read(key, expected);
+  if (!asset) RememberLoadFailure(key, expected);
+  return asset;
+}
 
-  std::optional<Json> j = ReadContentJson(path);
+const Asset* Assets::Read(const std::string& key, std::type_index expected) {
+  Store& s = S();
+  std::optional<Json> j = ReadContentJson(key);
   if (!j) return nullptr;
   BindContext ctx;
   ctx.file = key;
@@ -131,7 +146,7 @@ const Asset* Assets::LoadAny(std::string_view path, std::type_index expected) {
     return nullptr;
   }
   asset->_path = key;
-  asset->_name = NameOf(path);
+  asset->_name = NameOf(key);
   Asset* raw = asset.get();
   // Cached before its fields are read, so that assets referring to each other resolve.
   s.assets.emplace(key, std::move(asset));

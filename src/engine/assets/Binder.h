@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 namespace eng {
@@ -27,6 +28,11 @@ using Json = nlohmann::json;
 
 // Reads and parses a content file (path under the content root); reports and returns none on failure.
 std::optional<Json> ReadContentJson(std::string_view path);
+
+// The asset store's memory of files that failed to load as a type (templates as Template), so
+// that a broken file is read and reported once however many references name it; Clear forgets.
+bool LoadFailedBefore(const std::string& path, std::type_index type);
+void RememberLoadFailure(const std::string& path, std::type_index type);
 
 struct BindContext;
 // Parses text that must be one JSON object; reports "malformed JSON" or "expected an object"

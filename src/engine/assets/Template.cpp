@@ -23,10 +23,11 @@ const Template* Assets::LoadTemplate(std::string_view path) {
   static std::unordered_map<std::string, std::unique_ptr<Template>>& cache = TemplateCache();
   const std::string key(path);
   if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+  if (LoadFailedBefore(key, typeid(Template))) return nullptr;
   std::optional<Json> j = ReadContentJson(path);
-  if (!j) return nullptr;
-  if (!j->is_object()) {
-    Assets::ReportError(key + ": /: expected a template object, got " + bind::Describe(*j));
+  if (!j || !j->is_object()) {
+    if (j) Assets::ReportError(key + ": /: expected a template object, got " + bind::Describe(*j));
+    RememberLoadFailure(key, typeid(Template));
     return nullptr;
   }
   auto data = std::make_unique<Template::Data>();

@@ -43,6 +43,7 @@ void InputSystem::Latch() {
   _before = std::move(_now);
   _now = RawInput{};
   for (InputSource* s : _sources) s->Sample(_now);
+  OnSampled.Invoke(_now);
   UpdateTouches();
   if (TouchInputRig* rig = TouchInputRig::Active()) rig->AfterLatch(Time::UnscaledDeltaTime());
 }

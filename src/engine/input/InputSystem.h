@@ -73,6 +73,9 @@ class InputSystem final : public EngineSystem {
   // An input field has focus: the window opens its text entry.
   void SetTextInputWanted(bool wanted);
 
+  // Each latch, once every source has reported: the frame's merged input (replay recording).
+  Event<const RawInput&> OnSampled;
+
  private:
   static size_t Index(eng::Key k) { return static_cast<size_t>(k); }
   static size_t Index(eng::GamepadButton b) { return static_cast<size_t>(b); }

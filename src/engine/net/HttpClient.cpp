@@ -34,9 +34,14 @@ struct HttpClient::Impl {
   struct Job {
     HttpRequest request;
     Completion done;
+    int64_t sent;
   };
+  // A reply to request `sent`, or (sent -1) a deferred answer.
   struct Ready {
-    std::function<void()> run;
+    int64_t sent = -1;
+    HttpResponse response;
+    Completion done;
+    std::function<void()> deferred;
   };
 
   HttpClientOptions options;
@@ -49,17 +54,34 @@ struct HttpClient::Impl {
   std::vector<httplib::Client*> active;  // clients mid-request, stopped on shutdown
   bool stopping = false;
   int pending = 0;
+  // Main thread only.
+  HttpTap* tap = nullptr;
+  int64_t sentCount = 0;
+  std::map<int64_t, Completion> awaitingPlayback;
 
   void Work();
   HttpResponse Perform(const HttpRequest& request, std::map<std::string, std::unique_ptr<httplib::Client>>& clients);
-  void Finish(std::function<void()> run) {
+  void Finish(Ready item) {
     {
       std::lock_guard lock(mutex);
-      ready.push_back({std::move(run)});
+      ready.push_back(std::move(item));
     }
     readyChanged.notify_all();
   }
+  int PollPlayback();
+  static void Run(Ready& item);
 };
+
+void HttpClient::Impl::Run(Ready& item) {
+  try {
+    if (item.deferred) item.deferred();
+    else if (item.done) item.done(item.response);
+  } catch (const std::exception& e) {
+    Log::Error("HTTP completion failed: ", e.what());
+  } catch (...) {
+    Log::Error("HTTP completion failed with an unknown exception");
+  }
+}
 
 HttpResponse HttpClient::Impl::Perform(const HttpRequest& request,
                                        std::map<std::string, std::unique_ptr<httplib::Client>>& clients) {
@@ -132,10 +154,7 @@ void HttpClient::Impl::Work() {
       job = std::move(jobs.front());
       jobs.pop_front();
     }
-    auto response = std::make_shared<HttpResponse>(Perform(job.request, clients));
-    Finish([done = std::move(job.done), response] {
-      if (done) done(*response);
-    });
+    Finish({job.sent, Perform(job.request, clients), std::move(job.done), {}});
   }
 }
 
@@ -158,24 +177,65 @@ HttpClient::~HttpClient() {
 uint64_t HttpClient::Send(HttpRequest request, Completion done) {
   static std::atomic<uint64_t> nextId{1};
   const uint64_t id = nextId++;
+  const int64_t sent = _impl->sentCount++;
+  if (_impl->tap && _impl->tap->PlayingBack()) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->awaitingPlayback.emplace(sent, std::move(done));
+    ++_impl->pending;
+    return id;
+  }
   {
     std::lock_guard lock(_impl->mutex);
-    _impl->jobs.push_back({std::move(request), std::move(done)});
+    _impl->jobs.push_back({std::move(request), std::move(done), sent});
     ++_impl->pending;
   }
   _impl->jobsChanged.notify_one();
   return id;
 }
 
+void HttpClient::SetTap(HttpTap* tap) { _impl->tap = tap; }
+
 void HttpClient::Defer(std::function<void()> done) {
   {
     std::lock_guard lock(_impl->mutex);
     ++_impl->pending;
   }
-  _impl->Finish(std::move(done));
+  _impl->Finish({-1, {}, {}, std::move(done)});
+}
+
+// The recorded answers due in this frame, in their recorded order; deferred answers wait in the
+// ready queue for their turn.
+int HttpClient::Impl::PollPlayback() {
+  int ran = 0;
+  int64_t sent;
+  HttpResponse response;
+  while (tap->Due(sent, response)) {
+    Ready item;
+    {
+      std::lock_guard lock(mutex);
+      if (sent < 0 && !ready.empty()) {
+        item = std::move(ready.front());
+        ready.pop_front();
+      } else if (auto it = awaitingPlayback.find(sent); sent >= 0 && it != awaitingPlayback.end()) {
+        item.done = std::move(it->second);
+        item.response = std::move(response);
+        awaitingPlayback.erase(it);
+      } else {
+        // The replayed run went another way than the recorded one; its end will not match.
+        Log::Error("Replay: an answer is due for ", sent < 0 ? "a deferred call" : "request " + std::to_string(sent),
+                   " that this run has not made");
+        continue;
+      }
+      --pending;
+    }
+    Run(item);
+    ++ran;
+  }
+  return ran;
 }
 
 int HttpClient::Poll() {
+  if (_impl->tap && _impl->tap->PlayingBack()) return _impl->PollPlayback();
   {
     std::lock_guard lock(_impl->mutex);
     if (_impl->ready.empty()) return 0;  // most frames: no batch to build
@@ -187,13 +247,8 @@ int HttpClient::Poll() {
     _impl->pending -= static_cast<int>(batch.size());
   }
   for (auto& item : batch) {
-    try {
-      item.run();
-    } catch (const std::exception& e) {
-      Log::Error("HTTP completion failed: ", e.what());
-    } catch (...) {
-      Log::Error("HTTP completion failed with an unknown exception");
-    }
+    if (_impl->tap) _impl->tap->Delivered(item.sent, item.response);
+    Impl::Run(item);
   }
   return static_cast<int>(batch.size());
 }

@@ -41,6 +41,20 @@ struct HttpResponse {
   std::string Header(const std::string& name) const;
 };
 
+// Replays: the answers a client gives, recorded where the game receives them and played back in
+// their place, so that a replayed run needs no network. Requests are told apart by their order
+// of sending (0, 1, ...), which a replayed run repeats; -1 stands for a deferred answer.
+class HttpTap {
+ public:
+  virtual ~HttpTap() = default;
+  // Playing back: the client sends nothing and answers only what Due() hands it.
+  virtual bool PlayingBack() const = 0;
+  // Recording: the completion of request `sent` (or of the next deferred answer) runs now.
+  virtual void Delivered(int64_t sent, const HttpResponse& response) = 0;
+  // Playing back: the next answer due in this frame, or false when none is.
+  virtual bool Due(int64_t& sent, HttpResponse& response) = 0;
+};
+
 struct HttpClientOptions {
   int workers = 2;
   bool verifyCertificates = true;
@@ -65,6 +79,8 @@ class HttpClient {
   // Runs every completion that is ready, in the order the replies arrived. Returns how many
   // ran. A completion that throws is logged as an error and the others still run.
   int Poll();
+  // Records or plays back what Poll delivers (not owned; null: neither). Set before any Send.
+  void SetTap(HttpTap* tap);
   // Requests sent or deferred whose completion has not run yet.
   int Pending() const;
   // Blocks until a completion is ready or the time passes (tools and tests; the game polls).

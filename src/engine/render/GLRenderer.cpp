@@ -1,6 +1,7 @@
 #include "engine/render/GLRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/BuiltinTextures.h"
 #include "engine/render/ClipSpace.h"
 #include "engine/render/DrawPlan.h"
 #include "engine/render/ImageFile.h"
@@ -61,7 +62,30 @@ struct OverlayVertex {
 
 static_assert(sizeof(BatchVertex) == 24, "batch vertices are uploaded as they are");
 
+// Per instance: the model matrix (locations 4..7), then the light-probe sample (8..14): nine RGB
+// coefficients and a flag that says the item has one.
 constexpr GLuint kInstanceLocation = 4;
+constexpr GLuint kInstanceVec4s = 11;
+constexpr size_t kInstanceFloats = kInstanceVec4s * 4;
+
+void PushInstance(const MeshItem& item, const RenderQueue& queue, std::vector<float>& out) {
+  const float* m = &item.model[0][0];
+  out.insert(out.end(), m, m + 16);
+  const size_t at = out.size();
+  out.resize(at + kInstanceFloats - 16, 0.f);
+  if (item.probe < 0) return;
+  const SphericalHarmonicsL2& sh = queue.probeLight[static_cast<size_t>(item.probe)];
+  for (size_t i = 0; i < 9; ++i)
+    for (size_t c = 0; c < 3; ++c) out[at + i * 3 + c] = sh.coefficients[i][static_cast<glm::length_t>(c)];
+  out[at + 27] = 1.f;
+}
+
+// Viewport and background of a camera for the shaders' edge fade.
+void SetViewUniforms(GLint viewport, GLint edgeColor, const CameraView& cam, GLint vx, GLint vy, GLsizei vw, GLsizei vh) {
+  glUniform4f(viewport, static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(std::max(vw, 1)),
+              static_cast<float>(std::max(vh, 1)));
+  if (edgeColor >= 0) glUniform3f(edgeColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
+}
 
 GLuint CompileStage(const char* programName, GLenum stage, const std::string& source) {
   const GLuint s = glCreateShader(stage);
@@ -335,7 +359,7 @@ GLRenderer::GpuMesh* GLRenderer::Upload(const Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-    for (GLuint k = 0; k < 4; ++k) {
+    for (GLuint k = 0; k < kInstanceVec4s; ++k) {
       glEnableVertexAttribArray(kInstanceLocation + k);
       glVertexAttribDivisor(kInstanceLocation + k, 1);
     }
@@ -371,9 +395,9 @@ void GLRenderer::DrawGroup(const Program&, const Mesh& mesh, int submesh, size_t
   if (sm.count == 0 || count == 0) return;
   glBindVertexArray(gpu->vao);
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-  for (GLuint k = 0; k < 4; ++k)
-    glVertexAttribPointer(kInstanceLocation + k, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                          reinterpret_cast<void*>(instanceOffset * sizeof(Mat4) + k * sizeof(Vec4)));
+  for (GLuint k = 0; k < kInstanceVec4s; ++k)
+    glVertexAttribPointer(kInstanceLocation + k, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                          reinterpret_cast<void*>((instanceOffset * kInstanceFloats + k * 4) * sizeof(float)));
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.count), GL_UNSIGNED_INT,
                           reinterpret_cast<void*>(static_cast<uintptr_t>(sm.first) * sizeof(uint32_t)),
                           static_cast<GLsizei>(count));
@@ -405,10 +429,7 @@ void GLRenderer::DrawScene(const RenderQueue& queue, FrameStats& stats) {
     shadowGroups.clear();
   DrawPlan::GroupItems(queue.opaque, false, groups);
   _instanceData.clear();
-  auto push = [&](const MeshItem& item) {
-    const float* m = &item.model[0][0];
-    _instanceData.insert(_instanceData.end(), m, m + 16);
-  };
+  auto push = [&](const MeshItem& item) { PushInstance(item, queue, _instanceData); };
   for (const auto& g : shadowGroups)
     for (const MeshItem* item : g.items) push(*item);
   for (const auto& g : groups)
@@ -473,6 +494,9 @@ void GLRenderer::DrawScene(const RenderQueue& queue, FrameStats& stats) {
     glUniform1f(_lit->U("uShadowStrength"), queue.sun.shadowStrength);
     glUniform1i(_lit->U("uTexture"), 0);
     glUniform1i(_lit->U("uShadowMap"), 1);
+    glUniform1i(_lit->U("uDetail"), 2);
+    SetViewUniforms(_lit->U("uViewport"), _lit->U("uEdgeColor"), cam, vx, vy, vw, vh);
+    SetPointLights(queue);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -485,6 +509,12 @@ void GLRenderer::DrawScene(const RenderQueue& queue, FrameStats& stats) {
       glUniform4fv(_lit->U("uUvTransform"), 1, &uv[0]);
       glUniform1f(_lit->U("uUnlit"), mat._unlit ? 1.f : 0.f);
       glUniform1f(_lit->U("uShadowsOn"), shadows && receive ? 1.f : 0.f);
+      const TextureId detail = BuiltinTextures::Detail(mat._detail);
+      glUniform2f(_lit->U("uDetailScaleStrength"), detail && mat._detailScale > 0 ? mat._detailScale : 0.f,
+                  std::clamp(mat._detailStrength, 0.f, 1.f));
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, GlTexture(detail));
+      glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, GlTexture(mat.Texture()));
     };
 
@@ -506,6 +536,10 @@ void GLRenderer::DrawScene(const RenderQueue& queue, FrameStats& stats) {
     glFrontFace(GL_CW);
 
     // Ground layers, then particles and trails.
+    if (_batch->id) {
+      glUseProgram(_batch->id);
+      SetViewUniforms(_batch->U("uViewport"), -1, cam, vx, vy, vw, vh);
+    }
     DrawBatches(queue, viewProjection, true, stats);
     DrawBatches(queue, viewProjection, false, stats);
 
@@ -530,6 +564,26 @@ void GLRenderer::DrawScene(const RenderQueue& queue, FrameStats& stats) {
   }
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+}
+
+void GLRenderer::SetPointLights(const RenderQueue& queue) {
+  const int count = std::min(static_cast<int>(queue.pointLights.size()), kMaxPointLights);
+  glUniform1i(_lit->U("uPointCount"), count);
+  if (count == 0) return;
+  float positionRange[kMaxPointLights * 4] = {};
+  float color[kMaxPointLights * 3] = {};
+  for (int i = 0; i < count; ++i) {
+    const PointLightView& l = queue.pointLights[static_cast<size_t>(i)];
+    positionRange[i * 4 + 0] = l.position.x;
+    positionRange[i * 4 + 1] = l.position.y;
+    positionRange[i * 4 + 2] = l.position.z;
+    positionRange[i * 4 + 3] = l.range;
+    color[i * 3 + 0] = l.color.x;
+    color[i * 3 + 1] = l.color.y;
+    color[i * 3 + 2] = l.color.z;
+  }
+  glUniform4fv(_lit->U("uPointPositionRange"), count, positionRange);
+  glUniform3fv(_lit->U("uPointColor"), count, color);
 }
 
 void GLRenderer::DrawBatches(const RenderQueue& queue, const Mat4& viewProjection, bool ground, FrameStats& stats) {

@@ -1,5 +1,6 @@
 // The OpenGL 3.3 core backend (through libepoxy), drawing into a Window. Frame: shadow map of
-// the sun (when on), then per camera: opaque meshes instanced by mesh and material, ground
+// the sun (when on), then per camera: opaque meshes instanced by mesh and material (lit by the
+// sun, ambient and the nearest point lights, or by their light-probe sample), ground
 // batches (decals, indicators), particles and trails, transparent meshes back to front; then the
 // 2D overlay. A shader that fails to build is logged with its name and the plain fallback is used.
 #pragma once
@@ -68,6 +69,7 @@ class GLRenderer final : public Renderer {
   void DrawShadowMap(const RenderQueue& queue, const Mat4& lightViewProjection, FrameStats& stats);
   void DrawCamera(const RenderQueue& queue, size_t cameraIndex, bool shadows, const Mat4& lightViewProjection,
                   FrameStats& stats);
+  void SetPointLights(const RenderQueue& queue);
   void DrawBatches(const RenderQueue& queue, const Mat4& viewProjection, bool ground, FrameStats& stats);
   void DrawGroup(const Program& program, const Mesh& mesh, int submesh, size_t instanceOffset, size_t count,
                  FrameStats& stats);

@@ -1,6 +1,8 @@
 // Lights. The first enabled directional light is the sun: it lights every lit material and, when
 // `_shadows` is on (and the renderer allows shadows), casts a shadow map around the camera.
-// Point lights are kept for light probes and future use; meshes are lit by the sun and ambient.
+// Point lights (torches, braziers) light the meshes near the view per pixel, the nearest few
+// at a time, and are baked into the level's light probes. Light falls off as 1 / (1 + 25 d² / range²)
+// and ends at the range.
 #pragma once
 
 #include "engine/assets/Fields.h"

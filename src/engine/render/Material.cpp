@@ -29,6 +29,10 @@ Material::Material(const Material& other)
       _offset(other._offset),
       _transparent(other._transparent),
       _unlit(other._unlit),
+      _detail(other._detail),
+      _detailScale(other._detailScale),
+      _detailStrength(other._detailStrength),
+      _lightProbes(other._lightProbes),
       _namedOffsets(other._namedOffsets),
       _textureId(other._textureId),
       _textureResolved(other._textureResolved),
@@ -45,6 +49,10 @@ Material& Material::operator=(const Material& other) {
   _offset = other._offset;
   _transparent = other._transparent;
   _unlit = other._unlit;
+  _detail = other._detail;
+  _detailScale = other._detailScale;
+  _detailStrength = other._detailStrength;
+  _lightProbes = other._lightProbes;
   _namedOffsets = other._namedOffsets;
   _textureId = other._textureId;
   _textureResolved = other._textureResolved;

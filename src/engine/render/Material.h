@@ -1,5 +1,7 @@
 // Surface look of a mesh: colour, an optional texture (a path under content/), an atlas tile,
-// tiling and offset of the texture coordinates, transparency and an unlit flag.
+// tiling and offset of the texture coordinates, transparency and an unlit flag; a detail pattern
+// made at load (flagstones, bricks, planks, rough stone: relief and wear laid over the colour in
+// world space, so boxes of any size tile alike); and whether light probes light it.
 //
 // A material file ("materials/stone.json") is an asset; renderers that name the same file share
 // one run-time Material (Material::Shared), so a shared slot can be compared by identity and
@@ -32,7 +34,15 @@ class Material : public Asset {
   Vec2 _offset{0, 0};       // the main texture's offset
   bool _transparent = false;  // alpha-blended, drawn after opaque geometry
   bool _unlit = false;
-  ENG_FIELDS(_color, _texture, _atlasColumns, _atlasRows, _atlasTile, _tiling, _offset, _transparent, _unlit)
+  enum Detail : int32_t { NoDetail = 0, Flagstones = 1, Bricks = 2, Planks = 3, RoughStone = 4 };
+  int32_t _detail = NoDetail;
+  float _detailScale = 2;      // world units one repeat of the pattern covers
+  float _detailStrength = 1;   // 0 flat colour, 1 full relief and wear
+  // Lit by the level's light probes instead of ambient and per-pixel lights, on meshes no wider
+  // than MeshRenderer::kMaxProbeLitSize (characters' parts, props). Plain-colour materials are.
+  bool _lightProbes = false;
+  ENG_FIELDS(_color, _texture, _atlasColumns, _atlasRows, _atlasTile, _tiling, _offset, _transparent, _unlit, _detail,
+             _detailScale, _detailStrength, _lightProbes)
 
   // The run-time material shared by everything that names this asset.
   static std::shared_ptr<Material> Shared(const Material* asset);

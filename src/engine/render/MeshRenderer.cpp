@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+
 #include "engine/core/Transform.h"
 #include "engine/render/MeshBuilder.h"
 
@@ -35,6 +37,7 @@ std::shared_ptr<Material> MeshRenderer::PlainMaterial(const Color& color) {
   auto m = std::make_shared<Material>();
   m->_color = color;
   m->_transparent = color.a < 1;
+  m->_lightProbes = true;
   cache.emplace(key, m);
   return m;
 }
@@ -124,6 +127,17 @@ Bounds MeshRenderer::WorldBounds() const {
     b.max = glm::max(b.max, w);
   }
   return b;
+}
+
+const SphericalHarmonicsL2* MeshRenderer::ProbeSample(const Vec3& position) const {
+  const LightProbes& probes = LightProbes::Instance();
+  if (_probeRevision != probes.Revision() || _probePosition != position) {
+    const Vec3 size = WorldBounds().Size();
+    _probeFound = std::max({size.x, size.y, size.z}) <= kMaxProbeLitSize && probes.Sample(position, _probeSample);
+    _probeRevision = probes.Revision();
+    _probePosition = position;
+  }
+  return _probeFound ? &_probeSample : nullptr;
 }
 
 }  // namespace eng

@@ -4,13 +4,14 @@
 //
 // Authored: `_mesh` picks a procedural shape sized by `_size`, `_materials` names material files.
 // Without material files, `_color` gives a plain lit material (shared by every renderer of that
-// colour, so they batch). Code can instead call SetMesh and SetSharedMaterials.
+// colour, so they batch) that the level's light probes light. Code can instead call SetMesh and SetSharedMaterials.
 #pragma once
 
 #include "engine/core/Bounds.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
+#include "engine/render/LightProbes.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderList.h"
@@ -38,7 +39,7 @@ class MeshRenderer final : public Component {
 
   // A shared procedural mesh (built once per shape and size).
   static std::shared_ptr<Mesh> PrimitiveMesh(Primitive shape, const Vec3& size);
-  // A shared plain material of one colour.
+  // A shared plain material of one colour, lit by light probes.
   static std::shared_ptr<Material> PlainMaterial(const Color& color);
 
   const std::shared_ptr<Mesh>& GetMesh() const;
@@ -63,6 +64,13 @@ class MeshRenderer final : public Component {
   // The mesh bounds in world space (axis-aligned box around the transformed local box).
   Bounds WorldBounds() const;
 
+  // The level's light probes sampled at `position`, kept until the renderer moves or the probes
+  // change (most props never move). Null when no probe is laid out, or when the mesh is wider
+  // than kMaxProbeLitSize: one sample cannot light a whole floor, which keeps the per-pixel lights.
+  // The sample is the renderer's own and changes with it.
+  const SphericalHarmonicsL2* ProbeSample(const Vec3& position) const;
+  static constexpr float kMaxProbeLitSize = 4;  // world units, the largest side of the bounds
+
   void OnEnable() override { RenderList<MeshRenderer>::Instance().Add(this); }
   void OnDisable() override { RenderList<MeshRenderer>::Instance().Remove(this); }
 
@@ -76,6 +84,10 @@ class MeshRenderer final : public Component {
   mutable std::vector<std::shared_ptr<Material>> _shared;
   mutable bool _materialsResolved = false;
   std::vector<bool> _ownCopy;
+  mutable uint64_t _probeRevision = 0;
+  mutable Vec3 _probePosition{0};
+  mutable bool _probeFound = false;
+  mutable SphericalHarmonicsL2 _probeSample;
 };
 
 }  // namespace eng

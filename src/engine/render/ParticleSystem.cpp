@@ -13,7 +13,13 @@
 namespace eng {
 
 namespace {
-float RangeOf(const Vec2& r) { return Random::Cosmetic().Range(std::min(r.x, r.y), std::max(r.x, r.y)); }
+// Particles draw from a stream of their own: the torches a level holds must not shift the draws
+// of the other cosmetic looks, some of which (a shaken model) move bones the fight reads.
+RandomStream& ParticleRandom() {
+  static RandomStream stream(0x5EED9A27u);
+  return stream;
+}
+float RangeOf(const Vec2& r) { return ParticleRandom().Range(std::min(r.x, r.y), std::max(r.x, r.y)); }
 }  // namespace
 
 void ParticleSystem::OnEnable() {
@@ -49,7 +55,7 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::EmitOne() {
   if (static_cast<int>(_particles.size()) >= std::max(_maxParticles, 0)) return;
-  RandomStream& rnd = Random::Cosmetic();
+  RandomStream& rnd = ParticleRandom();
   Vec3 pos{0}, dir{0, 1, 0};
   switch (_shape) {
     case Hemisphere: {

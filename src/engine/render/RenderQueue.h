@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/LightProbes.h"
 
 #include <memory>
 #include <vector>
@@ -38,6 +39,14 @@ struct SunView {
   float shadowDistance = 40;
 };
 
+// A point light near the view; the lit shader takes up to kMaxPointLights of them.
+struct PointLightView {
+  Vec3 position{0};
+  Vec3 color{1};  // colour times intensity
+  float range = 10;
+};
+constexpr int kMaxPointLights = 8;
+
 struct MeshItem {
   std::shared_ptr<const Mesh> mesh;
   std::shared_ptr<const Material> material;
@@ -46,6 +55,7 @@ struct MeshItem {
   bool castShadows = true;
   bool receiveShadows = true;
   bool mirrored = false;  // negative scale: the backend flips the winding
+  int32_t probe = -1;     // index into RenderQueue::probeLight, or -1: ambient and lights
 };
 
 struct BatchVertex {
@@ -69,6 +79,8 @@ struct GeometryBatch {
 struct RenderQueue {
   std::vector<CameraView> cameras;
   SunView sun;
+  std::vector<PointLightView> pointLights;  // nearest the main camera's view first, at most kMaxPointLights
+  std::vector<SphericalHarmonicsL2> probeLight;  // light probes sampled for the items that use them
   std::vector<MeshItem> opaque;
   std::vector<MeshItem> transparent;  // drawn after the batches' depth-tested ground layers
   std::vector<GeometryBatch> batches;
@@ -76,6 +88,8 @@ struct RenderQueue {
   void Clear() {
     cameras.clear();
     sun = {};
+    pointLights.clear();
+    probeLight.clear();
     opaque.clear();
     transparent.clear();
     for (GeometryBatch& b : batches) Recycle(b);

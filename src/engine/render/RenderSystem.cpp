@@ -61,7 +61,37 @@ void GatherSun(RenderQueue& q) {
   q.sun.shadowDistance = sun->_shadowDistance;
 }
 
+// Where the main camera looks on the ground (y = 0), or its position when it looks above it.
+Vec3 ViewFocus() {
+  const Camera* main = Camera::Main();
+  if (!main) return Vec3(0);
+  const Transform& t = main->GetTransform();
+  const Vec3 from = t.Position(), forward = t.Forward();
+  if (forward.y > -0.05f) return from;
+  return from + forward * (-from.y / forward.y);
+}
+
+// The point lights that reach nearest the view, so that a room's torches light it wherever the
+// level's other torches are.
+void GatherPointLights(RenderQueue& q) {
+  static std::vector<std::pair<float, const Light*>> near;  // scratch, main thread only
+  near.clear();
+  const Vec3 focus = ViewFocus();
+  for (const Light* l : Light::AllLights()) {
+    if (l->_type != Light::Point || l->_intensity <= 0 || l->_range <= 0) continue;
+    near.emplace_back(Math::Distance(l->GetTransform().Position(), focus) - l->_range, l);
+  }
+  const size_t kept = std::min(near.size(), static_cast<size_t>(kMaxPointLights));
+  std::partial_sort(near.begin(), near.begin() + static_cast<ptrdiff_t>(kept), near.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < kept; ++i) {
+    const Light& l = *near[i].second;
+    q.pointLights.push_back({l.GetTransform().Position(), Vec3(l._color.r, l._color.g, l._color.b) * l._intensity, l._range});
+  }
+}
+
 void GatherMeshes(RenderQueue& q) {
+  const bool probesLaidOut = LightProbes::Instance().Count() > 0;
   for (const MeshRenderer* r : MeshRenderer::AllVisible()) {
     const auto& mesh = r->GetMesh();
     if (!mesh || mesh->indices.empty()) continue;
@@ -79,6 +109,12 @@ void GatherMeshes(RenderQueue& q) {
       item.castShadows = r->_castShadows;
       item.receiveShadows = r->_receiveShadows;
       item.mirrored = mirrored;
+      if (probesLaidOut && item.material->_lightProbes) {
+        if (const SphericalHarmonicsL2* sample = r->ProbeSample(Vec3(model[3]))) {
+          item.probe = static_cast<int32_t>(q.probeLight.size());
+          q.probeLight.push_back(*sample);
+        }
+      }
     }
   }
 }
@@ -112,6 +148,7 @@ void RenderSystem::BuildQueue(RenderQueue& out) {
   out.Clear();
   GatherCameras(out);
   GatherSun(out);
+  GatherPointLights(out);
   GatherMeshes(out);
   GatherBatches(out);
 }

@@ -1,5 +1,6 @@
-// Draws the scene each frame: gathers the enabled cameras, the sun, mesh renderers, decals,
-// spell indicators, particles and trails into a RenderQueue, has the current renderer draw it and
+// Draws the scene each frame: gathers the enabled cameras, the sun, the point lights nearest the
+// view, mesh renderers (with their light-probe samples), decals, spell indicators, particles and
+// trails into a RenderQueue, has the current renderer draw it and
 // the 2D overlay on top, and presents. The app adds one after creating the renderer:
 //   RenderSystem render;  Engine::Instance().AddSystem(&render);
 #pragma once

@@ -9,7 +9,9 @@ namespace eng::ShaderSources {
 // "#version 330 core" or "#version 300 es" followed by the body.
 std::string WithVersion(const char* body, bool es);
 
-// Meshes lit by the sun and ambient, with the shadow map; instanced model matrices.
+// Meshes lit by the sun (soft shadow map), ambient and the nearest point lights, or by their
+// light-probe sample; materials' detail patterns in world space; the view's edge fading into the
+// background. Instanced: a model matrix and a probe sample per instance.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 // Flat colour only: the fallback when the lit program cannot be built.

@@ -94,6 +94,7 @@ void StatueShop::Claim() {
   if (_purchased) return;
   _purchased = true;
   if (Character* interacter = _interacter.Get(); interacter && _upgrade) _upgrade->ApplyUpgrade(*interacter);
+  OnBoonTaken.Invoke(*this);
   _purchaseAudio.Play(GetTransform().Position());
   if (eng::Collider* collider = _collider.Get()) collider->SetEnabled(false);
   ShowIndicators(false);

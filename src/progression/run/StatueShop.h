@@ -8,6 +8,7 @@
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "progression/run/StatueUpgradesDatabase.h"
 
@@ -20,6 +21,9 @@ class Collider;
 class StatueShop final : public eng::Component, public IInteractable {
  public:
   using Character = Bravik::FightSystem::Character;
+
+  // Raised as any statue's boon is given (bought or paid by an advert).
+  static inline eng::Event<StatueShop&> OnBoonTaken;
 
   void Interact(Character* interacter) override;
   void AddInteractable() override;

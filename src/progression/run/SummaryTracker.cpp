@@ -2,9 +2,11 @@
 
 #include "core/GameManager.h"
 #include "dungeon/LevelPrefabSticher.h"
+#include "engine/core/Time.h"
 
 void SummaryTracker::Awake() {
   _instance = this;
+  _startTime = eng::Time::Elapsed();
   if (GameManager* manager = GameManager::Instance()) {
     manager->OnCharacterDie.Subscribe(this, &SummaryTracker::OnKill);
     _subscribed = true;
@@ -25,3 +27,5 @@ int32_t SummaryTracker::GetDungeonLevel() const {
   const LevelGeneration::LevelPrefabSticher* generator = LevelGeneration::LevelPrefabSticher::Instance();
   return generator ? generator->dungeonLevel : 0;
 }
+
+float SummaryTracker::GetRunTime() const { return static_cast<float>(eng::Time::Elapsed() - _startTime); }

@@ -1,5 +1,6 @@
-// Counts the run's kills (every death but the hero's, allies included) and computes the gold
-// reward the run summary shows. Its kill count is part of the run snapshot.
+// Counts the run's kills (every death but the hero's, allies included), computes the gold
+// reward the run summary shows and times the run. Its kill count is part of the run snapshot;
+// its time is the game time since the scene started (a resumed run starts it again).
 #pragma once
 
 #include "engine/assets/Fields.h"
@@ -22,6 +23,8 @@ class SummaryTracker final : public eng::Component {
   int32_t GetGoldReward() const;
   // The dungeon generator's level; 0 without one.
   int32_t GetDungeonLevel() const;
+  // Seconds of game time since the tracker woke (paused menus do not count).
+  float GetRunTime() const;
 
   void Awake() override;
   void OnDestroy() override;
@@ -33,5 +36,6 @@ class SummaryTracker final : public eng::Component {
  private:
   static inline SummaryTracker* _instance = nullptr;
   int32_t _kills = 0;
+  double _startTime = 0;
   bool _subscribed = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/gameover/GameOverPanel.h"
 
 #include "core/GameManager.h"
+#include "dungeon/HordeSpawner.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "fight/Character.h"
@@ -8,11 +9,29 @@
 #include "online/RewardHandlers.h"
 #include "online/admanager.h"
 #include "progression/run/ProgressManager.h"
+#include "progression/run/SummaryTracker.h"
 #include "ui/gameover/SummaryPanel.h"
+
+#include <iomanip>
+#include <sstream>
 
 bool GameOverPanel::CanRevive() const {
   const PlayerStats* data = GameManager::PlayerData();
-  return _maxTries >= (data ? data->Deaths() : 0);
+  return _revive && _maxTries >= (data ? data->Deaths() : 0);
+}
+
+std::string GameOverPanel::RunSummary() {
+  const SummaryTracker* tracker = SummaryTracker::Instance();
+  if (!tracker) return {};
+  std::ostringstream out;
+  if (const HordeSpawner* horde = HordeSpawner::Instance())
+    out << "Wave " << horde->Wave() << " of " << horde->Waves();
+  else
+    out << "Depth " << tracker->GetDungeonLevel();
+  const auto seconds = static_cast<int32_t>(tracker->GetRunTime());
+  out << "\nKills " << tracker->GetKills() << "\nGold " << tracker->GetGoldReward() << "\nTime " << seconds / 60 << ':'
+      << std::setw(2) << std::setfill('0') << seconds % 60;
+  return out.str();
 }
 
 void GameOverPanel::Awake() {
@@ -48,7 +67,7 @@ void GameOverPanel::OnDestroy() {
 eng::Routine GameOverPanel::CheckAlreadyDead() {
   co_await eng::NextFrame{};
   const PlayerStats* data = GameManager::PlayerData();
-  if (!data || data->Deaths() <= _maxTries) co_return;
+  if (!_revive || !data || data->Deaths() <= _maxTries) co_return;
   // A run loaded after its tries were used.
   eng::Log::Info("You are already dead");
   co_await eng::NextFrame{};
@@ -72,6 +91,7 @@ void GameOverPanel::Show() {
   // A tournament run ends only by its clock, whose summary is the end screen: no revive offer.
   if (ManagerScripts::TournamentRun()) return;
   if (_adsButton) _adsButton->Owner().SetActive(CanRevive());
+  if (_runSummary) _runSummary->SetText(RunSummary());
   if (_uiPanel) _uiPanel->TryOpen();
 }
 
@@ -102,5 +122,7 @@ void GameOverPanel::Exit() {
     summary->Open();
     return;
   }
+  const SummaryTracker* tracker = SummaryTracker::Instance();
+  if (PlayerStats* data = GameManager::PlayerData(); data && tracker) data->AddGold(tracker->GetGoldReward());
   if (GameManager* gm = GameManager::Instance()) gm->GoHome();
 }

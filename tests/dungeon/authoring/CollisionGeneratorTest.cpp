@@ -3,6 +3,7 @@
 #include "dungeon/authoring/CollisionExport.h"
 #include "dungeon/authoring/CollisionGenerator.h"
 #include "dungeon/authoring/EditorTools.h"
+#include "dungeon/RoomPrefab.h"
 #include "engine/assets/Template.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -56,7 +57,8 @@ std::vector<Aabb> Boxes(const eng::SceneObject& root) {
 class CollisionGeneratorTest : public DungeonTest {
  protected:
   // A 10 wide, 3 high, 8 deep room: floor, a doorway 4 wide in the middle of the left wall,
-  // a full right wall, a front wall open at both ends, no rear wall, one turned prop.
+  // a full right wall, a front wall open at both ends, a rear wall whose doorway 4 wide sits
+  // 2 off the middle (towards +x), one turned prop.
   CollisionGenerator& SmallRoom() {
     CollisionGenerator& g = scene().CreateObject("Collision Generator").AddComponent<CollisionGenerator>();
     Bravik::Tools::CollisionSettings space;
@@ -70,6 +72,10 @@ class CollisionGeneratorTest : public DungeonTest {
     space._frontWall._enabled = true;
     space._frontWall._gapType = Gap::Sides;
     space._frontWall._relativeSize = 0.5f;
+    space._rearWall._enabled = true;
+    space._rearWall._gapType = Gap::Center;
+    space._rearWall._relativeSize = 0.6f;
+    space._rearWall._gapShift = 0.2f;
     g._colliders = {space};
     Bravik::Tools::PropCollider prop;
     prop._position = {2, 0.5f, 1};
@@ -90,6 +96,8 @@ TEST_F(CollisionGeneratorTest, ASmallRoomGetsItsFloorWallsGapsAndPropBoxes) {
         {{-5.25f, 0, 2}, {-4.75f, 3, 4}, 10},              // left wall, after it
         {{4.75f, 0, -4}, {5.25f, 3, 4}, 10},               // right wall
         {{-2.5f, 0, 3.75f}, {2.5f, 3, 4.25f}, 10},         // front wall, open at its ends
+        {{-5, 0, -4.25f}, {0, 3, -3.75f}, 10},             // rear wall, the long side of its doorway
+        {{4, 0, -4.25f}, {5, 3, -3.75f}, 10},              // and the short one
         {{1.5f, 0, 0}, {2.5f, 1, 2}, 10},                  // the prop, turned a quarter
     };
     std::sort(e.begin(), e.end());
@@ -175,6 +183,58 @@ TEST_F(ShippedDungeonTest, ShippedRoomCollidersMatchTheirDescriptions) {
     described += text.str().find("\"CollisionGenerator\"") != std::string::npos ? 1 : 0;
   }
   EXPECT_GT(described, 0);
+}
+
+// Through the stored colliders of every generated room: each doorway is open, and the wall goes
+// on half a unit past either side of it (its doors' own blockers aside).
+TEST_F(ShippedDungeonTest, ShippedRoomCollidersLeaveEveryDoorwayOpenAndWallItsSides) {
+  namespace fs = std::filesystem;
+  constexpr float kHalfDoor = 2, kPast = 0.5f, kHeight = 1;
+  int doorways = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(KF_SOURCE_DIR) / "content" / "rooms")) {
+    if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+    std::ifstream in(e.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find("\"CollisionGenerator\"") == std::string::npos) continue;
+    const std::string room = "rooms/" + e.path().filename().string();
+    SCOPED_TRACE(room);
+    const eng::Template* t = eng::Assets::LoadTemplate(room);
+    ASSERT_NE(t, nullptr);
+    eng::SceneObject& object = eng::Instantiate(*t);
+    const auto* prefab = object.GetComponent<LevelGeneration::RoomPrefab>();
+    ASSERT_NE(prefab, nullptr);
+    std::vector<Aabb> walls;
+    for (const Aabb& b : Boxes(object))
+      if (b.layer == 10) walls.push_back(b);
+    // Door blockers are the doors' own: they open with the room.
+    std::vector<eng::BoxCollider*> all;
+    object.GetComponentsInChildren(all);
+    std::vector<Aabb> doors;
+    for (eng::BoxCollider* b : all)
+      if (b->Owner().Name().rfind("Door", 0) == 0) doors.push_back(Boxes(b->Owner()).front());
+    auto blocked = [&](const eng::Vec3& p) {
+      for (const Aabb& w : walls) {
+        const bool door = std::any_of(doors.begin(), doors.end(), [&](const Aabb& d) {
+          return glm::length(d.min - w.min) < 1e-3f && glm::length(d.max - w.max) < 1e-3f;
+        });
+        if (!door && glm::all(glm::greaterThan(p, w.min)) && glm::all(glm::lessThan(p, w.max))) return true;
+      }
+      return false;
+    };
+    for (const auto& exit : prefab->exits) {
+      const eng::Vec3 at = exit.position + eng::Vec3(0, kHeight, 0);
+      const eng::Vec3 along(exit.direction.y, 0, exit.direction.x);  // along the wall
+      EXPECT_FALSE(blocked(at)) << "doorway at " << at.x << "," << at.z << " is walled";
+      for (float side : {-1.f, 1.f}) {
+        const eng::Vec3 past = at + along * (side * (kHalfDoor + kPast));
+        EXPECT_TRUE(blocked(past)) << "no wall at " << past.x << "," << past.z;
+      }
+      ++doorways;
+    }
+    eng::Engine::Instance().DestroyImmediate(object);
+  }
+  EXPECT_GT(doorways, 0);
 }
 
 }  // namespace

@@ -93,18 +93,26 @@ TEST_F(ChestTest, OpeningAnimatesSpillsTheLootWhichThePickerGetsAndTheChestGoes)
 
 TEST_F(ChestTest, AKeyChestOpensOnlyWithTheKeyAndUsesItUp) {
   Character& hero = MakeCharacter({0, 0, 0}, true);
+  int opened = 0, keysAdded = 0;
+  const auto openToken = Chest::OnOpened.Subscribe([&](Chest&) { ++opened; });
+  const auto keyToken = hero.Inventory().OnItemAdded.Subscribe([&](const InventoryItem* i) { keysAdded += i == &key; });
   for (int keys : {0, 2}) {
     SCOPED_TRACE(testing::Message() << keys << " keys");
+    opened = keysAdded = 0;
     for (int i = 0; i < keys; ++i) hero.Inventory().AddItem(&key);
+    EXPECT_EQ(keysAdded, keys);
     Chest& chest = MakeChest(nullptr);
     chest._requiredItem = eng::AssetRef<InventoryItem>(&key);
     chest._lockedMessage = "Locked";
     chest.Interact(&hero);
     EXPECT_EQ(chest.State(), keys > 0 ? Chest::state::Opening : Chest::state::Idle);
     EXPECT_EQ(hero.Inventory().GetItemAmount(&key), keys > 0 ? keys - 1 : 0);
+    EXPECT_EQ(opened, keys > 0 ? 1 : 0) << "a locked chest does not count as opened";
     eng::Destroy(chest.Owner());
     Frames(1);
   }
+  Chest::OnOpened.Unsubscribe(openToken);
+  hero.Inventory().OnItemAdded.Unsubscribe(keyToken);
 }
 
 TEST_F(ChestTest, ThePromptPausesAndEachAnswerResumes) {

@@ -75,7 +75,8 @@ TEST_F(TrapTest, SwitchingWaitsItsDelaysAndARunningDelayEndsInTheLatestState) {
 
 TEST_F(TrapTest, UsesLimitTheSwitchOnsAndAnAlwaysOnTrapSpendsOneAndIgnoresOff) {
   DamageAreaTrap& limited = MakeTrap<DamageAreaTrap>([](DamageAreaTrap& t) { t._uses = 2; });
-  int ons = 0;
+  int ons = 0, triggered = 0;
+  const auto token = Trap::OnTriggered.Subscribe([&](Trap& t) { triggered += &t == &limited; });
   for (int i = 0; i < 3; ++i) {
     limited.Switch(true);
     Steps(1);
@@ -83,7 +84,9 @@ TEST_F(TrapTest, UsesLimitTheSwitchOnsAndAnAlwaysOnTrapSpendsOneAndIgnoresOff) {
     limited.Switch(false);
     Steps(1);
   }
+  Trap::OnTriggered.Unsubscribe(token);
   EXPECT_EQ(ons, 2);
+  EXPECT_EQ(triggered, 2) << "a switch-on without a use left is no trigger";
   EXPECT_EQ(limited.Uses(), 0);
 
   DamageAreaTrap& always = MakeTrap<DamageAreaTrap>([](DamageAreaTrap& t) {

@@ -130,6 +130,29 @@ TEST_F(Content, ErrorsNameTheFileAndJsonPath) {
   }
 }
 
+TEST_F(Content, AFileThatFailedIsReadOncePerTypeUntilTheStoreIsCleared) {
+  content.Write("s.json", R"({"_volume": 0.5,)");  // a missing value
+  content.Write("t.json", R"([1])");                // not a template object
+  EXPECT_EQ(Assets::Load<Sound>("s.json"), nullptr);
+  EXPECT_EQ(Assets::LoadTemplate("t.json"), nullptr);
+  const size_t errors = Assets::Errors().size();
+  EXPECT_EQ(errors, 2u);
+  // Mended on disk, they are not read again: every later reference meets the first failure.
+  content.Write("s.json", R"({"_volume": 0.5})");
+  content.Write("t.json", R"({"components": []})");
+  EXPECT_EQ(Assets::Load<Sound>("s.json"), nullptr);
+  EXPECT_EQ(Assets::LoadTemplate("t.json"), nullptr);
+  EXPECT_EQ(Assets::Errors().size(), errors);
+  // Failing as one type is no verdict on another: as a Weapon the file is read (and refused).
+  EXPECT_EQ(Assets::Load<Weapon>("s.json"), nullptr);
+  EXPECT_EQ(Assets::Errors().size(), errors + 1);
+  Assets::Clear();
+  const Sound* sound = Assets::Load<Sound>("s.json");
+  ASSERT_NE(sound, nullptr);
+  EXPECT_FLOAT_EQ(sound->_volume, 0.5f);
+  EXPECT_NE(Assets::LoadTemplate("t.json"), nullptr);
+}
+
 TEST_F(Content, AbstractBaseNeedsAKindAndWrongKindsAreRefused) {
   content.Write("a.json", R"({"_damage": 1})");  // no "type": a Weapon must say which kind
   content.Write("s.json", R"({"type": "Sound"})");

@@ -10,6 +10,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Light.h"
+#include "engine/render/LightProbes.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Window.h"
 
@@ -153,6 +154,51 @@ TEST_F(GLRenderTest, LitFloorShadowAndOverlayShowInTheScreenshot) {
   const Rgb unshadowed = WorldPixel(renderer->ReadPixels(), kShadowedFloor);
   EXPECT_NEAR(unshadowed.r, lit, 10);
   EXPECT_EQ(renderer->LastFrameStats().shadowDrawCalls, 0);
+}
+
+TEST_F(GLRenderTest, TorchLightProbesAndDetailPatternsShowOnTheFloorAndTheBox) {
+  Start();
+  BuildScene();
+  sun->SetShadows(false);
+  auto& torch = scene().CreateObject("Torch");
+  torch.GetTransform().SetPosition({-3, 0.5f, -3});
+  Light& light = torch.AddComponent<Light>();
+  light._type = Light::Point;
+  light._color = {1, 0.4f, 0.1f, 1};
+  light._intensity = 2;
+  light._range = 3;
+  Frames(1);
+  auto pixels = renderer->ReadPixels();
+  const Rgb warm = WorldPixel(pixels, kLitFloor), plain = WorldPixel(pixels, {3, 0, -3});
+  EXPECT_GT(warm.r, plain.r + 40) << "the torch lights the floor near it";
+  EXPECT_GT(warm.r - warm.b, plain.r - plain.b + 30) << "in its own colour";
+
+  // The box takes its light from a probe once probes are laid out: a blue probe turns it blue.
+  LightProbes::Instance().LayOut({-10, 1, -10}, 20, 2, 2);
+  for (SphericalHarmonicsL2& p : LightProbes::Instance().Probes()) p.AddAmbientLight({0, 0, 1.5f});
+  Frames(1);
+  pixels = renderer->ReadPixels();
+  const Rgb box = WorldPixel(pixels, {0, 2, 0});
+  LightProbes::Instance().Clear();
+  EXPECT_LT(box.r, 10);
+  EXPECT_GT(box.b, 40);
+
+  // A floor of flagstones: its joints darken it unevenly where the plain floor was even.
+  auto flags = std::make_shared<Material>();
+  flags->_color = {0.6f, 0.6f, 0.6f, 1};
+  flags->_detail = Material::Flagstones;
+  flags->_detailScale = 2;
+  scene().Find("Floor")->GetComponent<MeshRenderer>()->SetSharedMaterial(flags);
+  light.SetEnabled(false);
+  Frames(1);
+  pixels = renderer->ReadPixels();
+  int darkest = 255, lightest = 0;
+  for (float x = 2; x < 4; x += 0.05f) {
+    const Rgb p = WorldPixel(pixels, {x, 0, -3.5f});
+    darkest = std::min(darkest, p.g);
+    lightest = std::max(lightest, p.g);
+  }
+  EXPECT_GT(lightest - darkest, 40);
 }
 
 TEST_F(GLRenderTest, AFourCornerOverlayQuadFillsItsTurnedShapeOnly) {

@@ -423,6 +423,8 @@ TEST_F(StatueTest, PurchaseRefusedThenGrantedOnce) {
   EXPECT_EQ(shop.OfferText(), "Stone skin\n$150");
   PlayerStats& stats = *GameManager::PlayerData();
   stats.AddGold(100 - stats.Gold());
+  int given = 0;
+  const auto token = StatueShop::OnBoonTaken.Subscribe([&](StatueShop& s) { given += &s == &shop; });
 
   eng::LogCapture quiet;  // no popup in this scene
   shop.Interact(player);
@@ -449,6 +451,8 @@ TEST_F(StatueTest, PurchaseRefusedThenGrantedOnce) {
   shop.Claim();
   EXPECT_EQ(stats.Gold(), 50) << "a spent statue sells nothing more";
   EXPECT_FLOAT_EQ(player->OverallStats()._health, 125);
+  StatueShop::OnBoonTaken.Unsubscribe(token);
+  EXPECT_EQ(given, 1) << "one boon given, told once";
 }
 
 TEST_F(StatueTest, AdvertisementGrantsTheBoonWhenItPaysOut) {
