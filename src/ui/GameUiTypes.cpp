@@ -1,7 +1,9 @@
 #include "ui/GameUiTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "ui/AchievementsUI.h"
 #include "ui/ActiveSkillSlot.h"
+#include "ui/GeneratedIcon.h"
 #include "ui/ChangeCanvasState.h"
 #include "ui/CharacterStatsInfo.h"
 #include "ui/ControlsUI.h"
@@ -12,6 +14,7 @@
 #include "ui/DynamicUnitsBar.h"
 #include "ui/FloatingHealthbar.h"
 #include "ui/HideHeader.h"
+#include "ui/ImageFillController.h"
 #include "ui/MessagesManager.h"
 #include "ui/InventoryItemUI.h"
 #include "ui/PlayerDataUI.h"
@@ -19,12 +22,16 @@
 #include "ui/PopupHideBehaviour.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupWindow.h"
+#include "ui/ProgressiveNumberText.h"
+#include "ui/SaveNotices.h"
 #include "ui/SettingsUI.h"
 #include "ui/SkillInfo.h"
 #include "ui/SkillListElement.h"
 #include "ui/SkillRowUI.h"
 #include "ui/SkillUISlot.h"
 #include "ui/SkillsUI.h"
+#include "ui/SliderText.h"
+#include "ui/TextAnimation.h"
 #include "ui/ThreatMarkers.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
@@ -53,6 +60,7 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<UIPanelsManager>("UIPanelsManager");
   registry.RegisterComponent<UIManager>("UIManager");
   registry.RegisterComponent<MessagesManager>("MessagesManager");
+  registry.RegisterComponent<SaveNotices>("SaveNotices");
   registry.RegisterComponent<PopupManager>("PopupManager");
   registry.RegisterComponent<PopupWindow>("PopupWindow");
   registry.RegisterComponent<PopupHideBehaviour>("PopupHideBehaviour");
@@ -61,6 +69,10 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<DynamicFillBar>("DynamicFillBar");
   registry.RegisterComponent<DynamicUnitsBar>("DynamicUnitsBar");
   registry.RegisterComponent<FloatingHealthbar>("FloatingHealthbar");
+  registry.RegisterComponent<ProgressiveNumberText>("ProgressiveNumberText");
+  registry.RegisterComponent<SliderText>("SliderText");
+  registry.RegisterComponent<TextAnimation>("TextAnimation");
+  registry.RegisterComponent<ImageFillController>("ImageFillController");
   registry.RegisterComponent<PlayerDataUI>("PlayerDataUI");
   registry.RegisterComponent<InventoryItemUI>("InventoryItemUI");
   registry.RegisterComponent<PlayerStatsUI>("PlayerStatsUI");
@@ -69,6 +81,8 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<ControlsUI>("ControlsUI");
   registry.RegisterComponent<DamageNumbers>("DamageNumbers");
   registry.RegisterComponent<ThreatMarkers>("ThreatMarkers");
+  registry.RegisterComponent<AchievementsUI>("AchievementsUI");
+  registry.RegisterComponent<GeneratedIcon>("GeneratedIcon");
   registry.RegisterComponent<DropDownController>("DropDownController");
   registry.RegisterComponent<SkillsUI>("SkillsUI");
   registry.RegisterComponent<SkillUISlot>("SkillUISlot");
