@@ -1,6 +1,7 @@
 #include "ui/ThreatMarkers.h"
 
 #include "core/GameManager.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
