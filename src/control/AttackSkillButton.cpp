@@ -12,6 +12,7 @@ void AttackSkillButton::Start() {
   const GameDatabase* database = manager ? manager->Database() : nullptr;
   const SkillBase* mandatory = database ? database->MandatorySkill() : nullptr;
   Refresh(mandatory ? &mandatory->Icon() : nullptr, nullptr, nullptr);
+  if (eng::Image* icon = _icon.Get(); icon && !_moveIcon.Empty()) icon->SetSprite(_moveIcon);
   ClearCooldown();
 }
 
@@ -19,6 +20,7 @@ void AttackSkillButton::OnDestroy() { OnActiveSkills.Unsubscribe(this, &AttackSk
 
 void AttackSkillButton::Refresh(const eng::Sprite* skill1, const eng::Sprite* skill2, const eng::Sprite* skill3) {
   using Bravik::FightSystem::inputType;
+  if (_type != inputType::AttackB && _type != inputType::AttackC && _type != inputType::AttackD) return;
   const eng::Sprite* skill = _type == inputType::AttackB   ? skill1
                              : _type == inputType::AttackC ? skill2
                              : _type == inputType::AttackD ? skill3
@@ -30,7 +32,8 @@ void AttackSkillButton::Refresh(const eng::Sprite* skill1, const eng::Sprite* sk
     return;
   }
   if (!icon) return;
-  icon->SetSprite(*skill);
+  // A skill drawn with no picture of its own keeps the button's.
+  if (!skill->Empty()) icon->SetSprite(*skill);
   icon->SetEnabled(true);
 }
 
@@ -42,10 +45,12 @@ void AttackSkillButton::ClearCooldown() {
 void AttackSkillButton::RefreshUI() {
   eng::Image* fill = _cooldownImage.Get();
   eng::Text* text = _cooldownText.Get();
-  if (!fill && !text) return;
   const GameManager* manager = GameManager::Instance();
   const Bravik::FightSystem::Character* hero = manager ? manager->Player() : nullptr;
   const Bravik::FightSystem::Move* move = hero ? hero->GetMove(_type) : nullptr;
+  _disabled = hero && !move;
+  if (eng::CanvasGroup* group = _group.Get()) group->SetAlpha(_disabled ? _disabledAlpha : 1);
+  if (!fill && !text) return;
   const Bravik::FightSystem::Character::Cooldown* cooldown = move ? hero->GetMoveCooldown(move) : nullptr;
   if (!cooldown) return;
   if (cooldown->Timer > 0) {

@@ -3,12 +3,15 @@
 // button shows the mandatory skill every hero has. While the hero's move bound to this input
 // cools down, the radial fill shows the part left and the text the whole seconds left, rounded
 // up (1.2 s shows "2", 0.3 s shows "1"); otherwise the fill is empty and the text hidden.
+// Buttons of other inputs (the basic attack, the fifth move) keep their authored icon. A button
+// whose input has no move on the hero looks disabled: its group fades to `_disabledAlpha`.
 #pragma once
 
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -32,5 +35,13 @@ class AttackSkillButton final : public eng::Component {
   eng::ObjectRef<eng::Image> _icon;
   eng::ObjectRef<eng::Image> _cooldownImage;
   eng::ObjectRef<eng::Text> _cooldownText;
-  ENG_FIELDS(_type, _icon, _cooldownImage, _cooldownText)
+  eng::ObjectRef<eng::CanvasGroup> _group;
+  float _disabledAlpha = 0.3f;
+  eng::Sprite _moveIcon;  // shown by the buttons of other inputs; empty keeps the icon as drawn
+  ENG_FIELDS(_type, _icon, _cooldownImage, _cooldownText, _group, _disabledAlpha, _moveIcon)
+
+  bool Disabled() const { return _disabled; }
+
+ private:
+  bool _disabled = false;
 };

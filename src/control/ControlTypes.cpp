@@ -6,6 +6,7 @@
 #include "control/AttackButton.h"
 #include "control/AttackSkillButton.h"
 #include "control/CameraParent.h"
+#include "control/ControlSettings.h"
 #include "control/PlayerController.h"
 #include "control/ScreenShake.h"
 #include "control/TopDownCamera.h"
@@ -22,6 +23,7 @@ void RegisterControlTypes() {
   registry.RegisterComponent<AiController>("AiController");
   registry.RegisterComponent<AttackButton>("AttackButton");
   registry.RegisterComponent<AttackSkillButton>("AttackSkillButton");
+  registry.RegisterComponent<ControlSettings>("ControlSettings");
   registry.RegisterMethod<TopDownCamera>("TopDownCamera", "ShakeScreen", &TopDownCamera::ShakeScreen);
   registry.RegisterMethod<TopDownCamera>("TopDownCamera", "Clip", &TopDownCamera::Clip);
 }

@@ -96,8 +96,14 @@ void PlayerController::OnGameOver(Character*) {
 void PlayerController::ManagedUpdate() {
   OnBackKey.Invoke();
   const GameManager* manager = GameManager::Instance();
+  if (manager && manager->HitStopped() && !manager->GamePaused()) {
+    ReadInput();
+    if (_moveType != inputType::None) _bufferedMove = _moveType;
+    return;
+  }
   if (manager && (manager->GamePaused() || manager->GameFreezed())) {
     _unpausing = true;
+    _bufferedMove = inputType::None;
     return;
   }
   if (_unpausing) {
@@ -105,6 +111,8 @@ void PlayerController::ManagedUpdate() {
     return;
   }
   ReadInput();
+  if (_moveType == inputType::None) _moveType = _bufferedMove;
+  _bufferedMove = inputType::None;
   ScanInteractables();
   HandleInput();
 }

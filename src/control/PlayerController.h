@@ -5,7 +5,8 @@
 // when the hero dies).
 //
 // Input is ignored while the game is paused or frozen and for one frame afterwards, so the tap
-// that closed a pause screen does not attack.
+// that closed a pause screen does not attack. Through a hit-stop it is read and kept: the move
+// pressed during it starts when the game moves again.
 #pragma once
 
 #include "control/CharacterBaseController.h"
@@ -53,5 +54,6 @@ class PlayerController final : public CharacterBaseController {
   float _currentSensor = 0;
   bool _canInteract = false;
   bool _unpausing = false;
+  inputType _bufferedMove = inputType::None;  // pressed during a hit-stop
   bool _listening = false;
 };

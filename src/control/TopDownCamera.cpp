@@ -1,6 +1,7 @@
 #include "control/TopDownCamera.h"
 
 #include "control/CameraParent.h"
+#include "control/OccluderFader.h"
 #include "control/ScreenShake.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -18,6 +19,7 @@ void TopDownCamera::Start() {
   parent.cam = this;
   parent.yTargetOffset = yTargetOffset;
   controller = &parent;
+  fader = &Owner().AddComponent<OccluderFader>();
   GetTransform().SetParent(&pivot.GetTransform(), false);
   pivot.GetTransform().SetRotation(eng::Math::Euler(0, yRotOffset, 0));
 }
@@ -26,6 +28,7 @@ void TopDownCamera::LateUpdate() {
   if (eng::Input::GetKeyDown(eng::Key::P)) ShakeScreen();  // a desktop aid for tuning shakes
   GetTransform().SetLocalPosition({0, height, -depth});
   if (eng::Transform* pivot = GetTransform().Parent()) GetTransform().LookAt(pivot->Position());
+  if (fader && controller) fader->target = controller->target;
 }
 
 ScreenShake* TopDownCamera::ScreenShake() {

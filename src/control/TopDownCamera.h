@@ -1,6 +1,7 @@
 // The game's one camera, seen from above: at the start it builds a pivot that follows the
 // target, hangs itself under it at `height` above and `depth` behind, and looks at the pivot.
-// Hits shake the pivot (ScreenShake); panels may blank the 3D view (Clip).
+// Hits shake the pivot (ScreenShake); panels may blank the 3D view (Clip); walls and props in
+// front of the target fade (OccluderFader).
 #pragma once
 
 #include "engine/assets/Fields.h"
@@ -11,6 +12,7 @@ namespace eng {
 class Camera;
 }
 class CameraParent;
+class OccluderFader;
 class ScreenShake;
 
 class TopDownCamera final : public eng::Component {
@@ -31,6 +33,7 @@ class TopDownCamera final : public eng::Component {
   float yRotOffset = 0;  // degrees
   float intensity = 5;   // of a default shake
   CameraParent* controller = nullptr;
+  OccluderFader* fader = nullptr;  // fades walls and props between this camera and the target
   ENG_FIELDS(target, height, depth, yTargetOffset, yRotOffset, intensity)
 
  private:

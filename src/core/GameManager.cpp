@@ -14,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/SpellIndicator.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Canvas.h"
 #include "fight/records/DamageTypes.h"
 #include "progression/SaveManager.h"
 
@@ -148,6 +149,7 @@ void GameManager::RefreshSettings() {
   if (!save) return;
   if (eng::Light* sun = eng::Light::Sun()) sun->SetShadows(save->PlayerSettingsPreferences().Shadows().Value);
   eng::Time::SetTargetFrameRate(save->PlayerSettingsPreferences().FrameCapOrDefault());
+  eng::Canvas::SetUserScale(save->PlayerSettingsPreferences().UiScaleFactor());
 }
 
 // --- managed loop -----------------------------------------------------------------------------
@@ -188,6 +190,8 @@ void GameManager::ManagedFixedUpdate() { RunManaged<&IUpdateable::ManagedFixedUp
 
 void GameManager::Update() {
   if (_gameFreeze.Running() && _gameFreeze.Tick(eng::Time::UnscaledDeltaTime())) eng::Time::SetTimeScale(1);
+  if (_hitStop.Running() && _hitStop.Tick(eng::Time::UnscaledDeltaTime()) && !_gamePaused && !GameFreezed())
+    eng::Time::SetTimeScale(1);
   ManagedUpdate();
   // The decal batches are drawn around the camera.
   if (eng::Camera* camera = _renderCamera.Get()) {
@@ -401,6 +405,12 @@ void GameManager::FreezeGame(float seconds) {
   if (seconds <= 0) return;
   eng::Time::SetTimeScale(0);
   _gameFreeze.SetTime(seconds, true);
+}
+
+void GameManager::HitStop(float seconds) {
+  if (seconds <= 0 || _gamePaused || GameFreezed() || _gameOver) return;
+  eng::Time::SetTimeScale(0);
+  _hitStop.SetTime(seconds, true);
 }
 
 void GameManager::GameOver() {

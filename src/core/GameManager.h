@@ -52,6 +52,10 @@ class GameManager final : public eng::Component {
   Character* Player() const { return _player; }
   bool GamePaused() const { return _gamePaused; }
   bool GameFreezed() const { return _gameFreeze.Running(); }
+  // A landed heavy hit holds the game for a moment (time scale 0, counted in unscaled time, so a
+  // headless run with a fixed frame time stays reproducible); pauses and freezes take precedence.
+  void HitStop(float seconds);
+  bool HitStopped() const { return _hitStop.Running(); }
   bool IsGameOver() const { return _gameOver; }
   eng::Camera* RenderCamera() const;
   // The hero's transform (null in scenes without a hero).
@@ -185,6 +189,7 @@ class GameManager final : public eng::Component {
   eng::Ref<eng::TouchInputRig> _inputRig;
   bool _gamePaused = false;
   Bravik::Tools::Timer _gameFreeze{0};
+  Bravik::Tools::Timer _hitStop{0};
   bool _gameOver = false;
   std::unordered_map<const eng::Transform*, eng::Pool*> _objectPools;
   std::unordered_map<const eng::Transform*, IInteractable*> _interactablePools;

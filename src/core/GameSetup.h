@@ -127,6 +127,7 @@ class GameSetup final : public eng::Asset {
   };
 
   float LevelUpFreezeTime() const { return _levelUpFreezeTime; }
+  float HitStopTime() const { return _hitStopTime; }
   const std::string& HomeScene() const { return _homeScene; }
   int32_t PlayerStartingGold() const { return _playerStartingGold; }
   float GravityMultiplier() const { return _gravityMultiplier; }
@@ -173,6 +174,7 @@ class GameSetup final : public eng::Asset {
   const Bravik::FightSystem::DeathTypes* GetRandomDeathType() const { return GetDeathType(GetRandomDeathIndex()); }
 
   float _levelUpFreezeTime = 1;  // seconds
+  float _hitStopTime = 0.05f;    // seconds a heavy hit on or by the hero holds the game; 0: none
   std::string _homeScene;
   int32_t _playerStartingGold = 0;
   float _gravityMultiplier = 0;
@@ -206,7 +208,7 @@ class GameSetup final : public eng::Asset {
   AudioSetting _audioSettings;
   eng::AssetRef<GameDatabase> _database;
 
-  ENG_FIELDS(_levelUpFreezeTime, _homeScene, _playerStartingGold, _gravityMultiplier, _maximumGravity, _globalDrag,
+  ENG_FIELDS(_levelUpFreezeTime, _hitStopTime, _homeScene, _playerStartingGold, _gravityMultiplier, _maximumGravity, _globalDrag,
              _blobShadowOffset, _playerLevelProgress, _shieldBreak, _damageTypes, _deathTypes, _inputLeniency, _autoTargetShape, _autoTargetRadius, _autoTargetBoxSize,
              _autoTargetOffset, _interactableInteractiongRange, _interactableLayer, _terrainLayer, _defaultTerrainLayer,
              _obstacleLayer, _defaultObstacleLayer, _projectilesObstacle, _projectilesGroundObstacle, _playerTeam, _teams, _uiSettings,

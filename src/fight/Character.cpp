@@ -329,6 +329,7 @@ void Character::Attack(inputType input) {
   _moveInput = eng::Vec2(0);
   if (const CharacterData* data = Data()) data->_attackShout.Shout(GetTransform().Position());
   Raise(OnAttack, move);
+  Raise(OnAnyAttack, *this, move);
 }
 
 void Character::AutoTargetFace() {
@@ -386,7 +387,10 @@ void Character::Damage(Character* origin, const HitData& hit, DeathTypeReference
 
   Health& health = GetHealth();
   const float amount = origin ? hit._damage * origin->OverallStats()._damage : hit._damage;
-  if (!HaveInvulnerability()) health.Damage(amount);
+  if (!HaveInvulnerability()) {
+    health.Damage(amount);
+    if (amount > 0) Raise(OnAnyDamage, *this, amount, hit._hitType);
+  }
 
   if (HaveArmor() && health.PercentHealth() > 0) {
     RestartInvincibility();

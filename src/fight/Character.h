@@ -266,6 +266,11 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   void OnDisable() override;
   void OnDestroy() override;
 
+  // Any character's, for what shows the fight (damage numbers, markers of attackers off the
+  // screen): health lost and the hit's kind; a move started.
+  static inline eng::Event<Character&, float, hitType> OnAnyDamage;
+  static inline eng::Event<Character&, const FightSystem::Move*> OnAnyAttack;
+
   eng::Event<> OnSpawn;
   eng::Event<const FightSystem::Move*> OnAttack;
   eng::Event<Character*, const HitData&> OnDamage;

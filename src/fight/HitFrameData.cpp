@@ -108,6 +108,9 @@ bool HitFrameData::DamageTarget(Character* caster, HitRecords& records, Characte
   record.Cooldown = _hitsFrequency;
 
   target.Damage(caster, _hitData, deathType, sliceChance);
+  if (_hitData._hitType != hitType::Hit && (target.IsPlayer || (caster && caster->IsPlayer)))
+    if (GameManager* manager = GameManager::Instance(); manager && manager->Setup())
+      manager->HitStop(manager->Setup()->HitStopTime());
 
   const bool grounded = target.IsGrounded();
   const bool armor = target.HaveArmor();

@@ -203,6 +203,8 @@ void MoveInstance::ProcessFrames() {
     if (_time >= range._start) {
       indicator->Owner().SetActive(true);
       indicator->GetTransform().SetPosition(t.Position());
+      // Cones and lines point where the caster faces, as the move will strike.
+      indicator->GetTransform().SetRotation(t.Rotation());
       const float span = range._end - range._start;
       indicator->SetProgress(span > 0 ? (std::min(_time, range._end) - range._start) / span : 1);
     }

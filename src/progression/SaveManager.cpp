@@ -69,7 +69,9 @@ bool SaveManager::PlayerData::SetFromJson(const std::string& json) {
 // --- Settings -------------------------------------------------------------------------------------
 
 void SaveManager::Settings::Setup() {
-  _saveables = {&_sfx, &_music, &_shadows, &_screenShake, &_screenShakeLevel, &_frameCap, &_reducedFlashing};
+  _saveables = {&_sfx,       &_music,         &_shadows,    &_screenShake, &_screenShakeLevel,
+                &_frameCap,  &_reducedFlashing, &_stickMode, &_stickDeadZone, &_leftHanded,
+                &_buttonSize, &_buttonOpacity, &_uiScale,    &_keyBindings,   &_padBindings};
 }
 
 float SaveManager::Settings::ShakeScale() {

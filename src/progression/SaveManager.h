@@ -24,6 +24,7 @@
 #include "progression/SaveableAsset.h"
 #include "progression/Saveable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -82,7 +83,7 @@ class SaveManager final : public eng::Component {
     Settings& operator=(const Settings&) = delete;
 
     // Builds Saveables(): Sfx, Music, Shadows, ScreenShake, ScreenShakeLevel, FrameCap,
-    // ReducedFlashing.
+    // ReducedFlashing, then the controls.
     void Setup();
     const SaveableList& Saveables() const { return _saveables; }
     // The authored extra settings' properties, in authored order (each made on first use).
@@ -94,6 +95,14 @@ class SaveManager final : public eng::Component {
     SaveableInt& ScreenShakeLevel() { return _screenShakeLevel; }
     SaveableInt& FrameCap() { return _frameCap; }
     SaveableBool& ReducedFlashing() { return _reducedFlashing; }
+    SaveableInt& StickMode() { return _stickMode; }
+    SaveableInt& StickDeadZone() { return _stickDeadZone; }
+    SaveableBool& LeftHanded() { return _leftHanded; }
+    SaveableInt& ButtonSize() { return _buttonSize; }
+    SaveableInt& ButtonOpacity() { return _buttonOpacity; }
+    SaveableInt& UiScale() { return _uiScale; }
+    SaveableString& KeyBindings() { return _keyBindings; }
+    SaveableString& PadBindings() { return _padBindings; }
 
     // How much of an authored camera shake the player sees: 0 off, kLowShake at the low level, 1 full.
     static constexpr float kLowShake = 0.35f;
@@ -104,12 +113,17 @@ class SaveManager final : public eng::Component {
     // Frames per second as stored, or the nearest of the offered caps when the file holds another.
     static constexpr int32_t kFrameCaps[] = {30, 60, 120};
     int32_t FrameCapOrDefault();
+    // The interface size offered, in per cent; UiScaleFactor is the stored one within them, as a factor.
+    static constexpr int32_t kUiScales[] = {80, 90, 100, 110, 120, 130};
+    float UiScaleFactor() { return float(std::clamp(_uiScale.Value, kUiScales[0], kUiScales[5])) / 100; }
 
     std::string GetJson() const;
     bool SetFromJson(const std::string& json);
 
     std::vector<eng::AssetRef<SaveableAsset>> _customSaveables;
-    ENG_FIELDS(_customSaveables, _sfx, _music, _shadows, _screenShake, _screenShakeLevel, _frameCap, _reducedFlashing)
+    ENG_FIELDS(_customSaveables, _sfx, _music, _shadows, _screenShake, _screenShakeLevel, _frameCap, _reducedFlashing,
+               _stickMode, _stickDeadZone, _leftHanded, _buttonSize, _buttonOpacity, _uiScale, _keyBindings,
+               _padBindings)
 
    private:
     SaveableList _saveables;
@@ -120,6 +134,14 @@ class SaveManager final : public eng::Component {
     SaveableInt _screenShakeLevel{"ScreenShakeLevel", 2};  // 0 off, 1 low, 2 full
     SaveableInt _frameCap{"FrameCap", 60};                 // frames per second: 30, 60 or 120
     SaveableBool _reducedFlashing{"ReducedFlashing", false};  // softer damage flash, no blinking
+    SaveableInt _stickMode{"StickMode", 0};            // 0 floating, 1 fixed, 2 stationary
+    SaveableInt _stickDeadZone{"StickDeadZone", 15};     // per cent of the stick's range read as still
+    SaveableBool _leftHanded{"LeftHanded", false};     // stick on the right, buttons on the left
+    SaveableInt _buttonSize{"ButtonSize", 100};        // per cent of the authored action buttons
+    SaveableInt _buttonOpacity{"ButtonOpacity", 100};  // per cent of the authored controls' alpha
+    SaveableInt _uiScale{"UiScale", 100};              // per cent of every screen's size, 80..130
+    SaveableString _keyBindings{"KeyBindings", ""};    // key names of Fire1..Fire6, spaced; empty: defaults
+    SaveableString _padBindings{"PadBindings", ""};    // gamepad button names likewise
   };
 
   // The player's frame cap, or `fallback` when no save manager runs.

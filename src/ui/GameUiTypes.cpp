@@ -6,6 +6,8 @@
 #include "ui/GeneratedIcon.h"
 #include "ui/ChangeCanvasState.h"
 #include "ui/CharacterStatsInfo.h"
+#include "ui/ControlsUI.h"
+#include "ui/DamageNumbers.h"
 #include "ui/DragDropSlot.h"
 #include "ui/DropDownController.h"
 #include "ui/DynamicFillBar.h"
@@ -30,6 +32,7 @@
 #include "ui/SkillsUI.h"
 #include "ui/SliderText.h"
 #include "ui/TextAnimation.h"
+#include "ui/ThreatMarkers.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelsManager.h"
@@ -75,6 +78,9 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<PlayerStatsUI>("PlayerStatsUI");
   registry.RegisterComponent<CharacterStatsInfo>("CharacterStatsInfo");
   registry.RegisterComponent<SettingsUI>("SettingsUI");
+  registry.RegisterComponent<ControlsUI>("ControlsUI");
+  registry.RegisterComponent<DamageNumbers>("DamageNumbers");
+  registry.RegisterComponent<ThreatMarkers>("ThreatMarkers");
   registry.RegisterComponent<AchievementsUI>("AchievementsUI");
   registry.RegisterComponent<GeneratedIcon>("GeneratedIcon");
   registry.RegisterComponent<DropDownController>("DropDownController");

@@ -12,8 +12,10 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/core/Time.h"
 #include "engine/storage/DataDirectory.h"
 #include "fight/Character.h"
+#include "fight/HitFrameData.h"
 #include "fight/Move.h"
 #include "fight/records/TeamSettings.h"
 #include "support/EngineFixture.h"
@@ -212,6 +214,34 @@ TEST_F(PlayerControllerTest, SkillButtonsStartWithTheMandatorySkillOnTheFirstSki
   }
 }
 
+// The hero has a first and a second move only: the buttons of the others look disabled, and the
+// buttons of the inputs no skill takes show their own icon.
+TEST_F(PlayerControllerTest, MoveButtonsShowTheirIconAndLookDisabledWithoutAMove) {
+  using Bravik::FightSystem::inputType;
+  const struct {
+    inputType type;
+    const char* icon;
+    bool disabled;
+  } cases[] = {{inputType::AttackA, "builtin:sword", false},
+               {inputType::AttackB, "", false},
+               {inputType::AttackE, "builtin:star", true}};
+  MakeHero();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    eng::SceneObject& buttonObject = scene().CreateObject("Move Button");
+    AttackSkillButton& button = buttonObject.AddComponent<AttackSkillButton>();
+    eng::Image& icon = scene().CreateObject("Icon", &buttonObject.GetTransform()).AddComponent<eng::Image>();
+    button._group = &buttonObject.AddComponent<eng::CanvasGroup>();
+    button._type = c.type;
+    button._icon = &icon;
+    button._moveIcon._texture = c.icon;
+    Frames(1);
+    EXPECT_EQ(icon.GetSprite()._texture, c.icon);
+    EXPECT_EQ(button.Disabled(), c.disabled);
+    EXPECT_FLOAT_EQ(button._group->Alpha(), c.disabled ? button._disabledAlpha : 1);
+  }
+}
+
 TEST_F(PlayerControllerTest, ASkillButtonCountsItsMovesCooldownDownInWholeSecondsRoundedUp) {
   kick._cooldown = 1.5f;
   eng::SceneObject& buttonObject = scene().CreateObject("Skill Button");
@@ -326,6 +356,60 @@ TEST_F(PlayerControllerTest, NothingWhilePausedNorInTheFirstFrameAfter) {
   Frames(1);  // let go, so the next tap is a new press
   Tap({"Fire1"});
   EXPECT_EQ(attacks.size(), 1u);
+}
+
+// A heavy hit landed by or on the hero holds the game for the hit-stop (three frames of 1/60 s
+// for 0.05 s); a plain hit, or one between others, does not.
+TEST_F(PlayerControllerTest, HeavyHitsOnOrByTheHeroHoldTheGameForTheHitStop) {
+  MakeHero();
+  using Bravik::FightSystem::hitType;
+  enum Who { Hero, Foe, Other };
+  const struct {
+    const char* name;
+    hitType type;
+    Who caster, target;
+    bool stops;
+  } cases[] = {{"hero knocks back", hitType::Knockback, Hero, Foe, true},
+               {"hero knocked up", hitType::Knockup, Foe, Hero, true},
+               {"plain hit", hitType::Hit, Hero, Foe, false},
+               {"between others", hitType::Knockback, Foe, Other, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Fresh ones each time: a knocked-back character may not be hit again at once.
+    Character* const who[] = {hero, &eng::test::MakeFighter(scene(), data, {.name = "Foe", .layer = 11}),
+                        &eng::test::MakeFighter(scene(), data, {.name = "Other", .layer = 11})};
+    Bravik::FightSystem::HitFrameData hit;
+    hit._hitData._hitType = c.type;
+    hit._hitData._damage = 1;
+    Bravik::FightSystem::HitRecords records;
+    ASSERT_TRUE(hit.DamageTarget(who[c.caster], records, *who[c.target], {}, 0, nullptr));
+    EXPECT_EQ(_manager->HitStopped(), c.stops);
+    EXPECT_EQ(eng::Time::TimeScale(), c.stops ? 0.f : 1.f);
+    Frames(3);
+    EXPECT_FALSE(_manager->HitStopped());
+    EXPECT_EQ(eng::Time::TimeScale(), 1.f);
+  }
+}
+
+TEST_F(PlayerControllerTest, APressDuringAHitStopAttacksWhenItEnds) {
+  MakeHero();
+  _manager->HitStop(0.05f);
+  Tap({"Fire2"});
+  EXPECT_TRUE(attacks.empty()) << "held: nothing moves yet";
+  Frames(3);
+  ASSERT_EQ(attacks.size(), 1u) << "kept, not lost";
+  EXPECT_EQ(attacks[0], &kick);
+  _manager->Pause(true);
+  EXPECT_FALSE(_manager->HitStopped() && eng::Time::TimeScale() > 0);
+  _manager->Pause(false);
+  _manager->HitStop(0.05f);
+  Tap({"Fire1"});
+  _manager->Pause(true);
+  Frames(5);
+  _manager->Pause(false);
+  hero->CancelMove();
+  Frames(2);
+  EXPECT_EQ(attacks.size(), 1u) << "a pause drops what the hit-stop kept";
 }
 
 TEST_F(PlayerControllerTest, DisabledInputReachesNothing) {

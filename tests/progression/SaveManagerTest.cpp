@@ -323,9 +323,12 @@ TEST_F(SaveManagerTest, SettingsJsonCarriesEverySetting) {
   SaveManager& manager = Started();
   SaveManager::Settings& settings = manager.PlayerSettingsPreferences();
   EXPECT_EQ(settings.GetJson(),
-            R"({"_strings":[],"_ints":[{"Key":"ScreenShakeLevel","Value":2},{"Key":"FrameCap","Value":60}],)"
+            R"({"_strings":[{"Key":"KeyBindings","Value":""},{"Key":"PadBindings","Value":""}],)"
+            R"("_ints":[{"Key":"ScreenShakeLevel","Value":2},{"Key":"FrameCap","Value":60},)"
+            R"({"Key":"StickMode","Value":0},{"Key":"StickDeadZone","Value":15},{"Key":"ButtonSize","Value":100},)"
+            R"({"Key":"ButtonOpacity","Value":100},{"Key":"UiScale","Value":100}],)"
             R"("_bools":[{"Key":"Shadows","Value":true},{"Key":"ScreenShake","Value":true},)"
-            R"({"Key":"ReducedFlashing","Value":false}],)"
+            R"({"Key":"ReducedFlashing","Value":false},{"Key":"LeftHanded","Value":false}],)"
             R"("_doubles":[{"Key":"Sfx","Value":0.5},{"Key":"Music","Value":0.5}],"_stringArrays":[],"_intArrays":[],)"
             R"("_boolArrays":[],"_doubleArrays":[]})");
   ASSERT_TRUE(settings.SetFromJson(R"({"_doubles":[{"Key":"Sfx","Value":0.2}]})"));

@@ -161,13 +161,17 @@ TEST_F(HudContentTest, ClosingTheSkillsScreenShowsTheEquippedSkillsOnTheTouchBut
     ASSERT_TRUE(b && b->_icon && b->_cooldownImage && b->_cooldownText);
     EXPECT_FALSE(b->_cooldownText->Enabled());
   }
-  EXPECT_EQ(Find(controls, "Fire1").GetComponent<AttackSkillButton>(), nullptr);
+  // The basic attack's button takes no skill: it keeps the sword it is drawn with.
+  AttackSkillButton* attack = Find(controls, "Fire1").GetComponent<AttackSkillButton>();
+  ASSERT_TRUE(attack && attack->_icon);
+  EXPECT_EQ(attack->_type, Bravik::FightSystem::inputType::AttackA);
 
   Find(hud, "SkillsButton").GetComponent<eng::Button>()->Press();
   auto* screen = Find(hud, "SkillsScreen").GetComponent<SkillsUI>();
   screen->_activeSkillSlots[1]->SetupSkill(4);  // the first slot stays empty
   Find(Find(hud, "SkillsScreen"), "Close").GetComponent<eng::Button>()->Press();
 
+  EXPECT_EQ(attack->_icon->GetSprite()._texture, "builtin:sword");
   // The screen sends its slots reserved, first, second: the mandatory skill is on AttackB.
   struct Shown { bool visible; const char* texture; } shown[] = {{true, "icon -2"}, {false, ""}, {true, "icon 4"}};
   for (size_t i = 0; i < 3; ++i) {

@@ -14,10 +14,6 @@ namespace {
 std::vector<TouchInputRig*> g_rigs;  // enabled rigs, most recent last
 
 constexpr std::array<const char*, 6> kFireNames{"Fire1", "Fire2", "Fire3", "Fire4", "Fire5", "Fire6"};
-constexpr std::array<Key, 6> kFireKeys{Key::J, Key::K, Key::L, Key::U, Key::I, Key::O};
-constexpr std::array<GamepadButton, 6> kFirePad{GamepadButton::A, GamepadButton::B, GamepadButton::X,
-                                                GamepadButton::Y, GamepadButton::RightShoulder,
-                                                GamepadButton::LeftShoulder};
 
 int FireIndex(std::string_view name) {
   for (size_t i = 0; i < kFireNames.size(); ++i)
@@ -34,6 +30,10 @@ float Step(float current, float target, float riseRate, float fallRate, float dt
 }
 
 }  // namespace
+
+std::string_view TouchInputRig::FireName(int index) {
+  return index >= 0 && index < kFireCount ? kFireNames[size_t(index)] : std::string_view{};
+}
 
 TouchInputRig* TouchInputRig::Active() { return g_rigs.empty() ? nullptr : g_rigs.back(); }
 
@@ -83,13 +83,14 @@ float TouchInputRig::GamepadAxis(std::string_view name) const {
 bool TouchInputRig::KeyboardButton(std::string_view name) const {
   const InputSystem* in = InputSystem::Current();
   const int i = FireIndex(name);
-  return in && _keyboard && i >= 0 && in->Key(kFireKeys[size_t(i)]);
+  return in && _keyboard && i >= 0 && _fireKeys[size_t(i)] != Key::None && in->Key(_fireKeys[size_t(i)]);
 }
 
 bool TouchInputRig::GamepadButton(std::string_view name) const {
   const InputSystem* in = InputSystem::Current();
   const int i = FireIndex(name);
-  return in && _gamepad && i >= 0 && in->GamepadConnected() && in->GamepadButton(kFirePad[size_t(i)]);
+  return in && _gamepad && i >= 0 && in->GamepadConnected() && _firePad[size_t(i)] != eng::GamepadButton::Count &&
+         in->GamepadButton(_firePad[size_t(i)]);
 }
 
 float TouchInputRig::Combined(std::string_view name, bool smoothed) const {

@@ -16,6 +16,8 @@
 //   Fire5         I                    right shoulder             TouchButton "Fire5"
 //   Fire6         O                    left shoulder              TouchButton "Fire6"
 //
+// The keys and gamepad buttons of Fire1 to Fire6 are the defaults above and may be rebound
+// (SetFireKeys, SetFirePad); Key::None leaves a name without a key.
 // Scripted sources (tests, the autoplay bot) may set any axis or button by name as well. The
 // back key is Escape (Input::BackPressed), independent of the rig.
 // GetAxis eases the keyboard's digital value towards its target (sensitivity and gravity in
@@ -26,6 +28,9 @@
 #include "engine/assets/Fields.h"
 #include "engine/core/Component.h"
 
+#include "engine/input/InputState.h"
+
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -42,6 +47,19 @@ class TouchInputRig final : public Component {
   bool GetButton(std::string_view name) const;
   bool GetButtonDown(std::string_view name) const;
   bool GetButtonUp(std::string_view name) const;
+
+  static constexpr int kFireCount = 6;
+  static std::string_view FireName(int index);  // "Fire1" ... "Fire6"; empty outside
+  using FireKeys = std::array<Key, kFireCount>;
+  using FirePad = std::array<eng::GamepadButton, kFireCount>;  // GamepadButton::Count: none
+  static constexpr FireKeys kDefaultFireKeys{Key::J, Key::K, Key::L, Key::U, Key::I, Key::O};
+  static constexpr FirePad kDefaultFirePad{eng::GamepadButton::A, eng::GamepadButton::B,
+                                           eng::GamepadButton::X, eng::GamepadButton::Y,
+                                           eng::GamepadButton::RightShoulder, eng::GamepadButton::LeftShoulder};
+  const FireKeys& GetFireKeys() const { return _fireKeys; }
+  const FirePad& GetFirePad() const { return _firePad; }
+  void SetFireKeys(const FireKeys& keys) { _fireKeys = keys; }
+  void SetFirePad(const FirePad& pad) { _firePad = pad; }
 
   // On-screen controls report here. Presses are counted, so two controls with one name work.
   void SetTouchAxis(std::string_view name, float value);
@@ -70,6 +88,8 @@ class TouchInputRig final : public Component {
   float Combined(std::string_view name, bool smoothed) const;
   void Snapshot(std::map<std::string, bool, std::less<>>& out) const;
 
+  FireKeys _fireKeys = kDefaultFireKeys;
+  FirePad _firePad = kDefaultFirePad;
   std::map<std::string, float, std::less<>> _touchAxes;
   std::map<std::string, int, std::less<>> _touchButtons;
   std::map<std::string, bool, std::less<>> _heldBefore;   // last frame's buttons

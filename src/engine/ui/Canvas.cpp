@@ -11,7 +11,11 @@ namespace eng {
 
 namespace {
 std::vector<Canvas*> g_canvases;
-}
+float g_userScale = 1;
+}  // namespace
+
+void Canvas::SetUserScale(float scale) { g_userScale = scale > 0 ? scale : 1; }
+float Canvas::UserScale() { return g_userScale; }
 
 const std::vector<Canvas*>& Canvas::All() { return g_canvases; }
 
@@ -50,7 +54,7 @@ float Canvas::ScaleFactor() const {
   if (_referenceResolution.x <= 0 || _referenceResolution.y <= 0) return 1;
   const float w = std::log2(screen.x / _referenceResolution.x);
   const float h = std::log2(screen.y / _referenceResolution.y);
-  return std::exp2(Math::LerpUnclamped(w, h, Math::Clamp01(_matchWidthOrHeight)));
+  return g_userScale * std::exp2(Math::LerpUnclamped(w, h, Math::Clamp01(_matchWidthOrHeight)));
 }
 
 void Canvas::DriveRoot(RectTransform& rect) {

@@ -34,6 +34,10 @@ class Canvas final : public Component {
 
   // Screen pixels per canvas unit.
   float ScaleFactor() const;
+  // The player's interface size: multiplies the scale of every canvas that scales with the
+  // screen (1 as authored). Canvases take it when they are next placed.
+  static void SetUserScale(float scale);
+  static float UserScale();
   bool IsRootCanvas() const;
   Canvas* RootCanvas();
   // Draws in its own slot of the sort order (a root, or a nested canvas overriding sorting).

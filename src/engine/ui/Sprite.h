@@ -1,6 +1,7 @@
 // A picture for an image: a texture and the part of it to show. The texture is a path under the
 // content folder ("ui/icons/sword.png"), one of the built-in shapes ("builtin:circle",
-// "builtin:ring", "builtin:rounded", "builtin:diamond"), or empty for plain white. Code that
+// "builtin:ring", "builtin:rounded", "builtin:diamond"; the icons "builtin:sword", "builtin:star",
+// "builtin:target"), or empty for plain white. Code that
 // made its own texture may set `texture` instead.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "dungeon/props/PickableItem.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>
@@ -62,7 +63,30 @@ void PickableUI::RemoveUpdateable() {
 
 void PickableUI::ManagedUpdate() {
   if (!Pickable()) return;
-  if (eng::RectTransform* rect = Rect()) UIManager::WorldToUI(*rect, FloatPoint());
+  eng::RectTransform* rect = Rect();
+  if (!rect) return;
+  UIManager::WorldToUI(*rect, FloatPoint());
+  ClearTheHero(*rect);
+}
+
+// The hero stands by what it may pick up: a card over the item would hide the hero, so one that
+// meets the hero's figure on the screen moves up until it sits above the hero's head.
+void PickableUI::ClearTheHero(eng::RectTransform& rect) {
+  GameManager* game = GameManager::Instance();
+  const eng::Transform* hero = game ? game->PlayerTransform() : nullptr;
+  eng::Camera* camera = game ? game->RenderCamera() : nullptr;
+  if (!hero || !camera) return;
+  const eng::Vec3 feet = camera->WorldToScreenPoint(hero->Position());
+  const eng::Vec3 head = camera->WorldToScreenPoint(hero->Position() + eng::Vec3(0, kHeroHeight, 0));
+  if (feet.z <= 0) return;
+  const float halfWidth = (head.y - feet.y) * 0.4f;
+  eng::Vec3 c[4];
+  rect.GetWorldCorners(c);
+  const bool meets = c[0].x < feet.x + halfWidth && c[2].x > feet.x - halfWidth && c[0].y < head.y && c[2].y > feet.y;
+  if (!meets) return;
+  eng::Vec3 p = rect.GetTransform().Position();
+  p.y += head.y + kHeroMargin - c[0].y;
+  rect.GetTransform().SetPosition(p);
 }
 
 }  // namespace Bravik::UI

@@ -1,5 +1,6 @@
 // The item card floating over a pickable: it bobs between the pickable settings' float bottom
-// and top, one unit above the pickable's base, placed on the screen in the managed loop.
+// and top, one unit above the pickable's base, placed on the screen in the managed loop; a card that
+// would cover the hero moves up above its head, so the hero stays in sight.
 #pragma once
 
 #include "core/IUpdateable.h"
@@ -22,6 +23,9 @@ class PickableUI final : public EquipmentInfoUI, public IUpdateable {
   void OnDisable() override { RemoveUpdateable(); }
 
  private:
+  static constexpr float kHeroHeight = 2.0f;  // world units of the hero's figure
+  static constexpr float kHeroMargin = 12;    // screen pixels between the card and the hero's head
+  void ClearTheHero(eng::RectTransform& rect);
   bool _registered = false;
 };
 

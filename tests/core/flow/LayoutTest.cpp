@@ -183,6 +183,12 @@ TEST_F(LayoutTest, TheHomeMenuAndItsScreensFitEveryScreen) {
     settings->TryOpen();
     Frames(30);
     Expect("settings", size);
+    auto* controls = Find("Settings/Controls").GetComponent<Bravik::UI::UIPanel>();
+    controls->TryOpen();
+    Frames(30);
+    Expect("controls", size);
+    controls->TryClose();
+    Frames(30);
     settings->TryClose();
     Frames(30);
   }

@@ -174,5 +174,86 @@ TEST_F(TouchControlsTest, SwitchingTheRigOffSilencesTheControls) {
   EXPECT_FALSE(Input::GetButton("Fire1"));
 }
 
+// A zone of 300 x 200 around (-150, 0) with a base of 100 (range 50) drawn at its middle.
+class StickModesTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    SceneObject& canvas = MakeCanvas("TouchRig");
+    canvas.AddComponent<TouchInputRig>();
+    SceneObject& zone = MakeBox("Zone", canvas, {-150, 0}, {300, 200});
+    SceneObject& base = MakeBox("Base", zone, {0, 0}, {100, 100});
+    base.GetComponent<Image>()->_raycastTarget = false;
+    stick = &zone.AddComponent<TouchStick>();
+    stick->_movementRange = 50;
+    stick->_base = base.GetComponent<RectTransform>();
+  }
+  Vec2 BaseAt() { return stick->_base->AnchoredPosition(); }
+  TouchStick* stick = nullptr;
+};
+
+TEST_F(StickModesTest, TheModeSaysWhereTheBaseGoesAndWhichPressesCount) {
+  const struct {
+    TouchStick::Mode mode;
+    bool heldOffTheBase;  // a press 100 left of the base's middle
+    Vec2 baseAfterDrag;   // after dragging 80 right of that press
+    float horizontal;
+  } cases[] = {{TouchStick::Mode::Floating, true, {-70, 0}, 1},
+               {TouchStick::Mode::Fixed, true, {-100, 0}, 1},
+               {TouchStick::Mode::Stationary, false, {0, 0}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    stick->_mode = c.mode;
+    const Vec2 press = Screen({-250, 0});
+    script.TouchDown(0, press);
+    Frames(1);
+    EXPECT_EQ(stick->Held(), c.heldOffTheBase);
+    script.TouchMove(0, press + Vec2{80, 0});
+    Frames(1);
+    EXPECT_NEAR(BaseAt().x, c.baseAfterDrag.x, 1e-3);
+    EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), c.horizontal, 1e-4);
+    script.TouchUp(0);
+    Frames(1);
+    EXPECT_EQ(BaseAt(), Vec2(0, 0)) << "back where it is drawn";
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+  }
+}
+
+TEST_F(StickModesTest, OffsetsInsideTheDeadZoneReadAsStillAndTheRestReachesOne) {
+  stick->_mode = TouchStick::Mode::Stationary;
+  stick->_deadZone = 0.2f;
+  const struct {
+    float offset;  // canvas units right of the base's middle
+    float horizontal;
+  } cases[] = {{5, 0}, {10, 0}, {30, 0.5f}, {50, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    script.TouchDown(0, Screen({-150 + c.offset, 0}));
+    Frames(1);
+    EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), c.horizontal, 1e-4);
+    script.TouchUp(0);
+    Frames(1);
+  }
+}
+
+TEST_F(TouchControlsTest, ReboundKeysAndGamepadButtonsFireTheirNamesAndTheOldOnesNoLonger) {
+  TouchInputRig::FireKeys keys = TouchInputRig::kDefaultFireKeys;
+  keys[0] = Key::Space;
+  rig->SetFireKeys(keys);
+  TouchInputRig::FirePad pad = TouchInputRig::kDefaultFirePad;
+  pad[1] = GamepadButton::Count;  // none
+  rig->SetFirePad(pad);
+  script.SetGamepadConnected(true);
+  script.PressKey(Key::Space);
+  script.PressKey(Key::J);
+  script.PressGamepad(GamepadButton::B);
+  Frames(1);
+  EXPECT_TRUE(Input::GetButtonDown("Fire1"));
+  EXPECT_FALSE(Input::GetButton("Fire2"));
+  script.ReleaseKey(Key::Space);
+  Frames(1);
+  EXPECT_FALSE(Input::GetButton("Fire1")) << "J is no longer Fire1's";
+}
+
 }  // namespace
 }  // namespace eng::test
