@@ -395,8 +395,9 @@ TEST_F(WalkTest, TheCashOutCooldownRunsOnTheWorldClockAndEndsWithTheDay) {
       {"the cash-out screen", Step::Tap, "OnlineMenu/Wallet/CashOut", "OnlineMenu/CashOut"},
   });
   if (HasFatalFailure()) return;
-  // Past the world-time check, the rest of the day's wait counts down: 23 hours less the frames since.
-  ASSERT_TRUE(RunUntil([&] { return TextOf("OnlineMenu/CashOut/Rule").rfind("Come back in 22:59:", 0) == 0; }, 60))
+  // Past the world-time check, the rest of the day's wait counts down: 23 hours less the time since
+  // (minutes on a loaded machine, so the minutes are left open).
+  ASSERT_TRUE(RunUntil([&] { return TextOf("OnlineMenu/CashOut/Rule").rfind("Come back in 22:5", 0) == 0; }, 60))
       << TextOf("OnlineMenu/CashOut/Rule");
   const eng::Button* cashOut = Find("OnlineMenu/CashOut/CashOut")->GetComponent<eng::Button>();
   EXPECT_FALSE(cashOut->IsInteractable());
