@@ -43,11 +43,13 @@ target_compile_definitions(kf::glm INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE=0 GLM_E
 add_library(kf::stb INTERFACE IMPORTED)
 target_include_directories(kf::stb SYSTEM INTERFACE ${web_include}/stb)
 
-# The unit tests run under node, on the real file system (the content folder, temporary folders).
+# The unit tests run under node, on the real file system (the content folder, temporary folders);
+# a test program with the KF_IN_BROWSER property runs in a page instead (see tests/engine/render).
 add_library(kf::gtest INTERFACE IMPORTED)
 target_include_directories(kf::gtest SYSTEM INTERFACE ${web_include})
 target_link_libraries(kf::gtest INTERFACE ${web_lib}/libgmock.a ${web_lib}/libgtest_main.a ${web_lib}/libgtest.a)
-target_link_options(kf::gtest INTERFACE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+target_link_options(kf::gtest INTERFACE -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  $<$<NOT:$<BOOL:$<TARGET_PROPERTY:KF_IN_BROWSER>>>:-sNODERAWFS=1>)
 
 # The HTTP client's transport and the in-process backend (SQLite, libmicrohttpd, OpenSSL) have no
 # browser form yet: these stay empty, so what needs them fails to build and says so by name.

@@ -15,7 +15,11 @@
 #include "engine/render/ShaderSources.h"
 #include "engine/render/Window.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -289,7 +293,9 @@ TEST_F(GLRenderTest, DecalsIndicatorsParticlesAndTrailsDrawOverTheFloor) {
 // The browser build compiles the same bodies as GLSL ES 3.00 (WebGL 2). A desktop context with ES 3
 // compatibility takes that version line too, so a desktop-only feature in a body fails here.
 TEST_F(GLRenderTest, EveryProgramBuildsAsGlslEs300ForTheBrowser) {
+#ifndef __EMSCRIPTEN__
   if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) GTEST_SKIP() << "this context takes no GLSL ES 3.00";
+#endif
   const auto compile = [](GLenum stage, const char* body, std::string& log) {
     const GLuint shader = glCreateShader(stage);
     const std::string source = ShaderSources::WithVersion(body, true);
