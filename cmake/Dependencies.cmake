@@ -1,4 +1,8 @@
 # Every outside library, found once and exposed as an imported target named kf::<name>.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/DependenciesWeb.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)

@@ -8,6 +8,12 @@ endif()
 add_library(kf_options INTERFACE)
 target_compile_options(kf_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${KF_WARNINGS}>)
 target_include_directories(kf_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+if(EMSCRIPTEN)
+  # The code catches what it throws (JSON errors among them); Emscripten otherwise ignores catch.
+  target_compile_options(kf_options INTERFACE -fwasm-exceptions)
+  target_link_options(kf_options INTERFACE -fwasm-exceptions)
+  target_link_libraries(kf_options INTERFACE kf::web_compat)
+endif()
 if(KF_SANITIZE)
   # GCC 12 reports false "may be used uninitialized" inside <regex> and <functional> once the
   # sanitizers instrument them; the warning stays on in the release build.
@@ -19,8 +25,12 @@ if(KF_SANITIZE)
 endif()
 
 # mold (or lld) links the many sanitizer-instrumented programs several times faster than ld.bfd.
+# Emscripten links with its own wasm-ld.
 include(CheckLinkerFlag)
 foreach(linker mold lld)
+  if(EMSCRIPTEN)
+    break()
+  endif()
   check_linker_flag(CXX -fuse-ld=${linker} KF_HAS_LINKER_${linker})
   if(KF_HAS_LINKER_${linker})
     add_link_options(-fuse-ld=${linker})
@@ -37,9 +47,11 @@ file(CONFIGURE OUTPUT ${pch_source} CONTENT "")
 add_library(kf_pch OBJECT ${pch_source})
 target_link_libraries(kf_pch PUBLIC kf_options kf::glm)
 target_precompile_headers(kf_pch PRIVATE ${KF_PCH_HEADERS})
-add_library(kf_test_pch OBJECT ${pch_source})
-target_link_libraries(kf_test_pch PUBLIC kf_options kf::glm kf::gtest)
-target_precompile_headers(kf_test_pch PRIVATE ${KF_PCH_HEADERS} <gtest/gtest.h>)
+if(KF_TESTS)
+  add_library(kf_test_pch OBJECT ${pch_source})
+  target_link_libraries(kf_test_pch PUBLIC kf_options kf::glm kf::gtest)
+  target_precompile_headers(kf_test_pch PRIVATE ${KF_PCH_HEADERS} <gtest/gtest.h>)
+endif()
 
 # Sources compiled in batches of this many, one translation unit each: the batch parses shared
 # headers and instantiates shared templates once. 1 compiles every source on its own.

@@ -31,9 +31,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <random>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -75,6 +80,12 @@ struct EngineScope {
 };
 
 using Clock = std::chrono::steady_clock;
+
+#ifdef __EMSCRIPTEN__
+void BrowserFrame(void* frame) {
+  if (!(*static_cast<std::function<bool()>*>(frame))()) emscripten_cancel_main_loop();
+}
+#endif
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -200,19 +211,32 @@ int Run(const keepfall::Options& options, Clock::time_point launched) {
 
   // -1: no frame limit. A screenshot without --frames is taken after 60 frames.
   const int64_t frames = options.frames.value_or(options.screenshot.empty() ? -1 : 60);
-  while (!engine.QuitRequested()) {
-    if (frames >= 0 && eng::Time::FrameCount() >= frames) break;
-    if (options.seconds && eng::Time::UnscaledElapsed() >= *options.seconds) break;
+  bool contentFailed = false;
+  // One frame; false once the run is over.
+  std::function<bool()> frame = [&] {
+    if (engine.QuitRequested()) return false;
+    if (frames >= 0 && eng::Time::FrameCount() >= frames) return false;
+    if (options.seconds && eng::Time::UnscaledElapsed() >= *options.seconds) return false;
     if (!options.screenshot.empty() && eng::Time::FrameCount() + 1 == frames) render.RequestScreenshot(options.screenshot);
     engine.RunFrame();
     if (checkInTheWait && eng::Time::FrameCount() == 1) {
       const double firstFrame = MillisecondsSince(launched);
       const Clock::time_point checkStart = Clock::now();
-      if (CheckEveryFile() < 0) return 1;
+      contentFailed = CheckEveryFile() < 0;
+      if (contentFailed) return false;
       eng::Log::Info("First frame ", static_cast<int>(firstFrame), " ms after launch; the content check took ",
                      static_cast<int>(MillisecondsSince(checkStart)), " ms in the loading wait");
     }
+    return true;
+  };
+#ifdef __EMSCRIPTEN__
+  // A page may not loop: the browser calls for each frame. The simulated infinite loop never
+  // returns here, so everything above stays alive while the page runs.
+  emscripten_set_main_loop_arg(BrowserFrame, &frame, 0, true);
+#endif
+  while (frame()) {
   }
+  if (contentFailed) return 1;
   if (!options.screenshot.empty() && !render.LastScreenshotOk()) {
     eng::Log::Error("No screenshot was written to ", options.screenshot);
     return 1;

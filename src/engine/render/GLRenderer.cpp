@@ -11,7 +11,12 @@
 #include "engine/render/ShaderSources.h"
 #include "engine/render/Window.h"
 
+// The browser's WebGL 2 is OpenGL ES 3.0, which every call here also belongs to.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +51,12 @@ struct GLRenderer::GpuMesh {
 };
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kEs = true;
+#else
+constexpr bool kEs = false;
+#endif
 
 struct MeshVertex {
   float position[3];
@@ -105,7 +116,7 @@ GLuint CompileStage(const char* programName, GLenum stage, const std::string& so
 
 // Zero (logged with the program's name) on failure.
 GLuint BuildProgram(const char* name, const char* vertexBody, const std::string& fragmentSource) {
-  const GLuint vs = CompileStage(name, GL_VERTEX_SHADER, ShaderSources::WithVersion(vertexBody, false));
+  const GLuint vs = CompileStage(name, GL_VERTEX_SHADER, ShaderSources::WithVersion(vertexBody, kEs));
   const GLuint fs = CompileStage(name, GL_FRAGMENT_SHADER, fragmentSource);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
@@ -130,7 +141,7 @@ GLuint BuildProgram(const char* name, const char* vertexBody, const std::string&
 
 std::string FragmentSource(const GLRenderer::Options& options, const char* name, const char* body) {
   auto it = options.fragmentOverrides.find(name);
-  return it != options.fragmentOverrides.end() ? it->second : ShaderSources::WithVersion(body, false);
+  return it != options.fragmentOverrides.end() ? it->second : ShaderSources::WithVersion(body, kEs);
 }
 
 // An orthographic light camera around the part of the main camera's view within the shadow
@@ -168,11 +179,13 @@ void SetBlend(BlendMode blend) {
 GLRenderer::GLRenderer(Window& window) : _window(window) {}
 
 std::unique_ptr<GLRenderer> GLRenderer::Create(Window& window, const Options& options) {
+#ifndef __EMSCRIPTEN__
   if (epoxy_gl_version() < 33) {
     Log::Error("OpenGL 3.3 is needed, this context offers ", epoxy_gl_version() / 10, ".", epoxy_gl_version() % 10,
                "; run with --headless to play without a window");
     return nullptr;
   }
+#endif
   std::unique_ptr<GLRenderer> r(new GLRenderer(window));
   if (!r->Init(options)) return nullptr;
   return r;
@@ -185,7 +198,7 @@ bool GLRenderer::Init(const Options& options) {
   if (!_lit->id) {
     Log::Error("Meshes fall back to the plain shader (flat colours, no light or shadows)");
     _litFailed = true;
-    _lit->id = BuildProgram("plain", ShaderSources::kLitVertex, ShaderSources::WithVersion(ShaderSources::kPlainFragment, false));
+    _lit->id = BuildProgram("plain", ShaderSources::kLitVertex, ShaderSources::WithVersion(ShaderSources::kPlainFragment, kEs));
   }
   _shadow = std::make_unique<Program>();
   _shadow->id =

@@ -3,6 +3,7 @@
 // sun, ambient and the nearest point lights, or by their light-probe sample), ground
 // batches (decals, indicators), particles and trails, transparent meshes back to front; then the
 // 2D overlay. A shader that fails to build is logged with its name and the plain fallback is used.
+// In the browser the same calls run on WebGL 2 (OpenGL ES 3.0), with the shaders' ES version line.
 #pragma once
 
 #include "engine/render/DrawPlan.h"

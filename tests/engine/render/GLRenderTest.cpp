@@ -12,7 +12,14 @@
 #include "engine/render/Light.h"
 #include "engine/render/LightProbes.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/render/Window.h"
+
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
+#include <epoxy/gl.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -281,6 +288,56 @@ TEST_F(GLRenderTest, DecalsIndicatorsParticlesAndTrailsDrawOverTheFloor) {
   const Rgb splat = WorldPixel(renderer->ReadPixels(), splatAt);
   EXPECT_GT(splat.r, 200) << "the splat covers the floor";
   EXPECT_LT(splat.g, 60);
+}
+
+// The browser build compiles the same bodies as GLSL ES 3.00 (WebGL 2). A desktop context with ES 3
+// compatibility takes that version line too, so a desktop-only feature in a body fails here.
+TEST_F(GLRenderTest, EveryProgramBuildsAsGlslEs300ForTheBrowser) {
+#ifndef __EMSCRIPTEN__
+  if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) GTEST_SKIP() << "this context takes no GLSL ES 3.00";
+#endif
+  const auto compile = [](GLenum stage, const char* body, std::string& log) {
+    const GLuint shader = glCreateShader(stage);
+    const std::string source = ShaderSources::WithVersion(body, true);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    char info[1024] = {};
+    glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+    log += info;
+    return ok ? shader : (glDeleteShader(shader), 0u);
+  };
+  struct Case {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"lit", ShaderSources::kLitVertex, ShaderSources::kLitFragment},
+      {"plain", ShaderSources::kLitVertex, ShaderSources::kPlainFragment},
+      {"shadow", ShaderSources::kShadowVertex, ShaderSources::kShadowFragment},
+      {"batch", ShaderSources::kBatchVertex, ShaderSources::kBatchFragment},
+      {"overlay", ShaderSources::kOverlayVertex, ShaderSources::kOverlayFragment},
+  };
+  for (const Case& c : cases) {
+    std::string log;
+    const GLuint vs = compile(GL_VERTEX_SHADER, c.vertex, log);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, c.fragment, log);
+    GLint linked = 0;
+    if (vs && fs) {
+      const GLuint program = glCreateProgram();
+      glAttachShader(program, vs);
+      glAttachShader(program, fs);
+      glLinkProgram(program);
+      glGetProgramiv(program, GL_LINK_STATUS, &linked);
+      glDeleteProgram(program);
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    EXPECT_TRUE(linked) << c.name << ": " << log;
+  }
 }
 
 TEST(GLRenderNoDisplay, OpeningAWindowWithoutADisplaySuggestsHeadless) {
