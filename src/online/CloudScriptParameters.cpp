@@ -15,6 +15,6 @@ CloudScriptParameters& CloudScriptParameters::Put(std::string key, Value value) 
 std::string CloudScriptParameters::ToJson() const {
   if (_values.empty()) return {};
   nlohmann::json j = nlohmann::json::object();
-  for (const auto& [key, value] : _values) std::visit([&j, &key](const auto& v) { j[key] = v; }, value);
+  for (const auto& [key, value] : _values) std::visit([&j, &name = key](const auto& v) { j[name] = v; }, value);
   return j.dump();
 }

@@ -26,7 +26,7 @@ void PickableSpawner::SpawnPickable(const eng::Template& pickable, const Invento
     return;
   }
   std::shared_ptr<eng::Material> material =
-      item.PickableMaterial() ? props::MaterialOr(item.PickableMaterial(), eng::Color(1, 1, 1, 1)) : nullptr;
+      item.PickableMaterial() ? props::MaterialOr(item.PickableMaterial(), eng::Color{1, 1, 1, 1}) : nullptr;
   target->SetItem(&item, forces, props::PrimitiveMesh(item._pickableMesh), std::move(material), item._pickableScale);
 }
 

@@ -51,7 +51,7 @@ TaggedFileWriter TaggedStateWriter(int32_t n) {
   TaggedFileWriter writer(kSave);
   const TaggedContent state = TaggedState(n);
   for (const auto& [tag, value] : state.Values())
-    std::visit([&writer, &tag](const auto& v) { writer.Write(tag, v); }, value);
+    std::visit([&writer, &name = tag](const auto& v) { writer.Write(name, v); }, value);
   return writer;
 }
 
