@@ -37,13 +37,15 @@ struct CacheEntry {
   bool unwritten = false;  // newer than the disk: a background write is queued or failed
 };
 
+// Never destroyed, like the background writer whose jobs use them: a job still running while the
+// process exits must not meet a destroyed cache.
 std::mutex& CacheGuard() {
-  static std::mutex mutex;
+  static std::mutex& mutex = *new std::mutex;
   return mutex;
 }
 
 std::map<std::filesystem::path, CacheEntry>& Cache() {
-  static std::map<std::filesystem::path, CacheEntry> cache;
+  static auto& cache = *new std::map<std::filesystem::path, CacheEntry>;
   return cache;
 }
 
