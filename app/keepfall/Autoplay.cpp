@@ -15,11 +15,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "fight/Character.h"
+#include "fight/Health.h"
 #include "progression/Inventory.h"
 #include "progression/run/ProgressManager.h"
 #include "progression/run/StatueShop.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <sstream>
 
@@ -98,7 +102,9 @@ Autoplay::~Autoplay() {
   Chest::OnOpened.Unsubscribe(_chestToken);
   Trap::OnTriggered.Unsubscribe(_trapToken);
   StatueShop::OnBoonTaken.Unsubscribe(_boonToken);
-  ForgetInventory();
+  ForgetHero();
+  ForgetEnemies();
+  WatchPlayerData(nullptr);
   if (_manager && GameManager::Instance() == _manager && _killToken) _manager->OnCharacterDie.Unsubscribe(_killToken);
 }
 
@@ -106,31 +112,69 @@ void Autoplay::Attach(GameManager& manager) {
   _manager = &manager;
   _killToken = manager.OnCharacterDie.Subscribe([this](Character* dead) {
     const Character* hero = _manager ? _manager->Player() : nullptr;
-    if (dead && hero && dead != hero && dead->Team() != hero->Team()) ++_kills;
+    if (dead && hero && dead != hero && dead->Team() != hero->Team()) {
+      ++_kills;
+      ++Level().kills;
+    }
   });
   _heroWasDead = false;
   _haveTarget = false;
   _path.clear();
 }
 
-void Autoplay::WatchInventory(Character& hero) {
-  ForgetInventory();
+void Autoplay::WatchHero(Character& hero) {
+  ForgetHero();
   _watchedHero = &hero;
   _itemToken = hero.Inventory().OnItemAdded.Subscribe([this](const InventoryItem* item) {
     const ProgressManager* progress = ProgressManager::Instance();
     if (progress && item == progress->_keyItem.Get()) ++_keys;
     if (item->Type() == InventoryItem::type::Armor) ++_armour;
   });
+  _hurtToken = hero.GetHealth().OnLoseHealth.Subscribe([this](float amount) { Level().damageTaken += amount; });
 }
 
-void Autoplay::ForgetInventory() {
-  if (Character* hero = _watchedHero.Get(); hero && _itemToken) hero->Inventory().OnItemAdded.Unsubscribe(_itemToken);
+void Autoplay::ForgetHero() {
+  if (Character* hero = _watchedHero.Get()) {
+    if (_itemToken) hero->Inventory().OnItemAdded.Unsubscribe(_itemToken);
+    if (_hurtToken) hero->GetHealth().OnLoseHealth.Unsubscribe(_hurtToken);
+  }
   _watchedHero = nullptr;
-  _itemToken = 0;
+  _itemToken = _hurtToken = 0;
+}
+
+void Autoplay::WatchPlayerData(PlayerStats* data) {
+  // The player's data lives across scenes; only a replaced one is let go.
+  if (_playerData && GameManager::PlayerData() == _playerData) {
+    _playerData->OnAddGold.Unsubscribe(_goldToken);
+    _playerData->OnOwnSkill.Unsubscribe(_skillToken);
+  }
+  _playerData = data;
+  _goldToken = _skillToken = 0;
+  if (!data) return;
+  _goldToken = data->OnAddGold.Subscribe([this](int32_t change) {
+    if (change > 0) Level().goldEarned += change;
+    else Level().goldSpent -= change;
+  });
+  _skillToken = data->OnOwnSkill.Subscribe([this] { ++_skills; });
+}
+
+void Autoplay::WatchEnemy(Character& enemy) {
+  Health& health = enemy.GetHealth();
+  // An entry whose health is gone belongs to an earlier enemy at the same address.
+  if (auto it = _enemies.find(&health); it != _enemies.end() && it->second.health.Get()) return;
+  const uint64_t token = health.OnLoseHealth.Subscribe([this](float amount) { Level().damageDealt += amount; });
+  _enemies[&health] = {eng::Ref<Health>(&health), token};
+}
+
+void Autoplay::ForgetEnemies() {
+  for (auto& [key, watched] : _enemies)
+    if (Health* health = watched.health.Get()) health->OnLoseHealth.Unsubscribe(watched.token);
+  _enemies.clear();
 }
 
 void Autoplay::SceneUnloading(eng::Scene&) {
-  ForgetInventory();
+  ForgetHero();
+  ForgetEnemies();
   // The manager and its events go with the scene.
   _manager = nullptr;
   _killToken = 0;
@@ -170,12 +214,41 @@ bool Autoplay::PressMenuButton() {
 }
 
 std::string Autoplay::Summary() const {
-  const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
+  LevelRecord total;
+  for (const auto& [level, record] : _levels) {
+    total.damageTaken += record.damageTaken;
+    total.damageDealt += record.damageDealt;
+    total.goldEarned += record.goldEarned;
+    total.goldSpent += record.goldSpent;
+  }
   std::ostringstream out;
-  out << "autoplay: rooms visited " << _roomsVisited << ", kills " << _kills << ", deaths " << _deaths
-      << ", dungeon level " << (stitcher ? stitcher->dungeonLevel : 0) << ", chests " << _chests << ", keys " << _keys
-      << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", frames " << eng::Time::FrameCount();
+  out << std::fixed << std::setprecision(1);
+  out << "autoplay: deepest level " << _deepest << ", rooms visited " << _roomsVisited << ", kills " << _kills
+      << ", deaths " << _deaths << ", damage taken " << total.damageTaken << ", damage dealt " << total.damageDealt
+      << ", gold earned " << total.goldEarned << ", gold spent " << total.goldSpent << ", chests " << _chests
+      << ", keys " << _keys << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", skills "
+      << _skills << ", frames " << eng::Time::FrameCount() << ", seconds per level [";
+  const char* separator = "";
+  for (const auto& [level, record] : _levels) {
+    out << separator << level << ": " << record.seconds;
+    separator = ", ";
+  }
+  out << "]";
   return out.str();
+}
+
+std::string Autoplay::ReportJson() const {
+  nlohmann::json levels = nlohmann::json::array();
+  for (const auto& [level, r] : _levels)
+    levels.push_back({{"level", level}, {"seconds", r.seconds}, {"kills", r.kills}, {"deaths", r.deaths},
+                      {"damageTaken", r.damageTaken}, {"damageDealt", r.damageDealt}, {"goldEarned", r.goldEarned},
+                      {"goldSpent", r.goldSpent}});
+  const nlohmann::json report = {{"deepestLevel", _deepest}, {"roomsVisited", _roomsVisited}, {"kills", _kills},
+                                 {"deaths", _deaths},        {"chests", _chests},             {"keys", _keys},
+                                 {"traps", _traps},          {"armour", _armour},             {"boons", _boons},
+                                 {"skills", _skills},        {"frames", eng::Time::FrameCount()},
+                                 {"levels", levels}};
+  return report.dump(2);
 }
 
 void Autoplay::FrameStart() {
@@ -188,10 +261,18 @@ void Autoplay::FrameStart() {
   GameManager* manager = GameManager::Instance();
   if (manager && manager != _manager) Attach(*manager);
   Character* hero = manager ? manager->Player() : nullptr;
-  if (hero && hero != _watchedHero.Get()) WatchInventory(*hero);
+  if (hero && hero != _watchedHero.Get()) WatchHero(*hero);
+  if (PlayerStats* data = GameManager::PlayerData(); data != _playerData) WatchPlayerData(data);
+  const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
+  _dungeonLevel = stitcher ? stitcher->dungeonLevel : 0;
+  _deepest = std::max(_deepest, _dungeonLevel);
   const bool dead = hero && hero->Dead();
-  if (dead && !_heroWasDead) ++_deaths;
+  if (dead && !_heroWasDead) {
+    ++_deaths;
+    ++Level().deaths;
+  }
   _heroWasDead = dead;
+  if (hero && !dead) Level().seconds += eng::Time::DeltaTime();
   if (!hero || dead || manager->IsGameOver() || manager->GamePaused() || manager->GameFreezed()) {
     Release();
     if (_menuTimer <= 0) {
@@ -317,13 +398,14 @@ void Autoplay::Think(Character& hero) {
   _lastProgressPoint = at;
 }
 
-Autoplay::Character* Autoplay::NearestEnemy(const Character& hero) const {
+Autoplay::Character* Autoplay::NearestEnemy(const Character& hero) {
   std::vector<Character*> characters;
   eng::Engine::Instance().FindObjectsOfType(characters);
   std::vector<Character*> enemies;
   for (Character* c : characters)
     if (c != &hero && !c->Dead() && c->Team() >= 0 && c->Team() != hero.Team() && c->IsActiveAndEnabled())
       enemies.push_back(c);
+  for (Character* c : enemies) WatchEnemy(*c);
   return NearestInSight(enemies, hero.GetTransform().Position());
 }
 
@@ -347,9 +429,9 @@ void Autoplay::TrackRooms(const eng::Vec3& at) {
   const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
   if (!stitcher || stitcher->levelTree.empty()) return;
   const void* key = stitcher->levelTree.front().spawnedRoom.Get();
-  if (key != _levelKey || stitcher->dungeonLevel != _dungeonLevel) {
+  if (key != _levelKey || stitcher->dungeonLevel != _tourLevel) {
     _levelKey = key;
-    _dungeonLevel = stitcher->dungeonLevel;
+    _tourLevel = stitcher->dungeonLevel;
     _visited.clear();
     _counted.clear();
     _givenUp.clear();

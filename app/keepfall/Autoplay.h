@@ -8,9 +8,10 @@
 // Between fights it presses the menus' buttons as a player would: revive, or leave a lost run,
 // back home, and play again; it says yes to the prompts of chests and statues.
 //
-// An engine system: add it after the input system. It counts rooms visited, kills, the hero's
-// deaths, and what the run met (chests opened, keys found, traps triggered, armour worn, boons
-// taken) for the summary line printed at exit.
+// An engine system: add it after the input system. It keeps the run's record for the summary
+// printed at exit (and written as JSON by --autoplay-report): the deepest dungeon level reached,
+// and per level the game time, kills, deaths, damage taken and dealt, gold earned and spent;
+// rooms visited, chests opened, keys found, traps triggered, armour worn, boons and skills taken.
 #pragma once
 
 #include "engine/core/Engine.h"
@@ -19,13 +20,16 @@
 #include "engine/input/ScriptedInputSource.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 class GameManager;
+class PlayerStats;
 namespace Bravik::FightSystem {
 class Character;
+class Health;
 }
 
 namespace eng {
@@ -44,21 +48,40 @@ class Autoplay final : public eng::EngineSystem {
   void FrameStart() override;
   void SceneUnloading(eng::Scene& scene) override;
 
-  int RoomsVisited() const { return _roomsVisited; }
-  int Kills() const { return _kills; }
-  int Deaths() const { return _deaths; }
-  // "autoplay: rooms visited R, kills K, deaths D, dungeon level L, chests C, keys K, traps T,
-  // armour A, boons B, frames F"
+  // What one dungeon level (0: a scene without a dungeon) cost and gave.
+  struct LevelRecord {
+    double seconds = 0;  // game time with a living hero on it
+    int kills = 0;
+    int deaths = 0;
+    double damageTaken = 0;
+    double damageDealt = 0;
+    int goldEarned = 0;
+    int goldSpent = 0;
+  };
+  const std::map<int32_t, LevelRecord>& Levels() const { return _levels; }
+
+  // "autoplay: deepest level L, rooms visited R, kills K, deaths D, damage taken T, damage dealt
+  // D, gold earned E, gold spent S, chests C, keys K, traps T, armour A, boons B, skills S,
+  // frames F, seconds per level [1: 12.5, 2: 40.1]"
   std::string Summary() const;
+  // The same record as a JSON document, with every level's numbers.
+  std::string ReportJson() const;
 
  private:
   using Character = Bravik::FightSystem::Character;
+  using Health = Bravik::FightSystem::Health;
 
   void Attach(GameManager& manager);
-  void WatchInventory(Character& hero);
-  void ForgetInventory();
+  void WatchHero(Character& hero);
+  void ForgetHero();
+  void WatchPlayerData(PlayerStats* data);
+  // Counts the health `enemy` loses from now on as damage dealt.
+  void WatchEnemy(Character& enemy);
+  void ForgetEnemies();
+  LevelRecord& Level() { return _levels[_dungeonLevel]; }
   void Think(Character& hero);
-  Character* NearestEnemy(const Character& hero) const;
+  // The nearest living enemy in sight, null for none; every enemy seen is watched.
+  Character* NearestEnemy(const Character& hero);
   // The nearest chest not yet opened or statue not yet bought, not tried before; null for none.
   eng::SceneObject* NearestTreasure(const eng::Vec3& at) const;
   void TrackRooms(const eng::Vec3& at);
@@ -77,7 +100,8 @@ class Autoplay final : public eng::EngineSystem {
 
   // Rooms of the current level by index in the layout; the level is told apart by its first room.
   const void* _levelKey = nullptr;
-  int32_t _dungeonLevel = 0;
+  int32_t _tourLevel = 0;
+  int32_t _dungeonLevel = 0;  // the level being played now, for its record
   std::set<size_t> _visited;   // this tour of the level
   std::set<size_t> _counted;   // ever, on this level (the summary)
   std::set<size_t> _givenUp;
@@ -85,9 +109,18 @@ class Autoplay final : public eng::EngineSystem {
   int _kills = 0;
   int _deaths = 0;
   bool _heroWasDead = false;
-  int _chests = 0, _keys = 0, _traps = 0, _armour = 0, _boons = 0;
-  uint64_t _chestToken = 0, _trapToken = 0, _boonToken = 0, _itemToken = 0;
-  eng::Ref<Character> _watchedHero;  // whose inventory _itemToken listens to
+  int32_t _deepest = 0;
+  std::map<int32_t, LevelRecord> _levels;
+  int _chests = 0, _keys = 0, _traps = 0, _armour = 0, _boons = 0, _skills = 0;
+  uint64_t _chestToken = 0, _trapToken = 0, _boonToken = 0, _itemToken = 0, _hurtToken = 0;
+  eng::Ref<Character> _watchedHero;  // whose inventory and health the tokens above listen to
+  PlayerStats* _playerData = nullptr;  // whose gold and skills _goldToken and _skillToken count
+  uint64_t _goldToken = 0, _skillToken = 0;
+  struct WatchedEnemy {
+    eng::Ref<Health> health;
+    uint64_t token = 0;
+  };
+  std::map<const Health*, WatchedEnemy> _enemies;
 
   // Decisions run a few times a second; steering and taps every frame in between.
   float _thinkTimer = 0;

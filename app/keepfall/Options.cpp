@@ -106,6 +106,11 @@ const std::vector<OptionDecl>& Declarations() {
        [](Options& o, const std::string& v) { return ParseNumber(v, o.iterations) && o.iterations >= 1; }},
       {"--autoplay", nullptr, "a bot plays the hero through the touch controls; prints a summary at exit",
        [](Options& o, const std::string&) { return o.autoplay = true; }},
+      {"--autoplay-report", "FILE", "with the bot playing, also write its summary to FILE as JSON",
+       [](Options& o, const std::string& v) {
+         o.autoplayReport = v;
+         return o.autoplay = !v.empty();
+       }},
       {"--state-hash", nullptr, "print a hash of the world at exit (determinism check)",
        [](Options& o, const std::string&) { return o.stateHash = true; }},
       {"--verbose", nullptr, "log what the game does (info lines), not only warnings and errors",

@@ -30,6 +30,7 @@ struct Options {
   int iterations = 500;
   bool stateHash = false;
   bool autoplay = false;
+  std::string autoplayReport;  // --autoplay-report: where the bot's summary goes as JSON
   bool help = false;
 };
 

@@ -7,7 +7,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pattern='^autoplay: rooms visited ([0-9]+), kills ([0-9]+), deaths ([0-9]+), dungeon level ([0-9]+), chests ([0-9]+), keys ([0-9]+), traps ([0-9]+), armour ([0-9]+), boons ([0-9]+), frames ([0-9]+)$'
+n='([0-9]+)'
+f='([0-9]+\.[0-9])'
+pattern="^autoplay: deepest level $n, rooms visited $n, kills $n, deaths $n, damage taken $f, damage dealt $f, gold earned $n, gold spent $n, chests $n, keys $n, traps $n, armour $n, boons $n, skills $n, frames $n, seconds per level \\[([^]]*)\\]$"
 
 play() {  # scene seed frames out
   rm -rf "$work/data"
@@ -22,8 +24,10 @@ rc=$?
 lines=$(grep -cE "$pattern" "$work/a")
 [[ $lines -eq 1 ]] || fail "expected one summary line, got $lines: $(cat "$work/a")"
 if [[ $(grep -E "$pattern" "$work/a") =~ $pattern ]]; then
-  rooms=${BASH_REMATCH[1]}
-  frames=${BASH_REMATCH[10]}
+  deepest=${BASH_REMATCH[1]}
+  rooms=${BASH_REMATCH[2]}
+  frames=${BASH_REMATCH[15]}
+  [[ $deepest -ge 1 ]] || fail "the dungeon run reached no level (deepest $deepest)"
   [[ $rooms -ge 2 ]] || fail "the bot stayed in the starting room (rooms visited $rooms)"
   [[ $frames -eq 600 ]] || fail "the summary counts $frames frames, the run had 600"
 fi
@@ -66,15 +70,29 @@ index["scenes"].append("autoplay_arena")
 json.dump(index, open(f"{root}/scenes/index.json", "w"))
 PY
 rm -rf "$work/data"
-"$game" --headless --offline --autoplay --scene autoplay_arena --seed 2 --frames 1500 --content "$work/content" \
+"$game" --headless --offline --autoplay-report "$work/k.json" --scene autoplay_arena --seed 2 --frames 1500 --content "$work/content" \
   --data-dir "$work/data" >"$work/k" 2>"$work/k.err"
 rc=$?
 [[ $rc -eq 0 ]] || fail "arena autoplay exited $rc: $(tail -5 "$work/k.err")"
 if [[ $(grep -E "$pattern" "$work/k") =~ $pattern ]]; then
-  [[ ${BASH_REMATCH[2]} -ge 1 ]] || fail "the bot killed nobody in the arena: $(cat "$work/k")"
+  [[ ${BASH_REMATCH[3]} -ge 1 ]] || fail "the bot killed nobody in the arena: $(cat "$work/k")"
+  [[ ${BASH_REMATCH[6]} != 0.0 ]] || fail "the bot killed but dealt no damage: $(cat "$work/k")"
 else
   fail "no summary from the arena run: $(cat "$work/k")"
 fi
+# The report file says what the line says, level by level.
+python3 - "$work/k.json" "$(grep -E "$pattern" "$work/k")" <<'PY' || fail "the arena report does not match its summary"
+import json, re, sys
+report = json.load(open(sys.argv[1]))
+line = sys.argv[2]
+number = lambda name: float(re.search(name + r" ([0-9.]+)", line).group(1))
+levels = report["levels"]
+assert report["kills"] == number("kills") == sum(l["kills"] for l in levels), "kills"
+assert report["deaths"] == number("deaths") == sum(l["deaths"] for l in levels), "deaths"
+assert abs(sum(l["damageDealt"] for l in levels) - number("damage dealt")) < 0.1, "damage dealt"
+assert report["frames"] == 1500, "frames"
+assert sum(l["seconds"] for l in levels) > 20, "seconds played"
+PY
 
 # Where the horde arena exists, the bot fights in it and still ends cleanly.
 if grep -q '"horde"' "$content/scenes/index.json"; then
