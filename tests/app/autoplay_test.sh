@@ -9,7 +9,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 n='([0-9]+)'
 f='([0-9]+\.[0-9])'
-pattern="^autoplay: deepest level $n, rooms visited $n, kills $n, deaths $n, damage taken $f, damage dealt $f, gold earned $n, gold spent $n, chests $n, keys $n, traps $n, armour $n, boons $n, skills $n, frames $n, seconds per level \\[([^]]*)\\]$"
+pattern="^autoplay: deepest level $n, rooms visited $n, kills $n, deaths $n, damage taken $f, damage dealt $f, gold earned $n, gold spent $n, chests $n, keys $n, traps $n, armour $n, boons $n, skills $n, longest still $f, frames $n, seconds per level \\[([^]]*)\\]$"
 
 play() {  # scene seed frames out
   rm -rf "$work/data"
@@ -17,8 +17,9 @@ play() {  # scene seed frames out
     --data-dir "$work/data" >"$4" 2>"$4.err"
 }
 
-# The dungeon: the bot leaves the starting room for others and ends cleanly with its summary.
-play game 3 600 "$work/a"
+# The dungeon: the bot clears the starting room, leaves it for others and ends cleanly with its
+# summary.
+play game 3 900 "$work/a"
 rc=$?
 [[ $rc -eq 0 ]] || fail "autoplay run exited $rc: $(tail -5 "$work/a.err")"
 lines=$(grep -cE "$pattern" "$work/a")
@@ -26,15 +27,15 @@ lines=$(grep -cE "$pattern" "$work/a")
 if [[ $(grep -E "$pattern" "$work/a") =~ $pattern ]]; then
   deepest=${BASH_REMATCH[1]}
   rooms=${BASH_REMATCH[2]}
-  frames=${BASH_REMATCH[15]}
+  frames=${BASH_REMATCH[16]}
   [[ $deepest -ge 1 ]] || fail "the dungeon run reached no level (deepest $deepest)"
   [[ $rooms -ge 2 ]] || fail "the bot stayed in the starting room (rooms visited $rooms)"
-  [[ $frames -eq 600 ]] || fail "the summary counts $frames frames, the run had 600"
+  [[ $frames -eq 900 ]] || fail "the summary counts $frames frames, the run had 900"
 fi
 grep -q "ERROR: AddressSanitizer\|runtime error" "$work/a.err" && fail "sanitizer report: $(grep -m3 'ERROR\|runtime error' "$work/a.err")"
 
 # One seed, one game: the bot's choices are reproducible.
-play game 3 600 "$work/b"
+play game 3 900 "$work/b"
 cmp -s "$work/a" "$work/b" || fail "two runs of one seed differ: $(cat "$work/a") / $(cat "$work/b")"
 
 # In every scene, with a hero or without one (menus, previews), the bot ends cleanly.
