@@ -3,8 +3,10 @@
 #include "control/PlayerController.h"
 #include "core/GameManager.h"
 #include "dungeon/LevelPrefabSticher.h"
+#include "dungeon/props/BreakableObject.h"
 #include "dungeon/props/Chest.h"
 #include "dungeon/props/HealthPickable.h"
+#include "dungeon/props/PickableItem.h"
 #include "dungeon/props/Trap.h"
 #include "dungeon/props/TrapSwitch.h"
 #include "engine/core/Random.h"
@@ -70,8 +72,11 @@ constexpr int kRevivesPerLevel = 1;
 constexpr float kStillMove = 0.3f;       // a hero that moved less than this stands still
 constexpr const char* kAttackButtons[] = {"Fire1", "Fire2", "Fire3", "Fire4", "Fire5"};
 // The menu buttons the bot presses, first found first: revive a lost run, else leave it, go back
-// home from its summary, play again, and say yes to a prompt (open the chest, take the boon).
-constexpr const char* kMenuButtons[] = {"Revive", "Exit", "Home", "Play", "Confirm"};
+// home from its summary, play again, say yes to a prompt (open the chest, take the boon) and read
+// on through the tutorial's popups.
+constexpr const char* kMenuButtons[] = {"Revive", "Exit", "Home", "Play", "Confirm", "Next", "Continue"};
+constexpr float kWanderPeriod = 3.0f;    // with nothing to do, a new spot to walk to this often
+constexpr float kWanderStep = 5.0f;      // ... this far away
 
 using Bravik::FightSystem::inputType;
 using Bravik::FightSystem::Move;
@@ -319,7 +324,7 @@ std::string Autoplay::Summary() const {
   out << "autoplay: deepest level " << _deepest << ", rooms visited " << _roomsVisited << ", kills " << _kills
       << ", deaths " << _deaths << ", damage taken " << total.damageTaken << ", damage dealt " << total.damageDealt
       << ", gold earned " << total.goldEarned << ", gold spent " << total.goldSpent << ", chests " << _chests
-      << ", keys " << _keys << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", skills "
+      << ", props touched " << _touched << ", keys " << _keys << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", skills "
       << _skills << ", longest still " << _longestStill << ", frames " << eng::Time::FrameCount()
       << ", seconds per level [";
   const char* separator = "";
@@ -338,7 +343,7 @@ std::string Autoplay::ReportJson() const {
                       {"damageTaken", r.damageTaken}, {"damageDealt", r.damageDealt}, {"goldEarned", r.goldEarned},
                       {"goldSpent", r.goldSpent}});
   const nlohmann::json report = {{"deepestLevel", _deepest}, {"roomsVisited", _roomsVisited}, {"kills", _kills},
-                                 {"deaths", _deaths},        {"chests", _chests},             {"keys", _keys},
+                                 {"deaths", _deaths},        {"chests", _chests}, {"propsTouched", _touched},             {"keys", _keys},
                                  {"traps", _traps},          {"armour", _armour},             {"boons", _boons},
                                  {"skills", _skills},        {"longestStill", _longestStill},
                                  {"frames", eng::Time::FrameCount()},
@@ -412,7 +417,7 @@ void Autoplay::FrameStart() {
     return;
   }
   if (!_haveTarget) {
-    Steer(eng::Vec2(0));
+    Steer(_wandering ? Avoid(at, SteerTowards(at, _wander)) : eng::Vec2(0));
     auto* controller = dynamic_cast<PlayerController*>(manager->PlayerControl());
     const PlayerStats* data = GameManager::PlayerData();
     if (controller && controller->CanInteract() && _interactTimer <= 0) {
@@ -437,9 +442,10 @@ void Autoplay::FrameStart() {
     // Beside it: interact once, then its prompt is answered on the menu path.
     Steer(eng::Vec2(0));
     _tried.insert(treasure);
+    ++_touched;
     _treasure = nullptr;
     _haveTarget = false;
-    _source.TapButton("Fire6");
+    _source.TapButton(treasure->GetComponent<BreakableObject>() ? "Fire1" : "Fire6");
     return;
   }
   if (_potion.Get() && Flat(at, _target) <= kPotionReach) {
@@ -621,6 +627,7 @@ void Autoplay::Think(Character& hero) {
     _treasure = nullptr;
     _haveTarget = NextRoomTarget(at, _target);
   }
+  Wander(at);
 
   // Plan again when the target moved or every second.
   _repathTimer -= kThinkPeriod;
@@ -672,6 +679,27 @@ Autoplay::Character* Autoplay::NearestEnemy(const Character& hero) {
   return NearestInSight(enemies, hero.GetTransform().Position());
 }
 
+void Autoplay::Wander(const eng::Vec3& at) {
+  // Nothing to do (the tutorial between its steps, a cleared props room): stroll, as a player
+  // waiting does, instead of standing.
+  _wanderTimer -= kThinkPeriod;
+  if (_haveTarget) {
+    _wandering = false;
+    return;
+  }
+  // A spot off the mesh may lie behind a wall: one not got nearer within a second is changed.
+  if (_wandering && _wanderTimer > 0 && _stillTime < 1 && Flat(at, _wander) > kCornerReached) return;
+  _wanderTimer = kWanderPeriod;
+  const float angle = eng::Random::Cosmetic().Range(0.0f, 6.2831853f);
+  const eng::Vec3 spot = at + eng::Vec3(std::cos(angle), 0, std::sin(angle)) * kWanderStep;
+  eng::NavMeshHit hit;
+  _wander = eng::NavMesh::SamplePosition(spot, hit, kWanderStep, eng::kAllAreas) ? hit.position : spot;
+  _wandering = true;
+  _path.clear();
+  eng::NavMeshPath path;
+  if (eng::NavMesh::CalculatePath(at, _wander, path)) _path = path.corners;
+}
+
 float Autoplay::Reach(const Character& hero, float radius) const {
   // Where the main attack lands (a little inside, as the enemy moves); a swing lunges, so never
   // nearer than kReach from the capsule.
@@ -690,6 +718,17 @@ HealthPickable* Autoplay::NearestPotion(const eng::Vec3& at) const {
 
 eng::SceneObject* Autoplay::NearestTreasure(const eng::Vec3& at) const {
   std::vector<eng::Transform*> candidates;
+  // Breakables are smashed and pickables picked up; a potion waits until the hero is hurt.
+  std::vector<BreakableObject*> breakables;
+  eng::Engine::Instance().FindObjectsOfType(breakables);
+  for (BreakableObject* b : breakables)
+    if (!b->Broken() && !b->Exploding() && b->IsActiveAndEnabled() && !_tried.count(&b->Owner()))
+      candidates.push_back(&b->GetTransform());
+  std::vector<PickableItem*> pickables;
+  eng::Engine::Instance().FindObjectsOfType(pickables);
+  for (PickableItem* p : pickables)
+    if (p->IsActiveAndEnabled() && !dynamic_cast<HealthPickable*>(p) && !_tried.count(&p->Owner()))
+      candidates.push_back(&p->GetTransform());
   std::vector<Chest*> chests;
   eng::Engine::Instance().FindObjectsOfType(chests);
   for (Chest* c : chests)

@@ -69,7 +69,7 @@ class Autoplay final : public eng::EngineSystem {
   const std::map<int32_t, LevelRecord>& Levels() const { return _levels; }
 
   // "autoplay: deepest level L, rooms visited R, kills K, deaths D, damage taken T, damage dealt
-  // D, gold earned E, gold spent S, chests C, keys K, traps T, armour A, boons B, skills S,
+  // D, gold earned E, gold spent S, chests C, props touched P, keys K, traps T, armour A, boons B, skills S,
   // longest still L, frames F, seconds per level [1: 12.5, 2: 40.1]"; longest still is the most
   // game seconds the hero stood without moving or striking outside menus.
   std::string Summary() const;
@@ -109,6 +109,8 @@ class Autoplay final : public eng::EngineSystem {
   bool WorthBuying(const StatueShop& statue) const;
   // How near the hero stands to strike an enemy of capsule `radius` with its main attack.
   float Reach(const Character& hero, float radius) const;
+  // With no target, picks a spot nearby to walk to now and then.
+  void Wander(const eng::Vec3& at);
   HealthPickable* NearestPotion(const eng::Vec3& at) const;
   eng::Button* FindShownButton(const char* name) const;
   // The nearest chest not yet opened or statue not yet bought, not tried before; null for none.
@@ -140,6 +142,7 @@ class Autoplay final : public eng::EngineSystem {
   bool _heroWasDead = false;
   int32_t _deepest = 0;
   std::map<int32_t, LevelRecord> _levels;
+  int _touched = 0;  // chests, statues, breakables and pickables walked to and used
   int _chests = 0, _keys = 0, _traps = 0, _armour = 0, _boons = 0, _skills = 0;
   uint64_t _chestToken = 0, _trapToken = 0, _boonToken = 0, _itemToken = 0, _hurtToken = 0;
   eng::Ref<Character> _watchedHero;  // whose inventory and health the tokens above listen to
@@ -168,6 +171,9 @@ class Autoplay final : public eng::EngineSystem {
     bool escape = true;  // stepped out of; false: only walked around (a plate on the way)
   };
   std::vector<Danger> _dangers;
+  bool _wandering = false;
+  eng::Vec3 _wander{0};
+  float _wanderTimer = 0;
   eng::Vec3 _stillPoint{0};
   float _stillTime = 0;
   float _longestStill = 0;

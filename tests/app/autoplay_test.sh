@@ -9,7 +9,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 n='([0-9]+)'
 f='([0-9]+\.[0-9])'
-pattern="^autoplay: deepest level $n, rooms visited $n, kills $n, deaths $n, damage taken $f, damage dealt $f, gold earned $n, gold spent $n, chests $n, keys $n, traps $n, armour $n, boons $n, skills $n, longest still $f, frames $n, seconds per level \\[([^]]*)\\]$"
+pattern="^autoplay: deepest level $n, rooms visited $n, kills $n, deaths $n, damage taken $f, damage dealt $f, gold earned $n, gold spent $n, chests $n, props touched $n, keys $n, traps $n, armour $n, boons $n, skills $n, longest still $f, frames $n, seconds per level \\[([^]]*)\\]$"
 
 play() {  # scene seed frames out
   rm -rf "$work/data"
@@ -27,7 +27,7 @@ lines=$(grep -cE "$pattern" "$work/a")
 if [[ $(grep -E "$pattern" "$work/a") =~ $pattern ]]; then
   deepest=${BASH_REMATCH[1]}
   rooms=${BASH_REMATCH[2]}
-  frames=${BASH_REMATCH[16]}
+  frames=${BASH_REMATCH[17]}
   [[ $deepest -ge 1 ]] || fail "the dungeon run reached no level (deepest $deepest)"
   [[ $rooms -ge 2 ]] || fail "the bot stayed in the starting room (rooms visited $rooms)"
   [[ $frames -eq 900 ]] || fail "the summary counts $frames frames, the run had 900"
@@ -95,12 +95,22 @@ assert report["frames"] == 1500, "frames"
 assert sum(l["seconds"] for l in levels) > 20, "seconds played"
 PY
 
-# Where the horde arena exists, the bot fights in it and still ends cleanly.
+# A short bot game in each played scene: it never stands still five seconds outside menus, and
+# does what the scene is for (props: touches them; horde: fights).
+scene_check() {  # scene frames python-condition description
+  rm -rf "$work/data"
+  "$game" --headless --offline --autoplay-report "$work/$1.json" --scene "$1" --seed 5 --frames "$2" \
+    --content "$content" --data-dir "$work/data" >"$work/$1" 2>"$work/$1.err"
+  local rc=$?
+  [[ $rc -eq 0 ]] || { fail "$1 autoplay exited $rc: $(tail -5 "$work/$1.err")"; return; }
+  grep -qE "$pattern" "$work/$1" || fail "no summary from the $1 run: $(cat "$work/$1")"
+  python3 -c "import json, sys; r = json.load(open(sys.argv[1])); sys.exit(0 if r['longestStill'] <= 5 and ($3) else 1)" \
+    "$work/$1.json" || fail "$1: $4: $(cat "$work/$1")"
+}
+scene_check tutorial 1200 "True" "the bot stood still"
+scene_check props 1200 "r['propsTouched'] >= 10 and r['chests'] >= 3" "the bot stood still or left props untouched"
 if grep -q '"horde"' "$content/scenes/index.json"; then
-  play horde 5 900 "$work/h"
-  rc=$?
-  [[ $rc -eq 0 ]] || fail "horde autoplay exited $rc: $(tail -5 "$work/h.err")"
-  grep -qE "$pattern" "$work/h" || fail "no summary from the horde run: $(cat "$work/h")"
+  scene_check horde 1200 "r['kills'] >= 1" "the bot stood still or killed nobody"
 fi
 
 [[ $failures -eq 0 ]] && echo "autoplay checks passed"
