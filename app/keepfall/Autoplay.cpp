@@ -578,7 +578,9 @@ eng::Vec2 Autoplay::Escape(const eng::Vec3& at) const {
   return length > 1e-4f ? away / length : eng::Vec2(0);
 }
 
-eng::Vec2 Autoplay::Avoid(const eng::Vec3& at, eng::Vec2 direction) const {
+eng::Vec2 Autoplay::Avoid(const eng::Vec3& at, const eng::Vec2 original) const {
+  if (original == eng::Vec2(0)) return original;
+  eng::Vec2 direction = original;
   for (const Danger& danger : _dangers) {
     const float d = Flat(at, danger.at);
     const float edge = danger.radius + kAvoidAhead;
@@ -588,8 +590,9 @@ eng::Vec2 Autoplay::Avoid(const eng::Vec3& at, eng::Vec2 direction) const {
     if (glm::dot(direction, away) >= 0) continue;
     direction += away * (edge - d) / kAvoidAhead;
   }
+  // Straight at a danger the push cancels the way: go round it instead.
   const float length = glm::length(direction);
-  return length > 1e-4f ? direction / length : eng::Vec2(0);
+  return length > 1e-2f ? direction / length : glm::normalize(eng::Vec2(-original.y, original.x));
 }
 
 void Autoplay::Think(Character& hero) {
