@@ -273,11 +273,13 @@ bool Autoplay::PlaySkillsScreen() {
   _menuTimer = kSkillsClick;
   eng::Transform* window = unlock->GetTransform().Parent();
   const auto press = [&](const char* name) {
-    eng::Transform* found = window ? window->Find(name) : nullptr;
-    return found && Click(found->Owner());
+    if (eng::Transform* found = window ? window->Find(name) : nullptr) Click(found->Owner());
   };
   const PlayerStats* data = GameManager::PlayerData();
-  if (!data || data->SkillPoints() <= 0 || ++_skillClicks > kSkillsGiveUp) return press("Close") || true;
+  if (!data || data->SkillPoints() <= 0 || ++_skillClicks > kSkillsGiveUp) {
+    press("Close");
+    return true;
+  }
   // The offer's best skill: a passive one works at once, an active one only once placed in a
   // slot, so passive first; among equals the first offered.
   std::vector<SkillUISlot*> slots;
@@ -296,9 +298,13 @@ bool Autoplay::PlaySkillsScreen() {
       best = slot;
     }
   }
-  if (!chosen && best) return Click(best->Toggle()->Owner()) || true;
-  if (unlock->Interactable()) return Click(unlock->Owner()) || true;
-  return press("Learn") || true;
+  if (!chosen && best)
+    Click(best->Toggle()->Owner());
+  else if (unlock->Interactable())
+    Click(unlock->Owner());
+  else
+    press("Learn");
+  return true;
 }
 
 bool Autoplay::WorthBuying(const StatueShop& statue) const {

@@ -104,7 +104,8 @@ class Autoplay final : public eng::EngineSystem {
   bool Dodge(Character& hero);
   // Presses the middle of a shown UI object; false when it has no rectangle.
   bool Click(eng::SceneObject& object);
-  // On the skills screen: picks an offered skill, learns it, closes when no point is left.
+  // On the skills screen: picks an offered skill, learns it, closes when no point is left; false
+  // when the screen is not open.
   bool PlaySkillsScreen();
   bool WorthBuying(const StatueShop& statue) const;
   // How near the hero stands to strike an enemy of capsule `radius` with its main attack.
