@@ -3,23 +3,36 @@
 #include "control/PlayerController.h"
 #include "core/GameManager.h"
 #include "dungeon/LevelPrefabSticher.h"
+#include "dungeon/props/BreakableObject.h"
 #include "dungeon/props/Chest.h"
+#include "dungeon/props/HealthPickable.h"
+#include "dungeon/props/PickableItem.h"
 #include "dungeon/props/Trap.h"
+#include "dungeon/props/TrapSwitch.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/render/SpellIndicator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "fight/Character.h"
+#include "fight/Health.h"
+#include "fight/Move.h"
 #include "progression/Inventory.h"
 #include "progression/run/ProgressManager.h"
 #include "progression/run/StatueShop.h"
+#include "progression/run/StatueUpgradeStats.h"
+#include "ui/SkillUISlot.h"
+#include "ui/SkillsUI.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <sstream>
 
@@ -42,9 +55,38 @@ constexpr float kProgressPeriod = 2.0f;  // a hero that moved less than kProgres
 constexpr float kProgress = 0.75f;
 constexpr int kStuckGiveUp = 4;
 constexpr float kMenuPeriod = 1.0f;      // between button presses on menus
+constexpr float kSkillsPeriod = 3.0f;    // between visits of the skills screen
+constexpr float kSkillsClick = 0.4f;     // between presses on it
+constexpr int kSkillsGiveUp = 8;         // presses after which the screen is closed anyway
+constexpr float kNeverPicked = 10000;    // a move's ideal distance from which it is a dodge, not an attack
+constexpr float kDangerMargin = 0.6f;    // kept between the hero and a danger's edge
+constexpr float kAvoidAhead = 1.5f;      // dangers this far past their edge bend the way
+constexpr float kPlateRadius = 1.0f;
+// A hit that takes this share of the hero's health or more "hits hard": its reach is left while
+// the blow is coming.
+constexpr float kHardHit = 0.15f;
+constexpr float kHurt = 0.5f;            // below this share of health a potion in sight is fetched
+constexpr float kBadlyHurt = 0.3f;       // ... even before the fight
+constexpr float kPotionReach = 0.5f;
+constexpr int kRevivesPerLevel = 1;
+constexpr float kStillMove = 0.3f;       // a hero that moved less than this stands still
+constexpr const char* kAttackButtons[] = {"Fire1", "Fire2", "Fire3", "Fire4", "Fire5"};
 // The menu buttons the bot presses, first found first: revive a lost run, else leave it, go back
-// home from its summary, play again, and say yes to a prompt (open the chest, take the boon).
-constexpr const char* kMenuButtons[] = {"Revive", "Exit", "Home", "Play", "Confirm"};
+// home from its summary, play again, say yes to a prompt (open the chest, take the boon) and read
+// on through the tutorial's popups.
+constexpr const char* kMenuButtons[] = {"Revive", "Exit", "Home", "Play", "Confirm", "Next", "Continue"};
+constexpr float kWanderPeriod = 3.0f;    // with nothing to do, a new spot to walk to this often
+constexpr float kWanderStep = 5.0f;      // ... this far away
+
+using Bravik::FightSystem::inputType;
+using Bravik::FightSystem::Move;
+
+// The most one blow of `move` takes, before the caster's damage stat.
+float StrongestHit(const Move& move) {
+  float strongest = 0;
+  for (const auto& frame : move._frames) strongest = std::max(strongest, frame._hitData._damage);
+  return strongest;
+}
 
 float Flat(const eng::Vec3& a, const eng::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -98,7 +140,9 @@ Autoplay::~Autoplay() {
   Chest::OnOpened.Unsubscribe(_chestToken);
   Trap::OnTriggered.Unsubscribe(_trapToken);
   StatueShop::OnBoonTaken.Unsubscribe(_boonToken);
-  ForgetInventory();
+  ForgetHero();
+  ForgetEnemies();
+  WatchPlayerData(nullptr);
   if (_manager && GameManager::Instance() == _manager && _killToken) _manager->OnCharacterDie.Unsubscribe(_killToken);
 }
 
@@ -106,31 +150,69 @@ void Autoplay::Attach(GameManager& manager) {
   _manager = &manager;
   _killToken = manager.OnCharacterDie.Subscribe([this](Character* dead) {
     const Character* hero = _manager ? _manager->Player() : nullptr;
-    if (dead && hero && dead != hero && dead->Team() != hero->Team()) ++_kills;
+    if (dead && hero && dead != hero && dead->Team() != hero->Team()) {
+      ++_kills;
+      ++Level().kills;
+    }
   });
   _heroWasDead = false;
   _haveTarget = false;
   _path.clear();
 }
 
-void Autoplay::WatchInventory(Character& hero) {
-  ForgetInventory();
+void Autoplay::WatchHero(Character& hero) {
+  ForgetHero();
   _watchedHero = &hero;
   _itemToken = hero.Inventory().OnItemAdded.Subscribe([this](const InventoryItem* item) {
     const ProgressManager* progress = ProgressManager::Instance();
     if (progress && item == progress->_keyItem.Get()) ++_keys;
     if (item->Type() == InventoryItem::type::Armor) ++_armour;
   });
+  _hurtToken = hero.GetHealth().OnLoseHealth.Subscribe([this](float amount) { Level().damageTaken += amount; });
 }
 
-void Autoplay::ForgetInventory() {
-  if (Character* hero = _watchedHero.Get(); hero && _itemToken) hero->Inventory().OnItemAdded.Unsubscribe(_itemToken);
+void Autoplay::ForgetHero() {
+  if (Character* hero = _watchedHero.Get()) {
+    if (_itemToken) hero->Inventory().OnItemAdded.Unsubscribe(_itemToken);
+    if (_hurtToken) hero->GetHealth().OnLoseHealth.Unsubscribe(_hurtToken);
+  }
   _watchedHero = nullptr;
-  _itemToken = 0;
+  _itemToken = _hurtToken = 0;
+}
+
+void Autoplay::WatchPlayerData(PlayerStats* data) {
+  // The player's data lives across scenes; only a replaced one is let go.
+  if (_playerData && GameManager::PlayerData() == _playerData) {
+    _playerData->OnAddGold.Unsubscribe(_goldToken);
+    _playerData->OnOwnSkill.Unsubscribe(_skillToken);
+  }
+  _playerData = data;
+  _goldToken = _skillToken = 0;
+  if (!data) return;
+  _goldToken = data->OnAddGold.Subscribe([this](int32_t change) {
+    if (change > 0) Level().goldEarned += change;
+    else Level().goldSpent -= change;
+  });
+  _skillToken = data->OnOwnSkill.Subscribe([this] { ++_skills; });
+}
+
+void Autoplay::WatchEnemy(Character& enemy) {
+  Health& health = enemy.GetHealth();
+  // An entry whose health is gone belongs to an earlier enemy at the same address.
+  if (auto it = _enemies.find(&health); it != _enemies.end() && it->second.health.Get()) return;
+  const uint64_t token = health.OnLoseHealth.Subscribe([this](float amount) { Level().damageDealt += amount; });
+  _enemies[&health] = {eng::Ref<Health>(&health), token};
+}
+
+void Autoplay::ForgetEnemies() {
+  for (auto& [key, watched] : _enemies)
+    if (Health* health = watched.health.Get()) health->OnLoseHealth.Unsubscribe(watched.token);
+  _enemies.clear();
 }
 
 void Autoplay::SceneUnloading(eng::Scene&) {
-  ForgetInventory();
+  ForgetHero();
+  ForgetEnemies();
   // The manager and its events go with the scene.
   _manager = nullptr;
   _killToken = 0;
@@ -149,33 +231,130 @@ void Autoplay::Release() {
   _source.ReleaseAll();
 }
 
+bool Autoplay::Click(eng::SceneObject& object) {
+  eng::RectTransform* rect = object.GetComponent<eng::RectTransform>();
+  if (!rect) return false;
+  // Overlay canvases lay out in pixels: the middle of the object is where to click.
+  eng::Vec3 corners[4];
+  rect->GetWorldCorners(corners);
+  _source.SetMousePosition({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+  _source.PressMouse();
+  _mouseHeld = true;
+  return true;
+}
+
 bool Autoplay::PressMenuButton() {
   std::vector<eng::Button*> buttons;
   eng::Engine::Instance().FindObjectsOfType(buttons);
-  for (const char* name : kMenuButtons)
+  // Revive a lost run once per level; a hero that falls again there goes home.
+  const auto it = _levels.find(_dungeonLevel);
+  const bool revive = it == _levels.end() || it->second.deaths <= kRevivesPerLevel;
+  for (const char* name : kMenuButtons) {
+    if (!revive && std::string_view(name) == "Revive") continue;
     for (eng::Button* button : buttons) {
       eng::SceneObject& object = button->Owner();
       if (object.Name() != name || !object.ActiveInHierarchy() || !button->Interactable()) continue;
-      eng::RectTransform* rect = object.GetComponent<eng::RectTransform>();
-      if (!rect) continue;
-      // Overlay canvases lay out in pixels: the middle of the button is where to click.
-      eng::Vec3 corners[4];
-      rect->GetWorldCorners(corners);
-      _source.SetMousePosition({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
-      _source.PressMouse();
-      _mouseHeld = true;
-      return true;
+      if (Click(object)) return true;
     }
+  }
   return false;
 }
 
+bool Autoplay::PlaySkillsScreen() {
+  using Bravik::UI::SkillsUI;
+  using Bravik::UI::SkillUISlot;
+  SkillsUI* screen = SkillsUI::Instance();
+  eng::Button* unlock = screen ? screen->_unlockButton.Get() : nullptr;
+  if (!unlock || !unlock->Owner().ActiveInHierarchy()) {
+    _skillClicks = 0;
+    return false;
+  }
+  if (_menuTimer > 0) return true;
+  _menuTimer = kSkillsClick;
+  eng::Transform* window = unlock->GetTransform().Parent();
+  const auto press = [&](const char* name) {
+    if (eng::Transform* found = window ? window->Find(name) : nullptr) Click(found->Owner());
+  };
+  const PlayerStats* data = GameManager::PlayerData();
+  if (!data || data->SkillPoints() <= 0 || ++_skillClicks > kSkillsGiveUp) {
+    press("Close");
+    return true;
+  }
+  // The offer's best skill: a passive one works at once, an active one only once placed in a
+  // slot, so passive first; among equals the first offered.
+  std::vector<SkillUISlot*> slots;
+  eng::Engine::Instance().FindObjectsOfType(slots);
+  SkillUISlot* best = nullptr;
+  int bestScore = -1;
+  bool chosen = false;
+  for (SkillUISlot* slot : slots) {
+    eng::Toggle* toggle = slot->Toggle();
+    if (!slot->HasSkill() || !toggle || !toggle->Owner().ActiveInHierarchy() || data->SkillIsOwned(slot->Id())) continue;
+    chosen = chosen || toggle->IsOn();
+    const auto entry = SkillsUI::Skill(slot->Id());
+    const int score = entry && entry->type == PlayerCatalogue::skillType::Passive ? 2 : 1;
+    if (score > bestScore) {
+      bestScore = score;
+      best = slot;
+    }
+  }
+  if (!chosen && best)
+    Click(best->Toggle()->Owner());
+  else if (unlock->Interactable())
+    Click(unlock->Owner());
+  else
+    press("Learn");
+  return true;
+}
+
+bool Autoplay::WorthBuying(const StatueShop& statue) const {
+  // A stats boon lasts the whole run: worth all the gold on hand. An ally or an item helps for a
+  // while: worth half of it.
+  const StatueUpgrade* boon = statue.Upgrade();
+  const PlayerStats* data = GameManager::PlayerData();
+  if (!boon || !data) return false;
+  const bool lasting = dynamic_cast<const StatueUpgradeStats*>(boon) != nullptr;
+  return boon->Price() <= (lasting ? data->Gold() : data->Gold() / 2);
+}
+
 std::string Autoplay::Summary() const {
-  const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
+  LevelRecord total;
+  for (const auto& [level, record] : _levels) {
+    total.damageTaken += record.damageTaken;
+    total.damageDealt += record.damageDealt;
+    total.goldEarned += record.goldEarned;
+    total.goldSpent += record.goldSpent;
+  }
   std::ostringstream out;
-  out << "autoplay: rooms visited " << _roomsVisited << ", kills " << _kills << ", deaths " << _deaths
-      << ", dungeon level " << (stitcher ? stitcher->dungeonLevel : 0) << ", chests " << _chests << ", keys " << _keys
-      << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", frames " << eng::Time::FrameCount();
+  out << std::fixed << std::setprecision(1);
+  out << "autoplay: deepest level " << _deepest << ", rooms visited " << _roomsVisited << ", kills " << _kills
+      << ", deaths " << _deaths << ", damage taken " << total.damageTaken << ", damage dealt " << total.damageDealt
+      << ", gold earned " << total.goldEarned << ", gold spent " << total.goldSpent << ", chests " << _chests
+      << ", props touched " << _touched << ", keys " << _keys << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", skills "
+      << _skills << ", longest still " << _longestStill << ", frames " << eng::Time::FrameCount()
+      << ", seconds per level [";
+  const char* separator = "";
+  for (const auto& [level, record] : _levels) {
+    out << separator << level << ": " << record.seconds;
+    separator = ", ";
+  }
+  out << "]";
   return out.str();
+}
+
+std::string Autoplay::ReportJson() const {
+  nlohmann::json levels = nlohmann::json::array();
+  for (const auto& [level, r] : _levels)
+    levels.push_back({{"level", level}, {"seconds", r.seconds}, {"kills", r.kills}, {"deaths", r.deaths},
+                      {"damageTaken", r.damageTaken}, {"damageDealt", r.damageDealt}, {"goldEarned", r.goldEarned},
+                      {"goldSpent", r.goldSpent}});
+  const nlohmann::json report = {{"deepestLevel", _deepest}, {"roomsVisited", _roomsVisited}, {"kills", _kills},
+                                 {"deaths", _deaths},        {"chests", _chests}, {"propsTouched", _touched},             {"keys", _keys},
+                                 {"traps", _traps},          {"armour", _armour},             {"boons", _boons},
+                                 {"skills", _skills},        {"longestStill", _longestStill},
+                                 {"frames", eng::Time::FrameCount()},
+                                 {"levels", levels}};
+  return report.dump(2);
 }
 
 void Autoplay::FrameStart() {
@@ -188,12 +367,27 @@ void Autoplay::FrameStart() {
   GameManager* manager = GameManager::Instance();
   if (manager && manager != _manager) Attach(*manager);
   Character* hero = manager ? manager->Player() : nullptr;
-  if (hero && hero != _watchedHero.Get()) WatchInventory(*hero);
+  if (hero && hero != _watchedHero.Get()) WatchHero(*hero);
+  if (PlayerStats* data = GameManager::PlayerData(); data != _playerData) WatchPlayerData(data);
+  const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
+  _dungeonLevel = stitcher ? stitcher->dungeonLevel : 0;
+  _deepest = std::max(_deepest, _dungeonLevel);
   const bool dead = hero && hero->Dead();
-  if (dead && !_heroWasDead) ++_deaths;
+  if (dead && !_heroWasDead) {
+    ++_deaths;
+    ++Level().deaths;
+  }
   _heroWasDead = dead;
+  if (hero && !dead) Level().seconds += eng::Time::DeltaTime();
+  _skillsTimer -= eng::Time::UnscaledDeltaTime();
+  if (PlaySkillsScreen()) {
+    Release();
+    _stillTime = 0;
+    return;
+  }
   if (!hero || dead || manager->IsGameOver() || manager->GamePaused() || manager->GameFreezed()) {
     Release();
+    _stillTime = 0;
     if (_menuTimer <= 0) {
       _menuTimer = kMenuPeriod;
       PressMenuButton();
@@ -204,6 +398,14 @@ void Autoplay::FrameStart() {
   const float dt = eng::Time::DeltaTime();
   const eng::Vec3 at = hero->GetTransform().Position();
   TrackRooms(at);
+  // Standing still: not moving, not striking, outside menus.
+  if (Flat(at, _stillPoint) > kStillMove || hero->RunningMove()) {
+    _stillPoint = at;
+    _stillTime = 0;
+  } else {
+    _stillTime += dt;
+    _longestStill = std::max(_longestStill, _stillTime);
+  }
   _thinkTimer -= dt;
   _attackTimer -= dt;
   _skillTimer -= dt;
@@ -214,12 +416,23 @@ void Autoplay::FrameStart() {
     Think(*hero);
   }
 
+  // Out of harm's way first, rolling when a dodge is ready.
+  if (const eng::Vec2 away = Escape(at); away != eng::Vec2(0)) {
+    Steer(away);
+    Dodge(*hero);
+    return;
+  }
   if (!_haveTarget) {
-    Steer(eng::Vec2(0));
+    Steer(_wandering ? Avoid(at, SteerTowards(at, _wander)) : eng::Vec2(0));
     auto* controller = dynamic_cast<PlayerController*>(manager->PlayerControl());
+    const PlayerStats* data = GameManager::PlayerData();
     if (controller && controller->CanInteract() && _interactTimer <= 0) {
       _interactTimer = kInteractPeriod;
       _source.TapButton("Fire6");
+    } else if (data && data->SkillPoints() > 0 && _skillsTimer <= 0) {
+      // A quiet moment with a point to spend: to the skills screen.
+      _skillsTimer = kSkillsPeriod;
+      if (eng::Button* skills = FindShownButton("SkillsButton")) Click(skills->Owner());
     } else if (_menuTimer <= 0) {
       // Nothing to fight or explore here (the home plaza): the menu leads on.
       _menuTimer = kMenuPeriod;
@@ -235,36 +448,182 @@ void Autoplay::FrameStart() {
     // Beside it: interact once, then its prompt is answered on the menu path.
     Steer(eng::Vec2(0));
     _tried.insert(treasure);
+    ++_touched;
     _treasure = nullptr;
     _haveTarget = false;
-    _source.TapButton("Fire6");
+    _source.TapButton(treasure->GetComponent<BreakableObject>() ? "Fire1" : "Fire6");
     return;
   }
-  if (_targetIsEnemy && Flat(at, _target) <= _enemyReach) {
-    // In reach: stand and strike; the hero's auto-targeting turns it to the enemy.
-    Steer(eng::Vec2(0));
-    if (_attackTimer <= 0) {
-      _attackTimer = kAttackPeriod;
-      _source.TapButton("Fire1");
-    } else if (_skillTimer <= 0) {
-      _skillTimer = kSkillPeriod;
-      _source.TapButton(_random.Range(0, 2) == 0 ? "Fire2" : "Fire3");
+  if (_potion.Get() && Flat(at, _target) <= kPotionReach) {
+    // Walked over: it is picked up on touch.
+    _potion = nullptr;
+    _haveTarget = false;
+    return;
+  }
+  if (_targetIsEnemy) {
+    const float distance = Flat(at, _target);
+    if (distance <= _enemyReach) {
+      // In reach: the hero's auto-targeting turns it to the enemy. A ranged hero backs off
+      // from an enemy that comes close.
+      const bool crowded = _enemyReach > 4 && distance < _enemyReach / 2;
+      Steer(crowded ? Avoid(at, FlatAxis(at - _target, eng::Vec2(0, 1))) : eng::Vec2(0));
+      if (_attackTimer <= 0) {
+        _attackTimer = kAttackPeriod;
+        Strike(*hero, distance, _enemyRadius, true);
+      }
+      return;
     }
-    return;
+    // On the way: a move that reaches from here (a dash, a shot) goes first.
+    if (_attackTimer <= 0 && Strike(*hero, distance, _enemyRadius, false)) _attackTimer = kAttackPeriod;
   }
-  Steer(SteerTowards(at, _target));
+  Steer(Avoid(at, SteerTowards(at, _target)));
+}
+
+eng::Button* Autoplay::FindShownButton(const char* name) const {
+  std::vector<eng::Button*> buttons;
+  eng::Engine::Instance().FindObjectsOfType(buttons);
+  for (eng::Button* button : buttons)
+    if (button->Owner().Name() == name && button->Owner().ActiveInHierarchy() && button->Interactable()) return button;
+  return nullptr;
+}
+
+bool Autoplay::Strike(Character& hero, float distance, float radius, bool inReach) {
+  // The ready move of longest cooldown that reaches: skills are spent on a target in range, the
+  // main attack (no cooldown) fills the time between. A skill made for four times the distance
+  // or more (a dash, a long shot) waits for a farther target.
+  int best = -1;
+  float bestCooldown = -1;
+  const float d = distance * distance - radius * radius;  // as the moves' ideal distances count
+  for (int i = 0; i < 5; ++i) {
+    const Move* move = hero.GetMove(static_cast<inputType>(i + 1));
+    if (!move || !hero.MoveIsReady(move) || move->_idealDistance >= kNeverPicked || d > move->_idealDistance) continue;
+    if (move->_cooldown > 0 && d * 16 < move->_idealDistance) continue;
+    if (move->_cooldown > bestCooldown) {
+      bestCooldown = move->_cooldown;
+      best = i;
+    }
+  }
+  // In reach the main attack swings anyway: its lunge and auto-targeting close the rest.
+  if (best < 0 && inReach) best = 0;
+  if (best < 0) return false;
+  _source.TapButton(kAttackButtons[best]);
+  return true;
+}
+
+bool Autoplay::Dodge(Character& hero) {
+  if (hero.RunningMove()) return false;
+  for (int i = 0; i < 5; ++i) {
+    const Move* move = hero.GetMove(static_cast<inputType>(i + 1));
+    if (move && move->_idealDistance >= kNeverPicked && hero.MoveIsReady(move)) {
+      _source.TapButton(kAttackButtons[i]);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Autoplay::FindDangers(Character& hero) {
+  _dangers.clear();
+  const eng::Vec3 at = hero.GetTransform().Position();
+  // Telegraphed attacks; the hero's own marker lies under it and is not a danger to it.
+  const Move* own = hero.RunningMove();
+  const bool ownMarker = own && own->_spellIndicator._haveIndicator;
+  for (const eng::SpellIndicator* indicator : eng::SpellIndicator::AllEnabled()) {
+    if (!indicator->Owner().ActiveInHierarchy()) continue;
+    const eng::Transform& t = indicator->GetTransform();
+    eng::Vec3 centre = t.Position();
+    if (ownMarker && Flat(centre, at) < 0.5f) continue;
+    float radius = indicator->_radius;
+    if (indicator->_shape == eng::SpellIndicator::Line) {
+      // A line runs forward from its owner: the circle around its middle covers it.
+      centre += t.Forward() * (indicator->_radius / 2);
+      radius = std::max(indicator->_radius / 2, indicator->_width);
+    }
+    _dangers.push_back({centre, radius + kDangerMargin, true});
+  }
+  std::vector<Trap*> traps;
+  eng::Engine::Instance().FindObjectsOfType(traps);
+  for (const Trap* trap : traps) {
+    if (!trap->IsActiveAndEnabled() || !(trap->IsOn() || trap->GoingOn() || trap->DelayRunning())) continue;
+    const eng::Transform* origin = trap->_damageOrigin.Get();
+    const eng::Vec3 centre = origin ? origin->Position() : trap->GetTransform().Position();
+    if (std::abs(centre.y - at.y) > kEnemyHeight) continue;
+    _dangers.push_back({centre, trap->_hitData._hitData._radius + kDangerMargin, true});
+  }
+  std::vector<TrapSwitch*> plates;
+  eng::Engine::Instance().FindObjectsOfType(plates);
+  for (const TrapSwitch* plate : plates)
+    if (plate->IsActiveAndEnabled())
+      // Stepped off while not stuck; a plate on the only way is walked over.
+      _dangers.push_back({plate->GetTransform().Position(), kPlateRadius, _stuckCount == 0});
+  // The reach of a heavy hitter in mid-swing (thrown and shot blows are left to their markers).
+  const float health = hero.GetHealth().MaxHealth();
+  std::vector<Character*> characters;
+  eng::Engine::Instance().FindObjectsOfType(characters);
+  for (const Character* c : characters) {
+    const Move* move = c->Dead() || c->Team() == hero.Team() ? nullptr : c->RunningMove();
+    if (!move || !move->_projectiles.empty() || !move->_beams.empty()) continue;
+    if (StrongestHit(*move) * c->OverallStats()._damage < kHardHit * health) continue;
+    const eng::Vec3 p = c->GetTransform().Position();
+    if (Flat(p, at) > kEnemySight) continue;
+    const eng::CapsuleCollider* capsule = c->CharacterCollider();
+    const float reach = std::sqrt(std::min(move->_idealDistance, 100.0f)) + (capsule ? capsule->Radius() : 0.5f);
+    _dangers.push_back({p, reach + kDangerMargin, true});
+  }
+}
+
+eng::Vec2 Autoplay::Escape(const eng::Vec3& at) const {
+  eng::Vec2 away(0);
+  for (const Danger& danger : _dangers) {
+    const float d = Flat(at, danger.at);
+    if (!danger.escape || d >= danger.radius) continue;
+    // Deeper in, stronger; from the very centre, any way out.
+    away += FlatAxis(at - danger.at, eng::Vec2(1, 0)) * (danger.radius - d);
+  }
+  const float length = glm::length(away);
+  return length > 1e-4f ? away / length : eng::Vec2(0);
+}
+
+eng::Vec2 Autoplay::Avoid(const eng::Vec3& at, const eng::Vec2 original) const {
+  if (original == eng::Vec2(0)) return original;
+  eng::Vec2 direction = original;
+  for (const Danger& danger : _dangers) {
+    const float d = Flat(at, danger.at);
+    const float edge = danger.radius + kAvoidAhead;
+    if (d >= edge) continue;
+    const eng::Vec2 away = FlatAxis(at - danger.at, eng::Vec2(1, 0));
+    // Only what lies ahead bends the way, the more the nearer.
+    if (glm::dot(direction, away) >= 0) continue;
+    direction += away * (edge - d) / kAvoidAhead;
+  }
+  // Straight at a danger the push cancels the way: go round it instead.
+  const float length = glm::length(direction);
+  return length > 1e-2f ? direction / length : glm::normalize(eng::Vec2(-original.y, original.x));
 }
 
 void Autoplay::Think(Character& hero) {
   const eng::Vec3 at = hero.GetTransform().Position();
   const eng::Vec3 previous = _target;
   const bool hadTarget = _haveTarget;
-  if (Character* enemy = NearestEnemy(hero)) {
+  FindDangers(hero);
+  Character* enemy = NearestEnemy(hero);
+  const float health = hero.GetHealth().PercentHealth();
+  HealthPickable* potion = health < kHurt ? NearestPotion(at) : nullptr;
+  if (potion && enemy && health >= kBadlyHurt) potion = nullptr;  // hurt, not badly: the fight first
+  _potion = potion ? &potion->Owner() : nullptr;
+  if (potion) {
+    _targetIsEnemy = false;
+    _treasure = nullptr;
+    _haveTarget = true;
+    _target = potion->GetTransform().Position();
+    _roomTarget = -1;
+  } else if (enemy) {
     _targetIsEnemy = true;
     _haveTarget = true;
     _target = enemy->GetTransform().Position();
     const eng::CapsuleCollider* capsule = enemy->CharacterCollider();
-    _enemyReach = kReach + (capsule ? capsule->Radius() : 0.5f);
+    _enemyRadius = capsule ? capsule->Radius() : 0.5f;
+    _enemyReach = Reach(hero, _enemyRadius);
     _roomTarget = -1;
   } else if (eng::SceneObject* treasure = NearestTreasure(at)) {
     _targetIsEnemy = false;
@@ -277,6 +636,7 @@ void Autoplay::Think(Character& hero) {
     _treasure = nullptr;
     _haveTarget = NextRoomTarget(at, _target);
   }
+  Wander(at);
 
   // Plan again when the target moved or every second.
   _repathTimer -= kThinkPeriod;
@@ -317,18 +677,67 @@ void Autoplay::Think(Character& hero) {
   _lastProgressPoint = at;
 }
 
-Autoplay::Character* Autoplay::NearestEnemy(const Character& hero) const {
+Autoplay::Character* Autoplay::NearestEnemy(const Character& hero) {
   std::vector<Character*> characters;
   eng::Engine::Instance().FindObjectsOfType(characters);
   std::vector<Character*> enemies;
   for (Character* c : characters)
     if (c != &hero && !c->Dead() && c->Team() >= 0 && c->Team() != hero.Team() && c->IsActiveAndEnabled())
       enemies.push_back(c);
+  for (Character* c : enemies) WatchEnemy(*c);
   return NearestInSight(enemies, hero.GetTransform().Position());
+}
+
+void Autoplay::Wander(const eng::Vec3& at) {
+  // Nothing to do (the tutorial between its steps, a cleared props room): stroll, as a player
+  // waiting does, instead of standing.
+  _wanderTimer -= kThinkPeriod;
+  if (_haveTarget) {
+    _wandering = false;
+    return;
+  }
+  // A spot off the mesh may lie behind a wall: one not got nearer within a second is changed.
+  if (_wandering && _wanderTimer > 0 && _stillTime < 1 && Flat(at, _wander) > kCornerReached) return;
+  _wanderTimer = kWanderPeriod;
+  const float angle = _random.Range(0.0f, 6.2831853f);
+  const eng::Vec3 spot = at + eng::Vec3(std::cos(angle), 0, std::sin(angle)) * kWanderStep;
+  eng::NavMeshHit hit;
+  _wander = eng::NavMesh::SamplePosition(spot, hit, kWanderStep, eng::kAllAreas) ? hit.position : spot;
+  _wandering = true;
+  _path.clear();
+  eng::NavMeshPath path;
+  if (eng::NavMesh::CalculatePath(at, _wander, path)) _path = path.corners;
+}
+
+float Autoplay::Reach(const Character& hero, float radius) const {
+  // Where the main attack lands (a little inside, as the enemy moves); a swing lunges, so never
+  // nearer than kReach from the capsule.
+  const Move* main = hero.GetMove(inputType::AttackA);
+  const float close = kReach + radius;
+  if (!main || main->_idealDistance >= kNeverPicked) return close;
+  return std::max(close, 0.9f * std::sqrt(main->_idealDistance + radius * radius));
+}
+
+HealthPickable* Autoplay::NearestPotion(const eng::Vec3& at) const {
+  std::vector<HealthPickable*> potions;
+  eng::Engine::Instance().FindObjectsOfType(potions);
+  std::erase_if(potions, [](const HealthPickable* p) { return !p->IsActiveAndEnabled(); });
+  return NearestInSight(potions, at);
 }
 
 eng::SceneObject* Autoplay::NearestTreasure(const eng::Vec3& at) const {
   std::vector<eng::Transform*> candidates;
+  // Breakables are smashed and pickables picked up; a potion waits until the hero is hurt.
+  std::vector<BreakableObject*> breakables;
+  eng::Engine::Instance().FindObjectsOfType(breakables);
+  for (BreakableObject* b : breakables)
+    if (!b->Broken() && !b->Exploding() && b->IsActiveAndEnabled() && !_tried.count(&b->Owner()))
+      candidates.push_back(&b->GetTransform());
+  std::vector<PickableItem*> pickables;
+  eng::Engine::Instance().FindObjectsOfType(pickables);
+  for (PickableItem* p : pickables)
+    if (p->IsActiveAndEnabled() && !dynamic_cast<HealthPickable*>(p) && !_tried.count(&p->Owner()))
+      candidates.push_back(&p->GetTransform());
   std::vector<Chest*> chests;
   eng::Engine::Instance().FindObjectsOfType(chests);
   for (Chest* c : chests)
@@ -337,7 +746,7 @@ eng::SceneObject* Autoplay::NearestTreasure(const eng::Vec3& at) const {
   std::vector<StatueShop*> statues;
   eng::Engine::Instance().FindObjectsOfType(statues);
   for (StatueShop* s : statues)
-    if (!s->Purchased() && s->Owner().ActiveInHierarchy() && !_tried.count(&s->Owner()))
+    if (!s->Purchased() && s->Owner().ActiveInHierarchy() && !_tried.count(&s->Owner()) && WorthBuying(*s))
       candidates.push_back(&s->GetTransform());
   eng::Transform* nearest = NearestInSight(candidates, at);
   return nearest ? &nearest->Owner() : nullptr;
@@ -347,9 +756,9 @@ void Autoplay::TrackRooms(const eng::Vec3& at) {
   const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
   if (!stitcher || stitcher->levelTree.empty()) return;
   const void* key = stitcher->levelTree.front().spawnedRoom.Get();
-  if (key != _levelKey || stitcher->dungeonLevel != _dungeonLevel) {
+  if (key != _levelKey || stitcher->dungeonLevel != _tourLevel) {
     _levelKey = key;
-    _dungeonLevel = stitcher->dungeonLevel;
+    _tourLevel = stitcher->dungeonLevel;
     _visited.clear();
     _counted.clear();
     _givenUp.clear();

@@ -1,16 +1,22 @@
 // The autoplay bot (--autoplay): plays the hero through the real touch input rig, with a scripted
-// input source, as a player on the stick and the buttons would. Towards the nearest living enemy
-// when there is one, attacking it once in reach; otherwise to the nearest unopened chest or
-// unbought statue in sight, pressing interact beside it (each tried once); otherwise towards the
-// nearest room of the level not yet visited, then the level's end room; paths follow the navigation mesh. It never blocks a
-// frame: every decision is bounded work, and a target it cannot reach is given up.
+// input source, as a player on the stick and the buttons would. First it stays alive: it steps
+// out of telegraphed attacks (spell indicators), traps that are on or arming, trap plates and the
+// reach of a heavy hitter in mid-swing, rolling when it has a dodge, and walks to a potion when
+// hurt. Then towards the nearest living enemy, striking with the ready move of longest cooldown
+// that reaches it (the main attack between); otherwise to the nearest unopened chest or statue
+// whose boon is worth its price, pressing interact beside it (each tried once); otherwise towards
+// the nearest room of the level not yet visited, then the level's end room; paths follow the
+// navigation mesh. It never blocks a frame: every decision is bounded work, and a target it
+// cannot reach is given up.
 //
-// Between fights it presses the menus' buttons as a player would: revive, or leave a lost run,
-// back home, and play again; it says yes to the prompts of chests and statues.
+// Between fights it presses the menus' buttons as a player would: spends skill points on the
+// skills screen, revives (once per level) or leaves a lost run, back home, and play again; it
+// says yes to the prompts of chests and statues.
 //
-// An engine system: add it after the input system. It counts rooms visited, kills, the hero's
-// deaths, and what the run met (chests opened, keys found, traps triggered, armour worn, boons
-// taken) for the summary line printed at exit.
+// An engine system: add it after the input system. It keeps the run's record for the summary
+// printed at exit (and written as JSON by --autoplay-report): the deepest dungeon level reached,
+// and per level the game time, kills, deaths, damage taken and dealt, gold earned and spent;
+// rooms visited, chests opened, keys found, traps triggered, armour worn, boons and skills taken.
 #pragma once
 
 #include "engine/core/Engine.h"
@@ -20,16 +26,22 @@
 #include "engine/input/ScriptedInputSource.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 class GameManager;
+class PlayerStats;
+class StatueShop;
+class HealthPickable;
 namespace Bravik::FightSystem {
 class Character;
+class Health;
 }
 
 namespace eng {
+class Button;
 class InputSystem;
 }
 
@@ -45,21 +57,64 @@ class Autoplay final : public eng::EngineSystem {
   void FrameStart() override;
   void SceneUnloading(eng::Scene& scene) override;
 
-  int RoomsVisited() const { return _roomsVisited; }
-  int Kills() const { return _kills; }
-  int Deaths() const { return _deaths; }
-  // "autoplay: rooms visited R, kills K, deaths D, dungeon level L, chests C, keys K, traps T,
-  // armour A, boons B, frames F"
+  // What one dungeon level (0: a scene without a dungeon) cost and gave.
+  struct LevelRecord {
+    double seconds = 0;  // game time with a living hero on it
+    int kills = 0;
+    int deaths = 0;
+    double damageTaken = 0;
+    double damageDealt = 0;
+    int goldEarned = 0;
+    int goldSpent = 0;
+  };
+  const std::map<int32_t, LevelRecord>& Levels() const { return _levels; }
+
+  // "autoplay: deepest level L, rooms visited R, kills K, deaths D, damage taken T, damage dealt
+  // D, gold earned E, gold spent S, chests C, props touched P, keys K, traps T, armour A, boons B, skills S,
+  // longest still L, frames F, seconds per level [1: 12.5, 2: 40.1]"; longest still is the most
+  // game seconds the hero stood without moving or striking outside menus.
   std::string Summary() const;
+  // The same record as a JSON document, with every level's numbers.
+  std::string ReportJson() const;
 
  private:
   using Character = Bravik::FightSystem::Character;
+  using Health = Bravik::FightSystem::Health;
 
   void Attach(GameManager& manager);
-  void WatchInventory(Character& hero);
-  void ForgetInventory();
+  void WatchHero(Character& hero);
+  void ForgetHero();
+  void WatchPlayerData(PlayerStats* data);
+  // Counts the health `enemy` loses from now on as damage dealt.
+  void WatchEnemy(Character& enemy);
+  void ForgetEnemies();
+  LevelRecord& Level() { return _levels[_dungeonLevel]; }
   void Think(Character& hero);
-  Character* NearestEnemy(const Character& hero) const;
+  // The nearest living enemy in sight, null for none; every enemy seen is watched.
+  Character* NearestEnemy(const Character& hero);
+  // What can hurt the hero soon, as circles on the floor; refreshed with every decision.
+  void FindDangers(Character& hero);
+  // Away from the dangers the hero stands in; zero when it stands in none.
+  eng::Vec2 Escape(const eng::Vec3& at) const;
+  // `direction` bent away from dangers close ahead.
+  eng::Vec2 Avoid(const eng::Vec3& at, eng::Vec2 direction) const;
+  // Taps the best ready move that reaches an enemy `distance` away (capsule `radius`), the main
+  // attack when none does and the hero stands `inReach`; false for no tap.
+  bool Strike(Character& hero, float distance, float radius, bool inReach);
+  // Taps a ready dodge move; false when there is none.
+  bool Dodge(Character& hero);
+  // Presses the middle of a shown UI object; false when it has no rectangle.
+  bool Click(eng::SceneObject& object);
+  // On the skills screen: picks an offered skill, learns it, closes when no point is left; false
+  // when the screen is not open.
+  bool PlaySkillsScreen();
+  bool WorthBuying(const StatueShop& statue) const;
+  // How near the hero stands to strike an enemy of capsule `radius` with its main attack.
+  float Reach(const Character& hero, float radius) const;
+  // With no target, picks a spot nearby to walk to now and then.
+  void Wander(const eng::Vec3& at);
+  HealthPickable* NearestPotion(const eng::Vec3& at) const;
+  eng::Button* FindShownButton(const char* name) const;
   // The nearest chest not yet opened or statue not yet bought, not tried before; null for none.
   eng::SceneObject* NearestTreasure(const eng::Vec3& at) const;
   void TrackRooms(const eng::Vec3& at);
@@ -81,7 +136,8 @@ class Autoplay final : public eng::EngineSystem {
 
   // Rooms of the current level by index in the layout; the level is told apart by its first room.
   const void* _levelKey = nullptr;
-  int32_t _dungeonLevel = 0;
+  int32_t _tourLevel = 0;
+  int32_t _dungeonLevel = 0;  // the level being played now, for its record
   std::set<size_t> _visited;   // this tour of the level
   std::set<size_t> _counted;   // ever, on this level (the summary)
   std::set<size_t> _givenUp;
@@ -89,9 +145,19 @@ class Autoplay final : public eng::EngineSystem {
   int _kills = 0;
   int _deaths = 0;
   bool _heroWasDead = false;
-  int _chests = 0, _keys = 0, _traps = 0, _armour = 0, _boons = 0;
-  uint64_t _chestToken = 0, _trapToken = 0, _boonToken = 0, _itemToken = 0;
-  eng::Ref<Character> _watchedHero;  // whose inventory _itemToken listens to
+  int32_t _deepest = 0;
+  std::map<int32_t, LevelRecord> _levels;
+  int _touched = 0;  // chests, statues, breakables and pickables walked to and used
+  int _chests = 0, _keys = 0, _traps = 0, _armour = 0, _boons = 0, _skills = 0;
+  uint64_t _chestToken = 0, _trapToken = 0, _boonToken = 0, _itemToken = 0, _hurtToken = 0;
+  eng::Ref<Character> _watchedHero;  // whose inventory and health the tokens above listen to
+  PlayerStats* _playerData = nullptr;  // whose gold and skills _goldToken and _skillToken count
+  uint64_t _goldToken = 0, _skillToken = 0;
+  struct WatchedEnemy {
+    eng::Ref<Health> health;
+    uint64_t token = 0;
+  };
+  std::map<const Health*, WatchedEnemy> _enemies;
 
   // Decisions run a few times a second; steering and taps every frame in between.
   float _thinkTimer = 0;
@@ -103,9 +169,25 @@ class Autoplay final : public eng::EngineSystem {
   bool _haveTarget = false;
   bool _targetIsEnemy = false;
   eng::Ref<eng::SceneObject> _treasure;  // the chest or statue being walked to
+  eng::Ref<eng::SceneObject> _potion;    // the potion being walked to
+  struct Danger {
+    eng::Vec3 at;
+    float radius = 0;
+    bool escape = true;  // stepped out of; false: only walked around (a plate on the way)
+  };
+  std::vector<Danger> _dangers;
+  bool _wandering = false;
+  eng::Vec3 _wander{0};
+  float _wanderTimer = 0;
+  eng::Vec3 _stillPoint{0};
+  float _stillTime = 0;
+  float _longestStill = 0;
+  float _skillsTimer = 0;  // real time, between presses of the skills button
+  int _skillClicks = 0;    // presses on the skills screen since it opened
   std::set<const eng::SceneObject*> _tried;  // this level's treasures already tried
   eng::Vec3 _target{0};
   float _enemyReach = 0;
+  float _enemyRadius = 0;
   int64_t _roomTarget = -1;
   std::vector<eng::Vec3> _path;
   float _repathTimer = 0;

@@ -242,6 +242,14 @@ int Run(const keepfall::Options& options, Clock::time_point launched) {
     return 1;
   }
   if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
+  if (!options.autoplayReport.empty()) {
+    std::ofstream report(options.autoplayReport);
+    report << autoplay->ReportJson() << "\n";
+    if (!report) {
+      eng::Log::Error("Cannot write the autoplay report to ", options.autoplayReport);
+      return 1;
+    }
+  }
   if (options.stateHash) std::printf("state-hash: %016" PRIx64 "\n", eng::StateHash());
   const bool recorded = !recorder || WriteReplay(options.record, recorder->Finish(eng::StateHash(), keepfall::RunScore()));
   engine.Shutdown();  // OnApplicationQuit may still store settings

@@ -116,6 +116,11 @@ const std::vector<OptionDecl>& Declarations() {
          o.replay = v;
          return !v.empty();
        }},
+      {"--autoplay-report", "FILE", "with the bot playing, also write its summary to FILE as JSON",
+       [](Options& o, const std::string& v) {
+         o.autoplayReport = v;
+         return o.autoplay = !v.empty();
+       }},
       {"--state-hash", nullptr, "print a hash of the world at exit (determinism check)",
        [](Options& o, const std::string&) { return o.stateHash = true; }},
       {"--verbose", nullptr, "log what the game does (info lines), not only warnings and errors",

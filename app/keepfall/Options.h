@@ -32,6 +32,7 @@ struct Options {
   bool autoplay = false;
   std::string record;  // --record FILE: write a replay of this run at its end
   std::string replay;  // --replay FILE: play a replay back and check where it ends
+  std::string autoplayReport;  // --autoplay-report: where the bot's summary goes as JSON
   bool help = false;
 };
 

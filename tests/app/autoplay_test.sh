@@ -7,7 +7,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pattern='^autoplay: rooms visited ([0-9]+), kills ([0-9]+), deaths ([0-9]+), dungeon level ([0-9]+), chests ([0-9]+), keys ([0-9]+), traps ([0-9]+), armour ([0-9]+), boons ([0-9]+), frames ([0-9]+)$'
+n='([0-9]+)'
+f='([0-9]+\.[0-9])'
+pattern="^autoplay: deepest level $n, rooms visited $n, kills $n, deaths $n, damage taken $f, damage dealt $f, gold earned $n, gold spent $n, chests $n, props touched $n, keys $n, traps $n, armour $n, boons $n, skills $n, longest still $f, frames $n, seconds per level \\[([^]]*)\\]$"
 
 play() {  # scene seed frames out
   rm -rf "$work/data"
@@ -15,22 +17,25 @@ play() {  # scene seed frames out
     --data-dir "$work/data" >"$4" 2>"$4.err"
 }
 
-# The dungeon: the bot leaves the starting room for others and ends cleanly with its summary.
-play game 3 600 "$work/a"
+# The dungeon: the bot clears the starting room, leaves it for others and ends cleanly with its
+# summary.
+play game 3 900 "$work/a"
 rc=$?
 [[ $rc -eq 0 ]] || fail "autoplay run exited $rc: $(tail -5 "$work/a.err")"
 lines=$(grep -cE "$pattern" "$work/a")
 [[ $lines -eq 1 ]] || fail "expected one summary line, got $lines: $(cat "$work/a")"
 if [[ $(grep -E "$pattern" "$work/a") =~ $pattern ]]; then
-  rooms=${BASH_REMATCH[1]}
-  frames=${BASH_REMATCH[10]}
+  deepest=${BASH_REMATCH[1]}
+  rooms=${BASH_REMATCH[2]}
+  frames=${BASH_REMATCH[17]}
+  [[ $deepest -ge 1 ]] || fail "the dungeon run reached no level (deepest $deepest)"
   [[ $rooms -ge 2 ]] || fail "the bot stayed in the starting room (rooms visited $rooms)"
-  [[ $frames -eq 600 ]] || fail "the summary counts $frames frames, the run had 600"
+  [[ $frames -eq 900 ]] || fail "the summary counts $frames frames, the run had 900"
 fi
 grep -q "ERROR: AddressSanitizer\|runtime error" "$work/a.err" && fail "sanitizer report: $(grep -m3 'ERROR\|runtime error' "$work/a.err")"
 
 # One seed, one game: the bot's choices are reproducible.
-play game 3 600 "$work/b"
+play game 3 900 "$work/b"
 cmp -s "$work/a" "$work/b" || fail "two runs of one seed differ: $(cat "$work/a") / $(cat "$work/b")"
 
 # In every scene, with a hero or without one (menus, previews), the bot ends cleanly.
@@ -66,22 +71,46 @@ index["scenes"].append("autoplay_arena")
 json.dump(index, open(f"{root}/scenes/index.json", "w"))
 PY
 rm -rf "$work/data"
-"$game" --headless --offline --autoplay --scene autoplay_arena --seed 2 --frames 1500 --content "$work/content" \
+"$game" --headless --offline --autoplay-report "$work/k.json" --scene autoplay_arena --seed 2 --frames 1500 --content "$work/content" \
   --data-dir "$work/data" >"$work/k" 2>"$work/k.err"
 rc=$?
 [[ $rc -eq 0 ]] || fail "arena autoplay exited $rc: $(tail -5 "$work/k.err")"
 if [[ $(grep -E "$pattern" "$work/k") =~ $pattern ]]; then
-  [[ ${BASH_REMATCH[2]} -ge 1 ]] || fail "the bot killed nobody in the arena: $(cat "$work/k")"
+  [[ ${BASH_REMATCH[3]} -ge 1 ]] || fail "the bot killed nobody in the arena: $(cat "$work/k")"
+  [[ ${BASH_REMATCH[6]} != 0.0 ]] || fail "the bot killed but dealt no damage: $(cat "$work/k")"
 else
   fail "no summary from the arena run: $(cat "$work/k")"
 fi
+# The report file says what the line says, level by level.
+python3 - "$work/k.json" "$(grep -E "$pattern" "$work/k")" <<'PY' || fail "the arena report does not match its summary"
+import json, re, sys
+report = json.load(open(sys.argv[1]))
+line = sys.argv[2]
+number = lambda name: float(re.search(name + r" ([0-9.]+)", line).group(1))
+levels = report["levels"]
+assert report["kills"] == number("kills") == sum(l["kills"] for l in levels), "kills"
+assert report["deaths"] == number("deaths") == sum(l["deaths"] for l in levels), "deaths"
+assert abs(sum(l["damageDealt"] for l in levels) - number("damage dealt")) < 0.1, "damage dealt"
+assert report["frames"] == 1500, "frames"
+assert sum(l["seconds"] for l in levels) > 20, "seconds played"
+PY
 
-# Where the horde arena exists, the bot fights in it and still ends cleanly.
+# A short bot game in each played scene: it never stands still five seconds outside menus, and
+# does what the scene is for (props: touches them; horde: fights).
+scene_check() {  # scene frames python-condition description
+  rm -rf "$work/data"
+  "$game" --headless --offline --autoplay-report "$work/$1.json" --scene "$1" --seed 5 --frames "$2" \
+    --content "$content" --data-dir "$work/data" >"$work/$1" 2>"$work/$1.err"
+  local rc=$?
+  [[ $rc -eq 0 ]] || { fail "$1 autoplay exited $rc: $(tail -5 "$work/$1.err")"; return; }
+  grep -qE "$pattern" "$work/$1" || fail "no summary from the $1 run: $(cat "$work/$1")"
+  python3 -c "import json, sys; r = json.load(open(sys.argv[1])); sys.exit(0 if r['longestStill'] <= 5 and ($3) else 1)" \
+    "$work/$1.json" || fail "$1: $4: $(cat "$work/$1")"
+}
+scene_check tutorial 1200 "True" "the bot stood still"
+scene_check props 1200 "r['propsTouched'] >= 10 and r['chests'] >= 3" "the bot stood still or left props untouched"
 if grep -q '"horde"' "$content/scenes/index.json"; then
-  play horde 5 900 "$work/h"
-  rc=$?
-  [[ $rc -eq 0 ]] || fail "horde autoplay exited $rc: $(tail -5 "$work/h.err")"
-  grep -qE "$pattern" "$work/h" || fail "no summary from the horde run: $(cat "$work/h")"
+  scene_check horde 1200 "r['kills'] >= 1" "the bot stood still or killed nobody"
 fi
 
 [[ $failures -eq 0 ]] && echo "autoplay checks passed"
