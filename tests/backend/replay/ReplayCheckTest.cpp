@@ -167,7 +167,9 @@ TEST_F(ReplayCheckTest, ForgedEditedForeignAndBrokenReplaysAreRefusedWithTheReas
       {"edited start", 0, Edited([](ReplayFile& f) { f.dataFiles.push_back({"banana.dat", "edited save"}); }),
        "tournament start"},
       {"truncated", 0, genuine.substr(0, genuine.size() / 2), "refused: "},
-      {"bit flipped", 0, [&] { std::string b = genuine; b[b.size() - 5] ^= 0x10; return b; }(), "refused: "},
+      // In the body's checksum (after magic, version and the two lengths): a flip in the deflate
+      // stream's padding bits would leave the same file, which rightly verifies.
+      {"bit flipped", 0, [&] { std::string b = genuine; b[14] ^= 0x10; return b; }(), "damaged"},
       {"garbage", 0, std::string(300, '\x7f'), "not a replay file"},
   };
   options.replays.workers = 4;
