@@ -52,8 +52,8 @@ int ReplayFile(std::string_view replay) {
   return fd;
 }
 
-void Limit(int resource, rlim_t value) {
-  const rlimit limit{value, value};
+void Limit(int resource, rlim_t soft, rlim_t hard) {
+  const rlimit limit{soft, hard};
   ::setrlimit(resource, &limit);
 }
 
@@ -114,9 +114,17 @@ VerifierVerdict RunVerifier(const ReplayCheckOptions& options, std::string_view 
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setpgid(0, 0);
-    Limit(RLIMIT_CPU, cpu);
-    Limit(RLIMIT_CORE, 0);
-    if (options.memoryBytes > 0) Limit(RLIMIT_AS, static_cast<rlim_t>(options.memoryBytes));
+    // The server's threads may block signals; the check must feel SIGXCPU (then SIGKILL a
+    // second later at the hard limit).
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    Limit(RLIMIT_CPU, cpu, cpu + 1);
+    Limit(RLIMIT_CORE, 0, 0);
+    if (options.memoryBytes > 0) {
+      const auto bytes = static_cast<rlim_t>(options.memoryBytes);
+      Limit(RLIMIT_AS, bytes, bytes);
+    }
     ::dup2(input, 0);
     ::dup2(output[1], 1);
     if (quiet >= 0) ::dup2(quiet, 2);

@@ -197,7 +197,14 @@ TEST_F(ReplayCheckTest, ChecksOverTheirLimitsAreRefused) {
     const char* reason;
   };
   const Case cases[] = {
-      {"CPU budget", [](ReplayCheckOptions& o, const fs::path&) { o.cpuSeconds = 1; }, "CPU"},
+      {"CPU budget", [](ReplayCheckOptions& o, const fs::path&) { o.cpuSeconds = 1; }, "over the CPU budget of 1 s"},
+      {"CPU limit, the budget ignored",
+       [](ReplayCheckOptions& o, const fs::path& d) {
+         WriteScript(d / "spins", "while :; do :; done");
+         o.verifierPath = (d / "spins").string();
+         o.cpuSeconds = 1;
+       },
+       "over its CPU limit"},
       {"address space", [](ReplayCheckOptions& o, const fs::path&) { o.memoryBytes = 16 << 20; }, "the check "},
       {"wall clock",
        [](ReplayCheckOptions& o, const fs::path& d) {
