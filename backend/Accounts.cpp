@@ -12,6 +12,10 @@ using fields::json;
 namespace {
 
 constexpr size_t kMaxCustomIdBytes = 100;
+constexpr size_t kStampBytes = 8;  // a ticket's issue time, ms since the epoch, big-endian
+// A login within this long of the recorded one records nothing: the last-login time is kept
+// to the hour, so a player's repeated logins stay off the writer.
+constexpr int64_t kLoginRecordMs = 3600 * 1000;
 
 std::string NewPlayFabId() { return crypto::Hex(crypto::RandomBytes(8), true); }
 
@@ -39,7 +43,38 @@ std::string Accounts::NameKey(const std::string& name) {
   return key;
 }
 
-json Accounts::Login(Connection& conn, const json& request) {
+std::string Accounts::TicketKey(Connection& conn) {
+  const std::string fresh = crypto::RandomBytes(32);
+  Transaction tx(conn);
+  conn.Prepare("INSERT OR IGNORE INTO server_secrets(name, secret) VALUES('ticketKey', ?)").BindBlob(1, fresh).Run();
+  std::string key;
+  {
+    auto st = conn.Prepare("SELECT secret FROM server_secrets WHERE name = 'ticketKey'");
+    if (st.Step()) key = st.Text(0);
+  }
+  tx.Commit();
+  if (key.size() < 32) throw DbError(0, "the stored ticket key is too short");
+  return key;
+}
+
+std::optional<Accounts::Known> Accounts::Find(Connection& conn, const std::string& customId) {
+  auto st = conn.Prepare(
+      "SELECT p.id, p.playfab_id, p.last_login_ms FROM custom_ids c JOIN players p ON p.id = c.player_id "
+      "WHERE c.custom_id = ?");
+  st.Bind(1, customId);
+  if (!st.Step()) return std::nullopt;
+  Known known{st.Int(0), st.Text(1), std::nullopt};
+  if (!st.IsNull(2)) known.lastLogin = st.Int(2);
+  return known;
+}
+
+std::string Accounts::Ticket(const std::string& playfabId, int64_t issuedMs) const {
+  std::string stamp(kStampBytes, '\0');
+  for (size_t i = 0; i < kStampBytes; ++i) stamp[i] = static_cast<char>(static_cast<uint64_t>(issuedMs) >> (8 * (kStampBytes - 1 - i)));
+  return playfabId + "-" + crypto::Base64Url(stamp + crypto::HmacSha256(_ticketKey, playfabId + "-" + stamp));
+}
+
+json Accounts::Login(const json& request) {
   const std::string titleId = fields::RequireString(request, "TitleId");
   if (!_ctx.options.titleId.empty() && titleId != _ctx.options.titleId)
     throw ApiError(400, "InvalidTitleId", 1004, "Invalid title id");
@@ -51,89 +86,82 @@ json Accounts::Login(Connection& conn, const json& request) {
     if (!it->is_object()) throw ApiError::InvalidParams("InfoRequestParameters", "Must be an object.");
     info = *it;
   }
-  auto flag = [&](const char* key) { return fields::OptionalBool(info, key, false); };
-
-  // Secrets are drawn before the write lock is taken.
-  const std::string newId = NewPlayFabId();
-  const std::string secret = crypto::RandomToken(32);
   const int64_t now = _ctx.clock.NowMs();
-
-  Transaction tx(conn);
-  int64_t player = 0;
-  std::string playfabId;
-  bool created = false;
-  std::optional<int64_t> lastLogin;
   {
-    auto st = conn.Prepare(
-        "SELECT p.id, p.playfab_id, p.last_login_ms FROM custom_ids c JOIN players p ON p.id = c.player_id "
-        "WHERE c.custom_id = ?");
-    st.Bind(1, customId);
-    if (st.Step()) {
-      player = st.Int(0);
-      playfabId = st.Text(1);
-      if (!st.IsNull(2)) lastLogin = st.Int(2);
+    auto conn = _ctx.db.Acquire();
+    const std::optional<Known> known = Find(*conn, customId);
+    if (!known && !create) throw ApiError::AccountNotFound();
+    if (known && known->lastLogin && now - *known->lastLogin < kLoginRecordMs) return LoginReply(*conn, *known, false, titleId, info);
+  }
+  // Drawn before the writer takes the request.
+  const std::string newId = NewPlayFabId();
+  auto [known, created] = _ctx.db.Write([&](Connection& conn) {
+    Transaction tx(conn);
+    std::optional<Known> found = Find(conn, customId);
+    const bool fresh = !found;
+    if (fresh) {
+      conn.Prepare("INSERT INTO players(playfab_id, created_ms, last_login_ms) VALUES(?, ?, ?)")
+          .Bind(1, newId).Bind(2, now).Bind(3, now).Run();
+      found = Known{conn.LastInsertId(), newId, std::nullopt};
+      conn.Prepare("INSERT INTO custom_ids(custom_id, player_id) VALUES(?, ?)").Bind(1, customId).Bind(2, found->player).Run();
+    } else {
+      conn.Prepare("UPDATE players SET last_login_ms = ? WHERE id = ?").Bind(1, now).Bind(2, found->player).Run();
     }
-  }
-  if (player == 0) {
-    if (!create) throw ApiError::AccountNotFound();
-    playfabId = newId;
-    conn.Prepare("INSERT INTO players(playfab_id, created_ms) VALUES(?, ?)").Bind(1, playfabId).Bind(2, now).Run();
-    player = conn.LastInsertId();
-    conn.Prepare("INSERT INTO custom_ids(custom_id, player_id) VALUES(?, ?)").Bind(1, customId).Bind(2, player).Run();
-    created = true;
-  }
-  const std::string ticket = playfabId + "-" + secret;
-  const int64_t expires = now + _ctx.options.limits.ticketLifetimeSeconds * 1000;
-  conn.Prepare("DELETE FROM tickets WHERE player_id = ? AND expires_ms <= ?").Bind(1, player).Bind(2, now).Run();
-  conn.Prepare("INSERT INTO tickets(ticket_hash, player_id, expires_ms) VALUES(?, ?, ?)")
-      .BindBlob(1, crypto::Sha256(ticket)).Bind(2, player).Bind(3, expires).Run();
-  conn.Prepare("UPDATE players SET last_login_ms = ? WHERE id = ?").Bind(1, now).Bind(2, player).Run();
+    tx.Commit();
+    return std::make_pair(*found, fresh);
+  });
+  // The reply is read after the commit, off the writer.
+  auto conn = _ctx.db.Acquire();
+  return LoginReply(*conn, known, created, titleId, info);
+}
 
-  json data = {{"SessionTicket", ticket}, {"PlayFabId", playfabId}, {"NewlyCreated", created},
+json Accounts::LoginReply(Connection& conn, const Known& known, bool created, const std::string& titleId,
+                          const json& info) const {
+  json data = {{"SessionTicket", Ticket(known.playfabId, _ctx.clock.NowMs())}, {"PlayFabId", known.playfabId}, {"NewlyCreated", created},
                {"SettingsForUser", {{"NeedsAttribution", false}, {"GatherDeviceInfo", false}, {"GatherFocusInfo", false}}}};
-  if (lastLogin) data["LastLoginTime"] = timefmt::IsoUtc(*lastLogin);
-  if (!info.empty()) {
-    json payload = {{"UserDataVersion", 0}, {"UserReadOnlyDataVersion", 0}};
-    if (flag("GetUserAccountInfo")) payload["AccountInfo"] = AccountInfo(conn, player, true);
-    if (flag("GetUserVirtualCurrency")) {
-      auto st = conn.Prepare("SELECT pt, sr FROM players WHERE id = ?");
-      st.Bind(1, player);
-      st.Step();
-      payload["UserVirtualCurrency"] = {{"PT", st.Int(0)}, {"SR", st.Int(1)}};
-      payload["UserVirtualCurrencyRechargeTimes"] = json::object();
-    }
-    if (flag("GetPlayerStatistics")) payload["PlayerStatistics"] = _stats.PlayerStatistics(conn, player);
-    if (flag("GetPlayerProfile")) {
-      json account = AccountInfo(conn, player, false);
-      json profile = {{"PlayerId", playfabId}, {"TitleId", titleId}};
-      if (account["TitleInfo"].contains("DisplayName")) profile["DisplayName"] = account["TitleInfo"]["DisplayName"];
-      payload["PlayerProfile"] = profile;
-    }
-    data["InfoResultPayload"] = std::move(payload);
+  if (known.lastLogin) data["LastLoginTime"] = timefmt::IsoUtc(*known.lastLogin);
+  if (info.empty()) return data;
+  auto flag = [&](const char* key) { return fields::OptionalBool(info, key, false); };
+  json payload = {{"UserDataVersion", 0}, {"UserReadOnlyDataVersion", 0}};
+  if (flag("GetUserAccountInfo")) payload["AccountInfo"] = AccountInfo(conn, known.player, true);
+  if (flag("GetUserVirtualCurrency")) {
+    auto st = conn.Prepare("SELECT pt, sr FROM players WHERE id = ?");
+    st.Bind(1, known.player);
+    st.Step();
+    payload["UserVirtualCurrency"] = {{"PT", st.Int(0)}, {"SR", st.Int(1)}};
+    payload["UserVirtualCurrencyRechargeTimes"] = json::object();
   }
-  tx.Commit();
+  if (flag("GetPlayerStatistics")) payload["PlayerStatistics"] = _stats.PlayerStatistics(conn, known.player);
+  if (flag("GetPlayerProfile")) {
+    json account = AccountInfo(conn, known.player, false);
+    json profile = {{"PlayerId", known.playfabId}, {"TitleId", titleId}};
+    if (account["TitleInfo"].contains("DisplayName")) profile["DisplayName"] = account["TitleInfo"]["DisplayName"];
+    payload["PlayerProfile"] = profile;
+  }
+  data["InfoResultPayload"] = std::move(payload);
   return data;
 }
 
 int64_t Accounts::Authenticate(Connection& conn, const std::string& ticket) const {
   const size_t dash = ticket.find('-');
   if (dash == std::string::npos || ticket.size() > 256) throw ApiError::InvalidSessionTicket();
-  auto st = conn.Prepare(
-      "SELECT t.player_id, t.expires_ms, p.playfab_id FROM tickets t JOIN players p ON p.id = t.player_id "
-      "WHERE t.ticket_hash = ?");
-  st.BindBlob(1, crypto::Sha256(ticket));
-  if (!st.Step()) {
-    eng::Log::Warning("Rejected unknown session ticket ", eng::Log::Redact(ticket));
+  const std::string playfabId = ticket.substr(0, dash);
+  const std::optional<std::string> sealed = crypto::FromBase64Url(std::string_view(ticket).substr(dash + 1));
+  if (!sealed || sealed->size() <= kStampBytes ||
+      !crypto::SafeEquals(sealed->substr(kStampBytes),
+                          crypto::HmacSha256(_ticketKey, playfabId + "-" + sealed->substr(0, kStampBytes)))) {
+    eng::Log::Warning("Rejected session ticket with a bad signature ", eng::Log::Redact(ticket));
     throw ApiError::InvalidSessionTicket();
   }
-  if (!crypto::SafeEquals(st.Text(2), std::string_view(ticket).substr(0, dash))) {
-    eng::Log::Warning("Rejected session ticket of another player ", eng::Log::Redact(ticket));
-    throw ApiError::InvalidSessionTicket();
-  }
-  if (st.Int(1) <= _ctx.clock.NowMs()) {
+  uint64_t issued = 0;
+  for (size_t i = 0; i < kStampBytes; ++i) issued = (issued << 8) | static_cast<unsigned char>((*sealed)[i]);
+  if (static_cast<int64_t>(issued) + _ctx.options.limits.ticketLifetimeSeconds * 1000 <= _ctx.clock.NowMs()) {
     ApiError e = ApiError::InvalidSessionTicket();
     throw ApiError(e.http, e.name, e.code, "Session ticket expired");
   }
+  auto st = conn.Prepare("SELECT id FROM players WHERE playfab_id = ?");
+  st.Bind(1, playfabId);
+  if (!st.Step()) throw ApiError::InvalidSessionTicket();
   return st.Int(0);
 }
 

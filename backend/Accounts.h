@@ -1,8 +1,14 @@
 // Players, custom ids, session tickets and display names: LoginWithCustomID, GetAccountInfo,
 // UpdateUserTitleDisplayName, and the ticket check every other call goes through.
+//
+// A ticket is "<PlayFabId>-<issue time and HMAC-SHA256 signature, URL-safe Base64>", signed
+// with the database's ticket key: it is checked by its signature and age alone, so issuing
+// one writes nothing and every server on the same database accepts it. A returning login
+// therefore writes only when the recorded last-login time is an hour old or more.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Context.h"
@@ -14,11 +20,18 @@ class Statistics;
 
 class Accounts {
  public:
-  Accounts(Context& ctx, Statistics& stats) : _ctx(ctx), _stats(stats) {}
+  // ticketKey: from TicketKey().
+  Accounts(Context& ctx, Statistics& stats, std::string ticketKey)
+      : _ctx(ctx), _stats(stats), _ticketKey(std::move(ticketKey)) {}
 
-  fields::json Login(Connection& conn, const fields::json& request);
-  // The player a ticket belongs to; throws InvalidSessionTicket when it is unknown, expired,
-  // or does not name its own player.
+  // The key tickets are signed with: made once per database, the same for every server on it.
+  static std::string TicketKey(Connection& conn);
+
+  // Reads on a pooled connection; goes to the writer only to create the player or to record
+  // the login time.
+  fields::json Login(const fields::json& request);
+  // The player a ticket belongs to; throws InvalidSessionTicket when its signature is not this
+  // database's for the player it names, when it is expired, or the player is unknown.
   int64_t Authenticate(Connection& conn, const std::string& ticket) const;
   fields::json GetAccountInfo(Connection& conn, int64_t player, const fields::json& request);
   fields::json UpdateDisplayName(Connection& conn, int64_t player, const fields::json& request);
@@ -29,10 +42,21 @@ class Accounts {
   static std::string NameKey(const std::string& name);
 
  private:
+  struct Known {
+    int64_t player = 0;
+    std::string playfabId;
+    std::optional<int64_t> lastLogin;
+  };
+
+  static std::optional<Known> Find(Connection& conn, const std::string& customId);
+  std::string Ticket(const std::string& playfabId, int64_t issuedMs) const;
+  fields::json LoginReply(Connection& conn, const Known& known, bool created, const std::string& titleId,
+                          const fields::json& info) const;
   fields::json AccountInfo(Connection& conn, int64_t player, bool self) const;
 
   Context& _ctx;
   Statistics& _stats;
+  const std::string _ticketKey;
 };
 
 }  // namespace kfb

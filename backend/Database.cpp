@@ -114,9 +114,21 @@ INSERT INTO daily_totals(holder, kind, day, total)
   SELECT 'wallet:' || lower(note), 'withdrawKelto', day, -SUM(delta) FROM ledger
   WHERE reason = 'withdrawKelto' AND currency = 'KELTO' AND note IS NOT NULL GROUP BY lower(note), day;
 )sql",
+    // Session tickets are signed with a key kept here and checked without a write; tickets
+    // stored before are dropped, and their players log in again.
+    R"sql(
+CREATE TABLE server_secrets(
+  name TEXT PRIMARY KEY,
+  secret BLOB NOT NULL
+) WITHOUT ROWID;
+DROP TABLE tickets;
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
+
+constexpr int kLogCatchUpFrames = 1000;
+constexpr int kLogFrameBytes = 4096 + 24;  // default page and frame header
 
 }  // namespace
 
@@ -193,6 +205,8 @@ Connection::Connection(const std::string& path, bool fullSync, std::mutex* write
   // No memory map: the file grows with nearly every group, and each growth made every
   // connection unmap and map it again, which cost more under load than the reads it saved.
   Exec("PRAGMA mmap_size=0");
+  // A restarted log is written over in place up to this size instead of growing anew.
+  Exec(("PRAGMA journal_size_limit=" + std::to_string(Database::kLogLimitBytes)).c_str());
 }
 
 Connection::~Connection() {
@@ -227,32 +241,47 @@ void Connection::Throw(int code, const char* during) const {
   throw DbError(code, std::string("sqlite ") + during + ": " + sqlite3_errmsg(_db));
 }
 
+Connection::Log Connection::Checkpoint(bool restart) {
+  Log log;
+  const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, restart ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE,
+                                           &log.frames, &log.copied);
+  if (rc != SQLITE_OK) Throw(rc, "checkpoint");
+  return log;
+}
+
+void Connection::Run(const char* sql) { Prepare(sql).Run(); }
+
 Transaction::Transaction(Connection& conn) : _conn(conn) {
   if (_conn.Grouped()) {
-    _conn.Exec("SAVEPOINT tx");
+    _conn.Run("SAVEPOINT tx");
     return;
   }
   if (conn.WriteLock()) _lock = std::unique_lock(*conn.WriteLock());
-  _conn.Exec("BEGIN IMMEDIATE");
+  _conn.Run("BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
   if (!_open) return;
   try {
-    _conn.Exec(_conn.Grouped() ? "ROLLBACK TO tx; RELEASE tx" : "ROLLBACK");
+    if (_conn.Grouped()) {
+      _conn.Run("ROLLBACK TO tx");
+      _conn.Run("RELEASE tx");
+    } else {
+      _conn.Run("ROLLBACK");
+    }
   } catch (const DbError&) {
     // A failed statement may already have ended the transaction.
   }
 }
 
 void Transaction::Commit() {
-  _conn.Exec(_conn.Grouped() ? "RELEASE tx" : "COMMIT");
+  _conn.Run(_conn.Grouped() ? "RELEASE tx" : "COMMIT");
   _open = false;
   if (_lock.owns_lock()) _lock.unlock();
 }
 
-Database::Database(const std::string& path, int poolSize, bool fullSync)
-    : _path(path), _fullSync(fullSync), _poolSize(poolSize < 1 ? 1 : poolSize) {
+Database::Database(const std::string& path, int poolSize, bool fullSync, int64_t logLimitBytes)
+    : _path(path), _fullSync(fullSync), _logLimitBytes(logLimitBytes), _poolSize(poolSize < 1 ? 1 : poolSize) {
   auto first = std::make_unique<Connection>(_path, _fullSync, &_writeLock);
   Migrate(*first);
   _created = 1;
@@ -277,12 +306,13 @@ Database::~Database() {
 }
 
 void Database::RunWrite(const std::function<void(Connection&)>& run) {
-  WriteJob job{&run, nullptr};
+  WriteJob job;
+  job.run = &run;
   {
     std::unique_lock lock(_writeQueueMutex);
     _writeQueue.push_back(&job);
     _writeQueued.notify_one();
-    _writeDone.wait(lock, [&] { return job.done; });
+    job.wake.wait(lock, [&] { return job.done; });
   }
   if (job.error) std::rethrow_exception(job.error);
 }
@@ -298,8 +328,12 @@ void Database::Writer(Connection& conn) {
     lock.unlock();
     RunGroup(conn, group);
     lock.lock();
-    for (WriteJob* job : group) job->done = true;
-    _writeDone.notify_all();
+    // Each waiter is woken alone, under the lock, so none returns (and frees its job) before
+    // its notice is sent.
+    for (WriteJob* job : group) {
+      job->done = true;
+      job->wake.notify_one();
+    }
   }
 }
 
@@ -317,11 +351,11 @@ void Database::RunGroup(Connection& conn, const std::vector<WriteJob*>& group) {
     conn.SetGrouped(false);
     if (!conn.InTransaction()) return;
     try {
-      conn.Exec("COMMIT");
+      conn.Run("COMMIT");
     } catch (const DbError&) {
       failHeld(std::current_exception());
       try {
-        if (conn.InTransaction()) conn.Exec("ROLLBACK");
+        if (conn.InTransaction()) conn.Run("ROLLBACK");
       } catch (const DbError&) {
         // The connection ends the transaction itself when it cannot roll back.
       }
@@ -331,7 +365,7 @@ void Database::RunGroup(Connection& conn, const std::vector<WriteJob*>& group) {
   for (WriteJob* job : group) {
     try {
       if (!conn.InTransaction()) {
-        conn.Exec("BEGIN IMMEDIATE");
+        conn.Run("BEGIN IMMEDIATE");
         conn.SetGrouped(true);
       }
       Transaction tx(conn);
@@ -351,13 +385,21 @@ void Database::RunGroup(Connection& conn, const std::vector<WriteJob*>& group) {
 
 // Every 100 ms, copies what the log holds back into the database file. A passive checkpoint
 // takes no write lock, so commits go on while it copies and syncs; with nothing new in the
-// log it does nothing, so an idle server does not touch the disk.
+// log it does nothing, so an idle server does not touch the disk. When the log has grown past
+// its limit, a second checkpoint under the write lock copies the little that came meanwhile
+// and waits for the readers still in the log, so the next group starts the log over.
 void Database::Checkpoint(Connection& conn) {
   std::unique_lock lock(_mutex);
   while (!_checkpointWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return _stopping; })) {
     lock.unlock();
     try {
-      conn.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+      Connection::Log log = conn.Checkpoint(false);
+      if (int64_t{log.frames} * kLogFrameBytes > _logLimitBytes) {
+        // Catch up without the lock first, so the writer waits only for the last few frames.
+        for (int pass = 0; pass < 4 && log.frames - log.copied > kLogCatchUpFrames; ++pass) log = conn.Checkpoint(false);
+        std::lock_guard writes(_writeLock);
+        conn.Checkpoint(true);
+      }
     } catch (const DbError& e) {
       // The next round tries again; no commit waits for this one.
       eng::Log::Warning("Backend: checkpoint failed: ", e.what());

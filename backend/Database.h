@@ -9,7 +9,7 @@
 // COMMIT, so an answered write is in the log. Each job is its own savepoint: a job that throws
 // undoes only its own writes. Other write transactions (start-up, rare upkeep on a pooled
 // connection) begin IMMEDIATE under the process write lock, which the writer holds per group.
-// A background thread checkpoints the log, so no commit pays for it.
+// A background thread checkpoints the log, so no commit pays for it, and keeps it bounded.
 #pragma once
 
 #include <condition_variable>
@@ -86,6 +86,14 @@ class Connection {
   // of the same SQL at once.
   Statement Prepare(const std::string& sql);
   void Exec(const char* sql);
+  // One statement through the cache: for the transaction control the writer runs per job.
+  void Run(const char* sql);
+  // Copies the log back into the file; restart also waits until no reader needs the log, so
+  // the next write starts it over. Returns the frames the log holds and those copied back.
+  struct Log {
+    int frames = 0, copied = 0;
+  };
+  Log Checkpoint(bool restart);
   int64_t LastInsertId() const;
   int Changes() const;
   [[noreturn]] void Throw(int code, const char* during) const;
@@ -120,9 +128,16 @@ class Transaction {
 
 class Database {
  public:
+  // Under steady load the writer appends while every passive checkpoint copies, so the log is
+  // never wholly copied back at the start of a write and would grow without end. Past this
+  // size the checkpointer holds the writer back for one checkpoint that waits out the readers,
+  // and the next write starts the log over. That pause (tens of ms on a busy disk) comes once
+  // per this many bytes written: a few seconds apart at full load.
+  static constexpr int64_t kLogLimitBytes = int64_t{256} << 20;
+
   // Opens (creating if needed) the file, switches it to WAL and brings the schema to the
   // current version. Throws DbError when the file cannot be used.
-  Database(const std::string& path, int poolSize, bool fullSync);
+  Database(const std::string& path, int poolSize, bool fullSync, int64_t logLimitBytes = kLogLimitBytes);
   ~Database();
 
   class Lease {
@@ -155,9 +170,10 @@ class Database {
 
  private:
   struct WriteJob {
-    const std::function<void(Connection&)>* run;
+    const std::function<void(Connection&)>* run = nullptr;
     std::exception_ptr error;
     bool done = false;
+    std::condition_variable wake;
   };
 
   void Migrate(Connection& conn);
@@ -169,6 +185,7 @@ class Database {
 
   std::string _path;
   bool _fullSync;
+  int64_t _logLimitBytes;
   std::mutex _writeLock;
   std::mutex _mutex;
   std::condition_variable _available;
@@ -179,7 +196,7 @@ class Database {
   std::condition_variable _checkpointWake;
   std::thread _checkpointer;  // its own connection; see Checkpoint()
   std::mutex _writeQueueMutex;
-  std::condition_variable _writeQueued, _writeDone;
+  std::condition_variable _writeQueued;
   std::deque<WriteJob*> _writeQueue;
   bool _writerStopping = false;
   std::thread _writer;  // owns the writer connection; see Writer()

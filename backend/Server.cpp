@@ -107,11 +107,16 @@ bool Server::Impl::Open() {
   stats = std::make_unique<Statistics>(*ctx);
   checks = std::make_unique<ReplayChecks>(*ctx, *stats);
   stats->SetReplayChecks(checks.get());
-  accounts = std::make_unique<Accounts>(*ctx, *stats);
+  auto conn = db->Acquire();
+  try {
+    accounts = std::make_unique<Accounts>(*ctx, *stats, Accounts::TicketKey(*conn));
+  } catch (const DbError& e) {
+    eng::Log::Error("Backend: cannot read the ticket key of ", options.dbPath, ": ", e.what());
+    return false;
+  }
   scripts = std::make_unique<CloudScript>(*ctx, *stats);
   clientLimiter = std::make_unique<RateLimiter>(*clock, options.limits.clientRequestsPerSecond, options.limits.clientBurst);
   playerLimiter = std::make_unique<RateLimiter>(*clock, options.limits.playerRequestsPerSecond, options.limits.playerBurst);
-  auto conn = db->Acquire();
   stats->Seed(*conn);
   return true;
 }
@@ -131,7 +136,7 @@ void Server::Impl::WriteError(const ApiError& e, bool asSuccess, HttpResponse& r
 // Reads run on a pooled connection; writes go to the database's writer, which commits them
 // in groups.
 json Server::Impl::Dispatch(const std::string& method, const HttpRequest& req, const json& body) {
-  if (method == "LoginWithCustomID") return db->Write([&](Connection& conn) { return accounts->Login(conn, body); });
+  if (method == "LoginWithCustomID") return accounts->Login(body);
   const std::string ticket = req.Header("X-Authorization");
   if (ticket.empty()) throw ApiError::NotAuthenticated("This API method requires the X-Authorization header");
   auto conn = db->Acquire();

@@ -1,6 +1,7 @@
-// Cost of the game's saves through the save manager: the player data (the dated write the save
-// window lets through, with the settings unchanged) and the run snapshot written over a file that
-// holds the player data. Nearly all of it is the storage layer's two fsyncs, which depend on the
+// Cost of the game's saves through the save manager: the player data written and waited for until
+// the disk holds it (as quitting does), and the run snapshot written over a file that holds the
+// player data, timed on the frame only (the background writer finishes each one untimed before
+// the next). The waited figure is nearly all the storage layer's two fsyncs, which depend on the
 // disk: the files go to a temporary folder under the working directory (not /tmp, which may be
 // memory), so run this from a folder on the device the game will use.
 #include <benchmark/benchmark.h>
@@ -70,6 +71,9 @@ template <class Save> void RunSaves(benchmark::State& state, Save save) {
     const auto start = std::chrono::steady_clock::now();
     if (!save(++n)) state.SkipWithError("save failed");
     micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    state.PauseTiming();
+    if (!SaveManager::Instance()->WaitForWrites()) state.SkipWithError("write failed");
+    state.ResumeTiming();
   }
   if (micros.empty()) return;
   std::sort(micros.begin(), micros.end());

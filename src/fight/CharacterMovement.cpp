@@ -165,10 +165,26 @@ void CharacterMovement::Step(Character& c, float step) {
 
   c._grounded = false;
   eng::Vec3 swept = HorizontalSweep(c, start, eng::Vec3(displacement.x + walk.x, 0, displacement.z + walk.z));
-  swept.y = VerticalSweep(c, swept, displacement.y);
-
-  eng::Vec3 final = FixPenetration(c, swept, start, swept);
-  final = GuardEdge(c, swept, start, displacement.y, final);
+  eng::Vec3 final;
+  const uint64_t groundChanges = eng::Physics::LayerChanges(Mask(c.GroundLayer()));
+  if (_ground.valid && _ground.changes == groundChanges && _ground.at == swept && _ground.fall == displacement.y) {
+    // Still over the same unchanged ground: its sweep and edge ray would find what they found.
+    swept.y = _ground.height;
+    c._grounded = true;
+    final = FixPenetration(c, swept, start, swept);
+    _previousPlaformedPoint = swept;
+  } else {
+    const eng::Vec3 at = swept;
+    swept.y = VerticalSweep(c, swept, displacement.y);
+    const bool landed = c._grounded;
+    final = FixPenetration(c, swept, start, swept);
+    const bool overGround = OverGround(c, swept);
+    if (overGround)
+      _previousPlaformedPoint = swept;
+    else
+      final = HoldAtEdge(c, start, displacement.y, final);
+    _ground = {at, displacement.y, swept.y, groundChanges, landed && overGround};
+  }
 
   c._bodyVelocity = (final - start) / step;
   _body->MovePosition(final);
@@ -261,15 +277,15 @@ eng::Vec3 CharacterMovement::FixPenetration(const Character& c, const eng::Vec3&
   return final;
 }
 
-// A character cannot walk or be pushed off the ground into the void. When held back, its height
-// is swept again where it stays: the fall measured over the void would sink it into the floor.
-eng::Vec3 CharacterMovement::GuardEdge(Character& c, const eng::Vec3& swept, const eng::Vec3& start, float v,
-                                       eng::Vec3 final) {
+// A character cannot walk or be pushed off the ground into the void.
+bool CharacterMovement::OverGround(const Character& c, const eng::Vec3& swept) const {
   eng::RaycastHit hit;
-  if (eng::Physics::Raycast(swept + eng::Math::Up, -eng::Math::Up, hit, 10, Mask(c.GroundLayer()), kNoTriggers)) {
-    _previousPlaformedPoint = swept;
-    return final;
-  }
+  return eng::Physics::Raycast(swept + eng::Math::Up, -eng::Math::Up, hit, 10, Mask(c.GroundLayer()), kNoTriggers);
+}
+
+// Held back where ground was last seen. Its height is swept again there: the fall measured over
+// the void would sink it into the floor.
+eng::Vec3 CharacterMovement::HoldAtEdge(Character& c, const eng::Vec3& start, float v, eng::Vec3 final) {
   final.x = _previousPlaformedPoint.x;
   final.z = _previousPlaformedPoint.z;
   c._grounded = false;

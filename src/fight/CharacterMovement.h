@@ -60,7 +60,19 @@ class CharacterMovement {
   eng::Vec3 HorizontalSweep(const Character& c, const eng::Vec3& position, eng::Vec3 h);
   float VerticalSweep(Character& c, const eng::Vec3& position, float v);
   eng::Vec3 FixPenetration(const Character& c, const eng::Vec3& swept, const eng::Vec3& start, eng::Vec3 final);
-  eng::Vec3 GuardEdge(Character& c, const eng::Vec3& swept, const eng::Vec3& start, float v, eng::Vec3 final);
+  bool OverGround(const Character& c, const eng::Vec3& swept) const;
+  eng::Vec3 HoldAtEdge(Character& c, const eng::Vec3& start, float v, eng::Vec3 final);
+
+  // The last step's ground: where the horizontal sweep ended, the fall, the height found and the
+  // ground layers' change count then. Valid when it landed over ground, so that a character
+  // standing still skips both ground queries while nothing on those layers changes.
+  struct Ground {
+    eng::Vec3 at{0};
+    float fall = 0;
+    float height = 0;
+    uint64_t changes = 0;
+    bool valid = false;
+  };
 
   std::array<eng::RaycastHit, 4> _collisionHits{};
   std::array<eng::Collider*, 3> _overlapHits{};
@@ -68,6 +80,7 @@ class CharacterMovement {
   eng::Ref<eng::CapsuleCollider> _physicsCollider;
   eng::Ref<eng::Transform> _bodyBottom;
   eng::Vec3 _previousPlaformedPoint{0};  // last position known to have ground below
+  Ground _ground;
 };
 
 }  // namespace Bravik::FightSystem

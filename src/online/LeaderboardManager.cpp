@@ -28,9 +28,7 @@ PlayfabGameController::TournamentType Selected() {
 }
 }  // namespace
 
-void LeaderboardManager::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
-}
+void LeaderboardManager::OnDestroy() { std::erase(_live, this); }
 
 LeaderboardManager::Countdown LeaderboardManager::Format(int64_t seconds) {
   if (seconds < 0) seconds = 0;

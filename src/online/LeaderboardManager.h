@@ -1,6 +1,7 @@
 // The tournament's standings screen: the first 50 entries of the selected tournament's
 // statistic, the player's own rank and score, and a countdown to the statistic's next reset
-// that keeps running while the game is paused. The last one created is instance().
+// that keeps running while the game is paused. The last one created that still lives is
+// instance(): a menu copy destroyed beside the surviving online menu hands it back.
 #pragma once
 
 #include "engine/assets/Fields.h"
@@ -12,10 +13,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class LeaderboardManager final : public eng::Component {
  public:
-  static LeaderboardManager* instance() { return _instance; }
+  static LeaderboardManager* instance() { return _live.empty() ? nullptr : _live.back(); }
 
   eng::ObjectRef<eng::SceneObject> tutorailPanel;
   eng::ObjectRef<eng::SceneObject> Loading;
@@ -50,12 +52,12 @@ class LeaderboardManager final : public eng::Component {
   };
   static Countdown Format(int64_t seconds);
 
-  void Awake() override { _instance = this; }
+  void Awake() override { _live.push_back(this); }
   void OnDestroy() override;
 
  private:
   eng::Routine Tick(int64_t nextResetUnixMs);
   void ShowCountdown();
-  static inline LeaderboardManager* _instance = nullptr;
+  static inline std::vector<LeaderboardManager*> _live;
   uint64_t _tick = 0;
 };

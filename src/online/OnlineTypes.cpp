@@ -118,6 +118,7 @@ void RegisterOnlineTypes() {
   registry.RegisterMethod<FatchData>("FatchData", "OpenURL", &FatchData::OpenURL);
   registry.RegisterComponent<fetchBalance>("fetchBalance");
   registry.RegisterMethod<fetchBalance>("fetchBalance", "RedeemPanel", &fetchBalance::RedeemPanel);
+  registry.RegisterMethod<fetchBalance>("fetchBalance", "WalletPanel", &fetchBalance::WalletPanel);
   registry.RegisterMethod<fetchBalance>("fetchBalance", "LuckyPanel", &fetchBalance::LuckyPanel);
   registry.RegisterMethod<fetchBalance>("fetchBalance", "SharePanel", &fetchBalance::SharePanel);
   registry.RegisterMethod<fetchBalance>("fetchBalance", "OpenLink", &fetchBalance::OpenLink);

@@ -362,6 +362,7 @@ void PlayfabGameController::SetActive(const eng::ObjectRef<eng::SceneObject>& ob
 }
 
 void PlayfabGameController::OpenWithdrawPanel() { SetActive(WithdrawPanel, true); }
+void PlayfabGameController::OpenWalletPanel() { SetActive(WalletPanel, true); }
 void PlayfabGameController::OpenSharePanel() { SetActive(SharePanel, true); }
 void PlayfabGameController::OpenLuckyWheelPanel() { SetActive(LuckyWheelPanel, true); }
 void PlayfabGameController::OpenConversionPanel() { SetActive(ConversionPanel, true); }
@@ -437,6 +438,7 @@ void PlayfabGameController::EnrolledInTournament() {
           child(screen, 0, false);
           child(screen, kelto < 10 ? 1 : 2, true);
         }
+        if (kelto >= 10) self->onTournamentOffer.Invoke();
         text(self->lowBalanceText, "10 Kelto\nneeds to participate in tournament");
         text(self->winningPrizeText, "17000 Satoshi");
         text(self->entryRewardText, "The Top Player will get 17000 satoshi at the end of tournament");
@@ -456,7 +458,8 @@ void PlayfabGameController::subtractKeltoForTournament(int32_t amount, const std
         // The balances are the backend's: no local adjustment, only a refresh.
         self->GetPoint();
         if (WalletWithdraw* wallet = WalletWithdraw::Instance()) wallet->GetKelto();
-        if (!reply.success) self->ShowNotice(reply.data);
+        if (reply.success) self->onTournamentFeePaid.Invoke();
+        else self->ShowNotice(reply.data);
         if (self->onFeeAnswered) self->onFeeAnswered(reply.success, reply.data);
       },
       [](const BackendError&) {});

@@ -9,6 +9,7 @@
 // through OnlineServices::Instance(); without it they are logged as errors and not made.
 #pragma once
 
+#include "engine/assets/Actions.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
@@ -73,6 +74,7 @@ class PlayfabGameController final : public eng::Component {
   eng::ObjectRef<eng::Text> UserNoticeText;
   eng::ObjectRef<eng::SceneObject> TournamentPanel;
   eng::ObjectRef<eng::SceneObject> WithdrawPanel;
+  eng::ObjectRef<eng::SceneObject> WalletPanel;    // the Kelto wallet screen
   eng::ObjectRef<eng::SceneObject> SharePanel;
   eng::ObjectRef<eng::SceneObject> LuckyWheelPanel;
   eng::ObjectRef<eng::SceneObject> EarnSatPanel;
@@ -87,6 +89,11 @@ class PlayfabGameController final : public eng::Component {
   eng::ObjectRef<eng::Text> entryRewardText;
   eng::ObjectRef<eng::Text> winningPrizeText;
   eng::ObjectRef<eng::SceneObject> go_leaderboard;
+  // Authored calls run when the entry offer is shown to a player who has not paid (its Pay
+  // button back, say after a reset), and once a fee is paid and the balances refreshed (the
+  // offer swaps Pay for Play).
+  eng::ActionList onTournamentOffer;
+  eng::ActionList onTournamentFeePaid;
   // The satoshi cash-out and the Kelto withdrawal form.
   int32_t satoshiToDetuct = 0;         // the last cash-out request
   int32_t currentSatoshi = 0;
@@ -95,9 +102,9 @@ class PlayfabGameController final : public eng::Component {
   eng::ObjectRef<eng::InputField> amountInputText;
   ENG_FIELDS(titleId, info, Totalsats, satsRedeemed, satsRedeemedValue, totalSatoshiRedeemed, WannaUseLeaderboard,
              ShowTournamentPanel, tournamentType, loding_canva, loadingPanel, NoticeMsg, ErrorMsg, UserNamePanel, UserNameField,
-             UserNoticeText, TournamentPanel, WithdrawPanel, SharePanel, LuckyWheelPanel, EarnSatPanel, ConversionPanel,
+             UserNoticeText, TournamentPanel, WithdrawPanel, WalletPanel, SharePanel, LuckyWheelPanel, EarnSatPanel, ConversionPanel,
              noticeCloseButton, userNameOkButton, lowBalanceText, entryFeeText, entryRewardText, winningPrizeText, go_leaderboard,
-             satoshiToDetuct, currentSatoshi, FullFillBarPayment, addressInputText, amountInputText)
+             onTournamentOffer, onTournamentFeePaid, satoshiToDetuct, currentSatoshi, FullFillBarPayment, addressInputText, amountInputText)
 
   // The leaderboard statistic of a tournament ("" for a value outside the three), its entry fee
   // in Kelto, and the type of a tournament name (none for another name).
@@ -122,6 +129,7 @@ class PlayfabGameController final : public eng::Component {
   void SetName();
   void SetPlayerDisplayName(const std::string& displayName);
   void OpenWithdrawPanel();
+  void OpenWalletPanel();
   void OpenSharePanel();
   void OpenLuckyWheelPanel();
   void OpenConversionPanel();

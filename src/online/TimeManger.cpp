@@ -3,6 +3,7 @@
 #include "core/Seams.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "online/OnlineServices.h"
 #include "online/WorldTimeWait.h"
 
 #include <time.h>
@@ -28,6 +29,9 @@ eng::Routine Fetch(eng::Ref<TimeManger> self) {
   const eng::WorldTime& t = read.Result();
   if (t.ok) {
     manager->serverTime = TimeManger::ToDeviceTime(t.unixMs);
+  } else if (const OnlineServices* services = OnlineServices::Instance(); services && services->Offline()) {
+    // Playing offline was the player's choice: no read was sent, nothing went wrong.
+    eng::Log::Info("Failed to synchronize time with the server");
   } else {
     eng::Log::Warning("Failed to synchronize time with the server");
   }

@@ -12,6 +12,9 @@ void fetchBalance::Update() {
 void fetchBalance::RedeemPanel() {
   if (PlayfabGameController* c = PlayfabGameController::Instance()) c->OpenWithdrawPanel();
 }
+void fetchBalance::WalletPanel() {
+  if (PlayfabGameController* c = PlayfabGameController::Instance()) c->OpenWalletPanel();
+}
 void fetchBalance::LuckyPanel() {
   if (PlayfabGameController* c = PlayfabGameController::Instance()) c->OpenLuckyWheelPanel();
 }

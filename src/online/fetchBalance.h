@@ -1,5 +1,6 @@
 // A header button that pulses (its animator runs) while there are satoshi to cash out, and opens
-// the cash-out, fortune-wheel and share panels.
+// the wallet, cash-out, fortune-wheel and share panels. It reaches them through the surviving
+// backend controller, so a menu loaded again (whose own online menu copy goes) still opens them.
 #pragma once
 
 #include "engine/assets/Fields.h"
@@ -15,6 +16,7 @@ class fetchBalance final : public eng::Component {
   ENG_FIELDS(animator)
 
   void RedeemPanel();
+  void WalletPanel();
   void LuckyPanel();
   void SharePanel();
   void OpenLink(const std::string& url);

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/TaggedFile.h"
 #include "engine/storage/TaggedFileReader.h"
@@ -135,6 +136,7 @@ void SaveManager::Awake() {
 
 void SaveManager::Update() {
   if (_instance != this) return;
+  CheckWrites();
   if (_saveRate > 0) {
     _saveRate -= eng::Time::UnscaledDeltaTime();
     return;
@@ -142,6 +144,9 @@ void SaveManager::Update() {
   if (_savePending) {
     _savePending = false;
     SaveInteral(false, true);
+  } else if (_later) {
+    _saveRate = kSaveRate;
+    CommitLater();
   }
 }
 
@@ -155,7 +160,7 @@ void SaveManager::OnApplicationQuit() {
 void SaveManager::OnDestroy() {
   if (_instance != this) return;
   // Ending without a quit (a scene teardown, the engine reset): the pending write still goes out.
-  if (_savePending) WriteNow(true);
+  if (SavePending()) WriteNow(true);
   _instance = nullptr;
 }
 
@@ -175,25 +180,60 @@ void SaveManager::SaveInteral(bool force, bool date) {
 bool SaveManager::WriteNow(bool date) {
   _savePending = false;
   _saveRate = kSaveRate;
-  return Write(date);
+  return Write(date) && WaitForWrites();
+}
+
+bool SaveManager::WaitForWrites() {
+  eng::BackgroundWriter::Instance().Finish();
+  return CheckWrites();
+}
+
+bool SaveManager::CheckWrites() {
+  eng::BackgroundWriter& writer = eng::BackgroundWriter::Instance();
+  const bool idle = writer.Idle();  // read first: a job ending after it still reports below
+  if (writer.TakeFailures().empty()) {
+    if (idle && !_savePending) _writeFailureReported = false;  // everything handed over landed
+    return true;
+  }
+  // The storage layer logged why; written again once the window has run out rather than lost.
+  _savePending = true;
+  ReportWriteFailure();
+  return false;
+}
+
+void SaveManager::ReportWriteFailure() {
+  // The player hears of it once, not at every retry.
+  if (!_writeFailureReported) _dataNotice = kWriteFailedNotice;
+  _writeFailureReported = true;
 }
 
 bool SaveManager::Write(bool date) {
   SettingsSave();
-  eng::TaggedFileWriter writer(_savePath);
+  // The player data joins what SaveLater left: one replacement of the file holds both.
   if (date) {
-    Save(writer);
+    Save(Later());
   } else {
-    SaveNoDate(writer);
+    SaveNoDate(Later());
   }
-  if (!writer.Commit()) {
-    // The storage layer logged why; try again once the window has run out rather than lose it.
+  if (!CommitLater()) {
     _savePending = true;
+    ReportWriteFailure();
     return false;
   }
-  _saveDamageReported = false;
   OnSave.Invoke();
   return true;
+}
+
+eng::TaggedFileWriter& SaveManager::Later() {
+  if (!_later) _later.emplace(_savePath);
+  return *_later;
+}
+
+bool SaveManager::CommitLater() {
+  const bool taken = Later().CommitInBackground();
+  _later.reset();  // a refused tag cannot pass a retry either
+  if (taken) _saveDamageReported = false;
+  return taken;
 }
 
 void SaveManager::Save(eng::TaggedFileWriter& writer) {
@@ -208,15 +248,17 @@ void SaveManager::SettingsSave() {
   for (const SaveablePropertyBase* saveable : _playerSettingsPreferences.Saveables()) saveable->Save();
   for (const SaveablePropertyBase* saveable : _playerSettingsPreferences.CustomSaveables()) saveable->Save();
   // The store keeps values in memory until told; a failure is logged and retried with the next save.
-  eng::KeyValueStore::Instance().Save();
+  eng::KeyValueStore::Instance().SaveInBackground();
 }
 
 bool SaveManager::Save(const SaveableList& saveables) {
-  eng::TaggedFileWriter writer(_savePath);
-  CustomSave(saveables, writer);
-  if (!writer.Commit()) return false;
-  _saveDamageReported = false;
-  return true;
+  CustomSave(saveables, Later());
+  return CommitLater();
+}
+
+void SaveManager::SaveLater(const SaveableList& saveables) {
+  CustomSave(saveables, Later());
+  if (_saveRate <= 0) _saveRate = kSaveRate;
 }
 
 void SaveManager::CustomSave(const SaveableList& saveables, eng::TaggedFileWriter& writer) {
@@ -263,10 +305,11 @@ void SaveManager::ReportDamage(eng::LoadStatus status, const std::string& file, 
   if (status != eng::LoadStatus::RestoredFromBackup && status != eng::LoadStatus::NoGoodCopy) return;
   if (reported) return;
   reported = true;
-  const std::string subject = std::string("Your ") + (what == kSettingsFile ? "settings were" : "saved progress was");
+  const bool settings = what == kSettingsFile;
+  const std::string subject = std::string("Your ") + (settings ? "settings were" : "saved progress was");
   if (status == eng::LoadStatus::RestoredFromBackup) {
     eng::Log::Error("The ", what, " ", file, " was damaged; its last good copy was restored");
-    _dataNotice = subject + " damaged and has been restored from the last good copy.";
+    _dataNotice = subject + " damaged and " + (settings ? "have" : "has") + " been restored from the last good copy.";
   } else {
     eng::Log::Error("The ", what, " ", file, " is damaged and has no good copy; starting from defaults");
     _dataNotice = subject + " damaged and could not be restored: starting afresh.";

@@ -5,7 +5,11 @@
 //
 // Writes are rate-limited by a one-second window: a request while the window runs becomes the one
 // pending write, done by the frame step once the window has run out (real time: pause and freeze
-// do not hold it back). Quitting writes what is pending at once, so nothing asked for is lost.
+// do not hold it back). Other records kept in the save file (the run snapshot) join the same
+// window through SaveLater. Quitting writes what is pending at once, so nothing asked for is lost.
+// A write is taken on the frame (every reader sees it at once) and made durable on the
+// background writer: the disk holds it once WaitForWrites() returns, and quitting waits for it.
+// A write that failed on the disk is done again once the window has run out.
 // A damaged save file is never silently replaced: the storage layer restores the last good copy,
 // and this manager logs which file it had to restore or start empty and keeps a notice for the
 // player (DataNotice()).
@@ -15,18 +19,19 @@
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/storage/TaggedFileWriter.h"
 #include "progression/JsonableData.h"
 #include "progression/SaveableAsset.h"
 #include "progression/Saveable.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace eng {
 class Asset;
 class TaggedFileReader;
-class TaggedFileWriter;
 enum class LoadStatus;
 }  // namespace eng
 
@@ -147,8 +152,11 @@ class SaveManager final : public eng::Component {
 
   // Any set of properties, in the save file, at once: no window, events, settings or date.
   void Load(const SaveableList& saveables);
-  // False when the commit failed (logged); the file is then as it was.
+  // Written now, with whatever SaveLater left pending. False only for a refused tag (logged).
   bool Save(const SaveableList& saveables);
+  // Taken now, written when the save window runs out (started now when it is idle), together
+  // with the other pending writes: a burst of changes costs one file replacement.
+  void SaveLater(const SaveableList& saveables);
   void CustomLoad(const SaveableList& saveables, const eng::TaggedFileReader& reader);
   void CustomSave(const SaveableList& saveables, eng::TaggedFileWriter& writer);
   // Inner steps for the player data and the settings.
@@ -158,17 +166,21 @@ class SaveManager final : public eng::Component {
   void SettingsLoad();
   void SettingsSave();
 
-  // Writes the settings and the player data now, outside the save window, and clears the pending
-  // write. Quitting uses it. False when the save file could not be written (logged).
+  // Writes the settings, the player data and whatever SaveLater left pending now, outside the
+  // save window, and waits until the disk holds them. Quitting uses it. False when a file could
+  // not be written (logged; the write is done again after the window).
   bool WriteNow(bool date);
+  // Waits for the background writer; false when a write failed (it is then pending again).
+  bool WaitForWrites();
 
-  bool SavePending() const { return _savePending; }
+  bool SavePending() const { return _savePending || _later; }
   // Seconds left in the save window; 0 or below when it is idle.
   float SaveWindowLeft() const { return _saveRate; }
 
   // What the player should be told about the stored data (a damaged save file that was restored
   // from its last good copy, or that could not be restored); empty when all is well. The UI shows
   // it when it lands and then calls AcknowledgeDataNotice().
+  // A failed write (a full disk, a read-only folder) is reported once until a write works again.
   const std::string& DataNotice() const { return _dataNotice; }
   void AcknowledgeDataNotice() { _dataNotice.clear(); }
 
@@ -186,8 +198,16 @@ class SaveManager final : public eng::Component {
 
  private:
   bool Write(bool date);
+  eng::TaggedFileWriter& Later();
+  // Hands what SaveLater left to the writer.
+  bool CommitLater();
+  // Marks the player data pending again when the writer reports a failed file.
+  bool CheckWrites();
+  void ReportWriteFailure();
   void ReportDamage(eng::LoadStatus status, const std::string& file, const char* what, bool& reported);
 
+  static constexpr const char* kWriteFailedNotice =
+      "Your progress could not be saved: the storage may be full or read-only. The game keeps trying.";
   static inline SaveManager* _instance = nullptr;
   PlayerData _playerData;
   Settings _playerSettingsPreferences;
@@ -195,8 +215,12 @@ class SaveManager final : public eng::Component {
   int64_t _loadDate = 0;
   float _saveRate = 0;  // the save window: seconds left
   bool _savePending = false;
+  // Tags taken by SaveLater (and the player data while it is written), not yet handed over;
+  // made on first use, so that it names the file in the data directory of that moment.
+  std::optional<eng::TaggedFileWriter> _later;
   bool _saveDamageReported = false;
   bool _settingsDamageReported = false;
+  bool _writeFailureReported = false;  // since the last write that worked
   std::string _dataNotice;
 };
 

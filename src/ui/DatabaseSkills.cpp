@@ -2,6 +2,7 @@
 
 #include "core/GameDatabase.h"
 #include "progression/skills/MoveSkill.h"
+#include "ui/IconPainter.h"
 
 namespace Bravik::UI {
 
@@ -19,6 +20,9 @@ std::optional<SkillScreenCatalogue::Entry> DatabaseSkills::GetSkill(int32_t id) 
   entry.name = skill->Name();
   entry.description = skill->Description();
   entry.icon = skill->Icon();
+  IconPainter::Resolve(entry.icon);
+  // A skill without an authored picture still shows its own emblem, never a blank square.
+  if (entry.icon.Empty()) entry.icon = IconPainter::SkillIcon(skill->Name());
   entry.type = skill->SkillType();
   if (const auto* move = dynamic_cast<const MoveSkill*>(skill)) entry.move = move->GetMove();
   return entry;

@@ -1,7 +1,9 @@
 #include "ui/GameUiTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "ui/AchievementsUI.h"
 #include "ui/ActiveSkillSlot.h"
+#include "ui/GeneratedIcon.h"
 #include "ui/ChangeCanvasState.h"
 #include "ui/CharacterStatsInfo.h"
 #include "ui/DragDropSlot.h"
@@ -10,6 +12,7 @@
 #include "ui/DynamicUnitsBar.h"
 #include "ui/FloatingHealthbar.h"
 #include "ui/HideHeader.h"
+#include "ui/ImageFillController.h"
 #include "ui/MessagesManager.h"
 #include "ui/InventoryItemUI.h"
 #include "ui/PlayerDataUI.h"
@@ -17,12 +20,16 @@
 #include "ui/PopupHideBehaviour.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupWindow.h"
+#include "ui/ProgressiveNumberText.h"
+#include "ui/SaveNotices.h"
 #include "ui/SettingsUI.h"
 #include "ui/SkillInfo.h"
 #include "ui/SkillListElement.h"
 #include "ui/SkillRowUI.h"
 #include "ui/SkillUISlot.h"
 #include "ui/SkillsUI.h"
+#include "ui/SliderText.h"
+#include "ui/TextAnimation.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelsManager.h"
@@ -50,6 +57,7 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<UIPanelsManager>("UIPanelsManager");
   registry.RegisterComponent<UIManager>("UIManager");
   registry.RegisterComponent<MessagesManager>("MessagesManager");
+  registry.RegisterComponent<SaveNotices>("SaveNotices");
   registry.RegisterComponent<PopupManager>("PopupManager");
   registry.RegisterComponent<PopupWindow>("PopupWindow");
   registry.RegisterComponent<PopupHideBehaviour>("PopupHideBehaviour");
@@ -58,11 +66,17 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<DynamicFillBar>("DynamicFillBar");
   registry.RegisterComponent<DynamicUnitsBar>("DynamicUnitsBar");
   registry.RegisterComponent<FloatingHealthbar>("FloatingHealthbar");
+  registry.RegisterComponent<ProgressiveNumberText>("ProgressiveNumberText");
+  registry.RegisterComponent<SliderText>("SliderText");
+  registry.RegisterComponent<TextAnimation>("TextAnimation");
+  registry.RegisterComponent<ImageFillController>("ImageFillController");
   registry.RegisterComponent<PlayerDataUI>("PlayerDataUI");
   registry.RegisterComponent<InventoryItemUI>("InventoryItemUI");
   registry.RegisterComponent<PlayerStatsUI>("PlayerStatsUI");
   registry.RegisterComponent<CharacterStatsInfo>("CharacterStatsInfo");
   registry.RegisterComponent<SettingsUI>("SettingsUI");
+  registry.RegisterComponent<AchievementsUI>("AchievementsUI");
+  registry.RegisterComponent<GeneratedIcon>("GeneratedIcon");
   registry.RegisterComponent<DropDownController>("DropDownController");
   registry.RegisterComponent<SkillsUI>("SkillsUI");
   registry.RegisterComponent<SkillUISlot>("SkillUISlot");

@@ -167,12 +167,16 @@ void SkillsUI::SelectSkill(int32_t skill) {
   for (SkillUISlot* slot : Offer())
     if (eng::Toggle* toggle = slot->Toggle()) toggle->SetIsOnWithoutNotify(slot->HasSkill() && slot->Id() == skill);
   if (_infoDisplayer) _infoDisplayer->DisplaySkill(skill);
-  RefreshUnlockButton();
+  RefreshButtons();
 }
 
-void SkillsUI::RefreshUnlockButton() {
+void SkillsUI::RefreshButtons() {
   const PlayerStats* player = GameManager::PlayerData();
-  if (_unlockButton) _unlockButton->SetInteractable(_selectedSkill >= 0 && !(player && player->SkillIsUnlocked(_selectedSkill)));
+  // Both need a point (unlocking asks for one, learning spends it), so at 0 points neither
+  // looks usable.
+  const bool canSpend = _selectedSkill >= 0 && player && player->SkillPoints() > 0;
+  if (_unlockButton) _unlockButton->SetInteractable(canSpend && !player->SkillIsUnlocked(_selectedSkill));
+  if (_learnButton) _learnButton->SetInteractable(canSpend && !player->SkillIsOwned(_selectedSkill));
 }
 
 void SkillsUI::UnlockSkill() {
@@ -205,7 +209,7 @@ void SkillsUI::Refresh() {
   for (SkillUISlot* slot : Offer()) slot->Refresh();
   for (const auto& element : _activeList)
     if (SkillListElement* e = element.Get()) e->Refresh();
-  RefreshUnlockButton();
+  RefreshButtons();
   const PlayerStats* player = GameManager::PlayerData();
   if (_skillPoints) _skillPoints->SetText(std::to_string(player ? player->SkillPoints() : 0));
   SetupSkillList(skillType::Passive);

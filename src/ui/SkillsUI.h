@@ -51,6 +51,7 @@ class SkillsUI final : public eng::Component {
   std::vector<eng::ObjectRef<SkillRowUI>> _skillRows;
   eng::ObjectRef<SkillInfo> _infoDisplayer;
   eng::ObjectRef<eng::Button> _unlockButton;
+  eng::ObjectRef<eng::Button> _learnButton;  // owns the selected skill; clickable with a point to spend
   eng::ObjectRef<eng::Text> _skillPoints;
   eng::ObjectRef<eng::SceneObject> _activeSkillsList;   // tab contents; elements are made under them
   eng::ObjectRef<eng::SceneObject> _pasiveSkillsList;
@@ -63,7 +64,7 @@ class SkillsUI final : public eng::Component {
   bool _rerollOnLevelup = true;
   eng::Vec2 _offerStep{0};  // offset of each further offer slot from the template's place
   eng::Vec2 _listStep{0};   // offset of each further list element
-  ENG_FIELDS(_skillTreePanel, _skillInventoryPanel, _skillRows, _infoDisplayer, _unlockButton, _skillPoints,
+  ENG_FIELDS(_skillTreePanel, _skillInventoryPanel, _skillRows, _infoDisplayer, _unlockButton, _learnButton, _skillPoints,
              _activeSkillsList, _pasiveSkillsList, _activeSkillListElementTemplate, _passiveSkillListElementTemplate,
              _removeActiveSkillButton, _activeSkillSlots, _skillSlotTemplate, _skillSlotParent, _rerollOnLevelup,
              _offerStep, _listStep)
@@ -106,7 +107,7 @@ class SkillsUI final : public eng::Component {
 
  private:
   void Play(const AudioDataAsset* sound);
-  void RefreshUnlockButton();
+  void RefreshButtons();
   ActiveSkillSlot* SlotAt(size_t index) const;
 
   static inline SkillsUI* _instance = nullptr;

@@ -55,7 +55,8 @@ void UpgradeUISlot::Refresh() {
   const auto& levels = player->UpgradeLevels();
   const int32_t level = _id < static_cast<int32_t>(levels.size()) ? levels[static_cast<size_t>(_id)] : -1;
   const GameDatabase::Upgrade::Step* next = upgrade->GetStep(level + 1);
-  if (_progress) _progress->SetValueWithoutNotify(static_cast<float>(level));
+  // Notified, so the bar's caption follows.
+  if (_progress) _progress->SetValue(static_cast<float>(level));
   if (_price && next) _price->SetText(std::to_string(next->Cost()));
   if (_currentUpgrade) _currentUpgrade->SetText("+" + Amount(upgrade->GetAccumulatedAmount(level)));
   if (_nextUpgrade) _nextUpgrade->SetText(next ? "+" + Amount(next->Amount()) : std::string());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -98,6 +100,57 @@ TEST_F(DatabaseWriteTest, AStorageErrorFailsOnlyItsJob) {
   EXPECT_EQ(constraint.load(), 7);
   EXPECT_EQ(other.load(), 0);
   EXPECT_EQ(CountRows("SELECT COUNT(*) FROM u"), 1 + 8 * 19);
+}
+
+// Steady writes, with readers beside them, never leave the log wholly copied back when a
+// group starts; past its limit the log must still start over, which shows as a fall in the
+// frames it holds (mxFrame: offset 16 of the -shm index, native byte order).
+TEST_F(DatabaseWriteTest, TheLogStartsOverUnderSteadyWrites) {
+  db = std::make_unique<Database>((dir / "w.db").string(), 4, false, 256 * 1024);
+  db->Write([](Connection& c) {
+    c.Exec("CREATE TABLE v(pad BLOB)");
+    return 0;
+  });
+  auto logFrames = [&] {
+    std::ifstream shm(dir / "w.db-shm", std::ios::binary);
+    uint32_t value = 0;
+    shm.seekg(16);
+    shm.read(reinterpret_cast<char*>(&value), sizeof value);
+    return value;
+  };
+  std::atomic<bool> stop = false;
+  std::vector<std::thread> threads;
+  for (int w = 0; w < 4; ++w)
+    threads.emplace_back([&] {
+      while (!stop)
+        db->Write([](Connection& c) {
+          Transaction tx(c);
+          c.Prepare("INSERT INTO v(pad) VALUES(randomblob(3000))").Run();
+          tx.Commit();
+          return 0;
+        });
+    });
+  for (int r = 0; r < 2; ++r)
+    threads.emplace_back([&] {
+      while (!stop) {
+        auto conn = db->Acquire();
+        auto st = conn->Prepare("SELECT COUNT(*) FROM v");
+        st.Step();
+      }
+    });
+  // Without the restart the log passes 64 MB (16,384 frames) long before the time is up.
+  uint32_t highest = 0;
+  bool restarted = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!restarted && highest < 16384 && std::chrono::steady_clock::now() < until) {
+    const uint32_t frames = logFrames();
+    restarted = frames < highest;
+    highest = std::max(highest, frames);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  stop = true;
+  for (auto& t : threads) t.join();
+  EXPECT_TRUE(restarted) << "the log reached " << highest << " frames and never started over";
 }
 
 }  // namespace

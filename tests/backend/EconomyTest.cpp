@@ -228,18 +228,21 @@ TEST_F(EconomyTest, PlayersOnOnePaymentAccountShareItsDailyCaps) {
 }
 
 TEST_F(EconomyTest, ADatabaseFromBeforeTheRunningTotalsKeepsTodaysUsedCaps) {
-  const Player p = Login("upgraded");
+  Player p = Login("upgraded");
   ASSERT_TRUE(LinkPayment(p)["success"]);
   Fund(p, 400);
   ASSERT_TRUE(Call(p, "withdraw", {{"amount", 150}})["success"]);
   server->Stop();
   {
+    // Back to the first schema: no running totals, stored ticket hashes instead of a ticket key.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(options.dbPath.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE daily_totals; PRAGMA user_version = 1;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE daily_totals; DROP TABLE server_secrets; CREATE TABLE tickets(ticket_hash BLOB);"
+                               "PRAGMA user_version = 1;", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
   Start();
+  p = Login("upgraded");
   // 150 of today's 200 were cashed out before the upgrade: 50 are left.
   EXPECT_TRUE(Call(p, "withdraw", {{"amount", 100}})["success"]);
   EXPECT_EQ(Points(p), 200);

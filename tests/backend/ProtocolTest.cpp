@@ -1,5 +1,6 @@
 // The client protocol over loopback: envelopes, tickets, field checks, names, size limits.
 #include "BackendFixture.h"
+#include "backend/Crypto.h"
 #include "engine/core/Log.h"
 
 namespace kfb::test {
@@ -47,6 +48,69 @@ TEST_F(ProtocolTest, LoginCreatesOnceThenFindsTheSamePlayer) {
 
 TEST_F(ProtocolTest, LoginWithoutCreateForUnknownIdIsAccountNotFound) {
   ExpectError(Post("LoginWithCustomID", json{{"TitleId", "KEEPF"}, {"CustomId", "nobody"}}), 400, "AccountNotFound", 1001);
+}
+
+// A returning login is answered from reads alone: the database sees no commit (its data
+// version stays) until the recorded last-login time is an hour old.
+TEST_F(ProtocolTest, AReturningLoginWritesNothingWithinTheHour) {
+  const json request = {{"TitleId", "KEEPF"}, {"CustomId", "returning"}, {"CreateAccount", true},
+                        {"InfoRequestParameters", {{"GetUserAccountInfo", true}}}};
+  ASSERT_EQ(Post("LoginWithCustomID", request).http, 200);
+  DbReader db(options.dbPath);
+  const int64_t version = db.Int("PRAGMA data_version");
+  clock->AdvanceSeconds(3599);
+  Reply again = Post("LoginWithCustomID", request);
+  ASSERT_EQ(again.http, 200) << again.raw;
+  EXPECT_FALSE(again.data()["NewlyCreated"]);
+  EXPECT_EQ(again.data()["LastLoginTime"], "2025-03-05T10:00:00.000Z");
+  EXPECT_EQ(again.data()["InfoResultPayload"]["AccountInfo"]["CustomIdInfo"]["CustomId"], "returning");
+  EXPECT_EQ(Post("GetAccountInfo", std::string("{}"), again.data()["SessionTicket"]).http, 200);
+  EXPECT_EQ(db.Int("PRAGMA data_version"), version) << "a returning login committed a write";
+
+  clock->AdvanceSeconds(1);
+  ASSERT_EQ(Post("LoginWithCustomID", request).http, 200);
+  EXPECT_NE(db.Int("PRAGMA data_version"), version) << "the login an hour on was not recorded";
+  EXPECT_EQ(Post("LoginWithCustomID", request).data()["LastLoginTime"], "2025-03-05T11:00:00.000Z");
+}
+
+// Tickets are checked by their signature: one the server did not sign, or whose issue time
+// was changed, is refused; one signed by another server on the same database is accepted.
+TEST_F(ProtocolTest, OnlyTicketsSignedWithTheDatabasesKeyAreAccepted) {
+  const Player p = Login("signed");
+  const std::string sealed = p.ticket.substr(p.ticket.find('-') + 1);
+  const std::string raw = crypto::FromBase64Url(sealed).value();
+  ASSERT_EQ(raw.size(), 8u + 32u);
+  const std::string stamp = raw.substr(0, 8);
+  std::string later = stamp;
+  later[5] = static_cast<char>(later[5] + 1);  // about 18 minutes on
+  const std::string otherKey = crypto::RandomBytes(32);
+  struct Case {
+    const char* what;
+    std::string ticket;
+  };
+  const Case cases[] = {
+      {"signed with another key", p.id + "-" + crypto::Base64Url(stamp + crypto::HmacSha256(otherKey, p.id + "-" + stamp))},
+      {"issue time moved on", p.id + "-" + crypto::Base64Url(later + raw.substr(8))},
+      {"signature cut short", p.id + "-" + crypto::Base64Url(raw.substr(0, 39))},
+      {"no signature", p.id + "-" + crypto::Base64Url(stamp)},
+      {"not Base64", p.id + "-" + sealed.substr(0, sealed.size() - 1) + "="},
+      {"another player's id", "0123456789ABCDEF-" + sealed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectError(Post("GetAccountInfo", std::string("{}"), c.ticket), 401, "InvalidSessionTicket", 1100);
+  }
+
+  ServerOptions second = options;
+  Server other(second);
+  const int port = other.Start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  httplib::Client client("127.0.0.1", port);
+  auto res = client.Post("/Client/LoginWithCustomID", json{{"TitleId", "KEEPF"}, {"CustomId", "signed"}}.dump(), "application/json");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  const std::string fromOther = json::parse(res->body)["data"]["SessionTicket"];
+  EXPECT_EQ(Post("GetAccountInfo", std::string("{}"), fromOther).http, 200);
 }
 
 TEST_F(ProtocolTest, BadFieldsAreInvalidParamsNamingTheField) {

@@ -285,6 +285,40 @@ TEST_F(CharacterMovementTest, ALowStepIsFollowedAndAHighLedgeIsFallenFrom) {
   }
 }
 
+// A character standing still keeps its last ground answer while nothing on the ground layers
+// changes; each change below must be seen on the next step.
+TEST_F(CharacterMovementTest, AStandingCharacterSeesItsGroundChange) {
+  Floor(0, {-10, -10}, {10, 10});
+  Character& c = Make({0, 0, 0});
+  for (int i = 0; i < 100; ++i) Step(c);  // until the fall speed is capped: the same fall each step
+  ASSERT_TRUE(c.IsGrounded());
+  ASSERT_FLOAT_EQ(c._velocity.y, -30);
+  const float standing = At(c).y;
+  for (int i = 0; i < 10; ++i) Step(c);
+  EXPECT_NEAR(At(c).y, standing, 1e-5) << "standing still changes nothing";
+  // A wall elsewhere is on another layer: the ground answer stays.
+  Wall(5);
+  Step(c);
+  EXPECT_NEAR(At(c).y, standing, 1e-5);
+  EXPECT_TRUE(c.IsGrounded());
+  // A raised floor under the feet lifts the character onto it.
+  eng::SceneObject& plate = Box("Plate", kTerrain, {0, 0.1f, 0}, {2, 0.2f, 2});
+  Step(c);
+  EXPECT_NEAR(At(c).y, 0.2f, 0.005) << "on the plate";
+  for (int i = 0; i < 10; ++i) Step(c);
+  plate.SetActive(false);
+  Step(c);
+  EXPECT_NEAR(At(c).y, 0, 0.005) << "back on the floor once the plate is gone";
+  // The floor moved away: the character is over nothing and falls.
+  eng::SceneObject* floor = scene().Find("Floor");
+  ASSERT_NE(floor, nullptr);
+  floor->GetTransform().SetPosition({40, -0.5f, 0});
+  Step(c);
+  for (int i = 0; i < 10; ++i) Step(c);
+  EXPECT_FALSE(c.IsGrounded());
+  EXPECT_LT(At(c).y, -0.5f) << "falls where the floor was";
+}
+
 TEST_F(CharacterMovementTest, AnUpwardPushRisesThenFallsBackToTheFloor) {
   Floor();
   Character& c = Make({0, 0, 0});

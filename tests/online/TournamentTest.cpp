@@ -11,6 +11,7 @@
 #include "online/LeaderboardManager.h"
 #include "online/LeaderboardPlayerContainer.h"
 #include "online/ManagerScripts.h"
+#include "online/OnlinePanel.h"
 #include "online/TimeManger.h"
 #include "online/WalletWithdraw.h"
 
@@ -189,6 +190,51 @@ TEST_F(TournamentTest, TheFeeIsRefusedWhenShortTakenOnceWhenPaidAndThenTheStandi
   EXPECT_FALSE(boardChildren[2]->ActiveSelf());
   EXPECT_EQ(c.winningPrizeText->GetText(), "17000 SATS");
   EXPECT_TRUE(board->isTimerActive);
+}
+
+// The offer's authored swaps: Play in place of Pay once paid, Pay back for the next week's offer.
+TEST_F(TournamentTest, TheOfferSwapsPayForPlayWhenPaidAndBackForTheNextWeek) {
+  tuneServer = [fixture = tuneServer](kfb::ServerOptions& o) {
+    fixture(o);
+    o.limits.ticketLifetimeSeconds = 30 * 86400;  // one session across the week
+  };
+  StartServices();
+  PlayfabGameController& c = Home(true);
+  eng::SceneObject& pay = Panel("Pay", &screenChildren[2]->GetTransform(), true);
+  eng::SceneObject& play = Panel("Play", &screenChildren[2]->GetTransform(), false);
+  pay.AddComponent<OnlinePanel>();
+  play.AddComponent<OnlinePanel>();
+  const auto swap = [](eng::SceneObject& show, eng::SceneObject& hide) {
+    eng::ActionList list;
+    list.calls.push_back({&show, "OnlinePanel", "Show", {}});
+    list.calls.push_back({&hide, "OnlinePanel", "Hide", {}});
+    return list;
+  };
+  c.onTournamentOffer = swap(pay, play);
+  c.onTournamentFeePaid = swap(play, pay);
+  const auto offer = [&] {
+    WalletWithdraw::Instance()->GetKelto();  // the offer goes by the mirrored balance
+    ASSERT_TRUE(Settle());
+    c.ShowTournament("weekly");
+    EXPECT_TRUE(Settle());
+    EXPECT_TRUE(screenChildren[2]->ActiveSelf()) << "the offer";
+  };
+
+  FundKelto(c, 20);
+  play.SetActive(true);  // left over from an earlier week
+  offer();
+  EXPECT_TRUE(pay.ActiveSelf());
+  EXPECT_FALSE(play.ActiveSelf());
+  board->EnrollTournament();
+  ASSERT_TRUE(Settle());
+  EXPECT_FALSE(pay.ActiveSelf());
+  EXPECT_TRUE(play.ActiveSelf());
+
+  clock->AdvanceSeconds(7 * 86400);  // past the weekly reset: not enrolled any more
+  screenChildren[2]->SetActive(false);
+  offer();
+  EXPECT_TRUE(pay.ActiveSelf());
+  EXPECT_FALSE(play.ActiveSelf());
 }
 
 TEST_F(TournamentTest, TheMonthlyFeeIs500AndTheEnrolmentReplySwitchesBackToWeekly) {

@@ -363,7 +363,7 @@ TEST_F(SaveManagerDamageTest, ADamagedSaveFileGivesBackTheLastGoodStateAndSaysSo
   SaveManager& manager = MakeSaveManager();
   EXPECT_EQ(manager.PlayerSettingsData().Gold().Value, 300);
   EXPECT_TRUE(log.Contains("The save file " + PathOf("banana.dat").string() + " was damaged"));
-  EXPECT_FALSE(manager.DataNotice().empty());
+  EXPECT_EQ(manager.DataNotice(), "Your saved progress was damaged and has been restored from the last good copy.");
   manager.AcknowledgeDataNotice();
   EXPECT_TRUE(manager.DataNotice().empty());
 
@@ -405,15 +405,29 @@ TEST_F(SaveManagerDamageTest, AFailedWriteIsRetriedAfterTheWindow) {
   manager.PlayerSettingsData().Gold().Value = 900;
   {
     eng::LogCapture log;
-    manager.Save(false);
+    manager.Save(false);  // taken on the frame; the disk refuses it on the writer's thread
+    EXPECT_EQ(events.Saves(), 1);
+    EXPECT_FALSE(manager.WaitForWrites());
     EXPECT_GE(log.CountAt(eng::LogLevel::Error), 1);
   }
-  EXPECT_EQ(events.Saves(), 0);
   EXPECT_TRUE(manager.SavePending());
+  EXPECT_EQ(eng::TaggedFileReader(SaveManager::_savePath).Read<int32_t>("Gold", 0), 900) << "what the game wrote";
+  EXPECT_NE(manager.DataNotice().find("could not be saved"), std::string::npos) << "the player is told";
+  manager.AcknowledgeDataNotice();
+  {
+    eng::LogCapture log;
+    Seconds(1.2);  // the retry fails too, and says nothing new
+    manager.WaitForWrites();  // its answer is in, whichever frame took it
+  }
+  EXPECT_TRUE(manager.SavePending());
+  EXPECT_TRUE(manager.DataNotice().empty());
   std::filesystem::remove(blocker);
   Seconds(1.2);
-  EXPECT_EQ(events.Saves(), 1);
+  EXPECT_EQ(events.Saves(), 3);
+  EXPECT_TRUE(manager.WaitForWrites());
+  EXPECT_FALSE(manager.SavePending());
   EXPECT_EQ(ReadFromDisk().Read<int32_t>("Gold", 0), 900);
+  EXPECT_TRUE(manager.DataNotice().empty());
 }
 
 }  // namespace

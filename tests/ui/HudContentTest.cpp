@@ -2,6 +2,7 @@
 // over the still visible HUD (the 3D view blanked meanwhile), the screen's own buttons and slots
 // are wired, closing it shows the equipped skills on the shipped touch buttons, and the keys
 // indicator counts the keys the hero picks up and spends on key chests.
+#include "online/OnlineTypes.h"
 #include "UiTestSupport.h"
 
 #include "audio/AudioTypes.h"
@@ -56,6 +57,7 @@ class HudContentTest : public ShippedUiTest {
     RegisterGameAudioTypes();
     RegisterUiScreenTypes();
     RegisterControlTypes();
+    RegisterOnlineTypes();  // the settings screen's notifications switch
     eng::RegisterInputTypes();
     eng::UIScreen::SetSize({540, 960});
     SkillsUI::SetCatalogue(&skills);

@@ -2,9 +2,15 @@
 
 #include "core/GameSetup.h"
 #include "engine/core/Time.h"
+#include "engine/storage/DataDirectory.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "progression/SaveManager.h"
 #include "ui/MessagesManager.h"
+#include "ui/SaveNotices.h"
+
+#include <filesystem>
+#include <string>
 
 namespace ui_test {
 namespace {
@@ -123,6 +129,40 @@ TEST_F(MessagesManagerTest, APopupTakesThePlaceOfANotification) {
   messages->DisplayNotification("Gold!");
   messages->DisplayPopup("Sure?");
   EXPECT_FALSE(container->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+// A save that cannot be written reaches the player once through the messages, not at every retry.
+TEST_F(MessagesManagerTest, ASaveNoticeIsShownOnceInThePopup) {
+  eng::SceneObject& saveObject = scene().CreateObject("SaveManager", nullptr, false);
+  auto& save = saveObject.AddComponent<SaveManager>();
+  scene().MakeLive(saveObject);
+  scene().CreateObject("Notices").AddComponent<Bravik::UI::SaveNotices>();
+  Frames(1);
+  EXPECT_FALSE(popup->Open());
+  // A folder where the temporary file must go makes the write fail.
+  const auto blocker = eng::DataDirectory::Current() / (SaveManager::_savePath + std::string(".tmp"));
+  std::filesystem::create_directory(blocker);
+  {
+    eng::LogCapture quiet;
+    EXPECT_FALSE(save.WriteNow(true));
+    Frames(1);
+  }
+  ASSERT_TRUE(popup->Open());
+  EXPECT_NE(text->GetText().find("could not be saved"), std::string::npos);
+  messages->Confirm();
+  {
+    eng::LogCapture quiet;
+    EXPECT_FALSE(save.WriteNow(true));
+    Frames(1);
+  }
+  EXPECT_FALSE(popup->Open()) << "told once";
+  std::filesystem::remove(blocker);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "fight/Move.h"
 #include "progression/LevelProgressAdditive.h"
 #include "progression/PlayerStats.h"
+#include "engine/render/NullRenderer.h"
 #include "progression/skills/MoveSkill.h"
 #include "progression/skills/StatsBoostSkill.h"
 #include "support/Fighter.h"
@@ -177,6 +178,7 @@ class SkillsScreenTest : public UiTest {
     screenUi->_infoDisplayer = &info.AddComponent<SkillInfo>();
     screenUi->_infoDisplayer->_name = &Rect("Name", info, {0, 0}, {300, 30}).AddComponent<eng::Text>();
     screenUi->_unlockButton = &Rect("Unlock", root, {300, -200}, {80, 40}).AddComponent<eng::Button>();
+    screenUi->_learnButton = &Rect("Learn", root, {400, -200}, {80, 40}).AddComponent<eng::Button>();
     screenUi->_removeActiveSkillButton = &Rect("Remove", root, {300, -250}, {80, 40});
     eng::SceneObject& slots = Rect("Slots", *screen->_containers[0], {0, 0}, {800, 600});
     for (int i = 0; i < 3; ++i) {
@@ -291,19 +293,24 @@ TEST_F(SkillsScreenTest, UnlockingNeedsAPointAndOwningSpendsIt) {
   screenUi->UnlockSkill();  // no skill point yet: refused
   EXPECT_FALSE(player->SkillIsUnlocked(id));
   EXPECT_TRUE(slot._lock->ActiveSelf());
-  EXPECT_TRUE(screenUi->_unlockButton->Interactable());
+  EXPECT_FALSE(screenUi->_unlockButton->Interactable()) << "at 0 points neither button looks usable";
+  EXPECT_FALSE(screenUi->_learnButton->Interactable());
 
   player->SetSkillPoints(1);
+  EXPECT_TRUE(screenUi->_unlockButton->Interactable());
+  EXPECT_TRUE(screenUi->_learnButton->Interactable());
   screenUi->UnlockSkill();
   EXPECT_TRUE(player->SkillIsUnlocked(id));
   EXPECT_FALSE(slot._lock->ActiveSelf());
   EXPECT_FALSE(screenUi->_unlockButton->Interactable()) << "nothing left to unlock for this one";
+  EXPECT_TRUE(screenUi->_learnButton->Interactable()) << "but it can still be learnt";
   EXPECT_EQ(player->SkillPoints(), 1) << "unlocking needs a point but does not spend it";
 
   screenUi->OwnSkill();
   EXPECT_TRUE(player->SkillIsOwned(id));
   EXPECT_TRUE(slot._purchased->ActiveSelf());
   EXPECT_EQ(player->SkillPoints(), 0);
+  EXPECT_FALSE(screenUi->_learnButton->Interactable());
   screenUi->OwnSkill();  // owned already, no points: refused
   EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"success.json", "error.json"}));
 
@@ -466,6 +473,34 @@ TEST(DatabaseSkillsTest, NamesKindsAndMovesComeFromTheCataloguesSkillAssets) {
   EXPECT_FALSE(skills.GetSkill(2)) << "past the end is no skill here";
   EXPECT_FALSE(skills.GetSkill(-1));
   EXPECT_FALSE(DatabaseSkills(nullptr).GetSkill(0));
+}
+
+}  // namespace
+}  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+// Skills without an authored picture get a painted emblem of their own; an authored one stays.
+TEST(DatabaseSkillsTest, SkillsWithoutAPictureShowAnEmblemOfTheirOwn) {
+  eng::NullRenderer renderer(64, 64);
+  eng::Renderer::SetCurrent(&renderer);
+  MoveSkill dash, uppercut, pictured;
+  dash._name = "Dash";
+  uppercut._name = "Uppercut";
+  pictured._name = "Pictured";
+  pictured._icon._texture = "ui/pictured.png";
+  GameDatabase database;
+  database._skills = {eng::AssetRef<SkillBase>(&dash), eng::AssetRef<SkillBase>(&uppercut),
+                      eng::AssetRef<SkillBase>(&pictured)};
+  const DatabaseSkills skills(&database);
+  const eng::Sprite a = skills.GetSkill(0)->icon, b = skills.GetSkill(1)->icon;
+  EXPECT_NE(a.texture, 0u);
+  EXPECT_NE(b.texture, 0u);
+  EXPECT_NE(a.texture, b.texture) << "each skill its own emblem";
+  EXPECT_EQ(skills.GetSkill(0)->icon.texture, a.texture) << "painted once";
+  EXPECT_EQ(skills.GetSkill(2)->icon._texture, "ui/pictured.png");
+  eng::Renderer::SetCurrent(nullptr);
 }
 
 }  // namespace

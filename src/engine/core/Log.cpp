@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <mutex>
 
 namespace eng {
 namespace {
@@ -34,6 +35,9 @@ const char* Prefix(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view message) {
   if (level < MinimumLevel()) return;
+  // The background writer logs its failures from its own thread.
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
   ++Counts()[static_cast<size_t>(level)];
   if (auto& sink = CurrentSink()) {
     sink(level, message);

@@ -111,6 +111,8 @@ bool Physics::ComputePenetration(const Collider& a, const Vec3& positionA, const
 
 void Physics::SyncTransforms() { W().Sync(); }
 
+uint64_t Physics::LayerChanges(LayerMask layerMask) { return W().LayerChanges(layerMask); }
+
 int Physics::ColliderCount() { return W().Count(); }
 
 }  // namespace eng

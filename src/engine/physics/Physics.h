@@ -104,6 +104,10 @@ class Physics {
 
   // Pushes every moved Transform now (queries and steps do it themselves).
   static void SyncTransforms();
+  // A count that grows whenever a collider on one of these layers enters, leaves or moves in the
+  // world. While it stays the same, a query limited to these layers gives the same answer, so a
+  // caller may keep the last one.
+  static uint64_t LayerChanges(LayerMask layerMask);
   // Number of colliders in the world (diagnostics, tests).
   static int ColliderCount();
 };

@@ -9,6 +9,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace eng {
@@ -138,14 +139,31 @@ void PhysicsWorld::Insert(ColliderBody& body) {
   } else {
     _world->addCollisionObject(body.object.get(), LayerGroup(body), -1);
   }
+  Changed(LayerGroup(body));
   if (body.dynamic) _dynamic.push_back(&body);
 }
 
 void PhysicsWorld::LayerChanged(ColliderBody& body) {
-  if (btBroadphaseProxy* proxy = body.object->getBroadphaseHandle()) proxy->m_collisionFilterGroup = LayerGroup(body);
+  if (btBroadphaseProxy* proxy = body.object->getBroadphaseHandle()) {
+    Changed(proxy->m_collisionFilterGroup);
+    proxy->m_collisionFilterGroup = LayerGroup(body);
+    Changed(proxy->m_collisionFilterGroup);
+  }
+}
+
+void PhysicsWorld::Changed(int group) {
+  for (uint32_t bits = static_cast<uint32_t>(group); bits; bits &= bits - 1) ++_layerChanges[std::countr_zero(bits)];
+}
+
+uint64_t PhysicsWorld::LayerChanges(LayerMask mask) {
+  Sync();
+  uint64_t sum = 0;
+  for (uint32_t bits = mask; bits; bits &= bits - 1) sum += _layerChanges[std::countr_zero(bits)];
+  return sum;
 }
 
 void PhysicsWorld::Extract(ColliderBody& body) {
+  if (const btBroadphaseProxy* proxy = body.object->getBroadphaseHandle()) Changed(proxy->m_collisionFilterGroup);
   if (btRigidBody* rb = body.Rigid())
     _world->removeRigidBody(rb);
   else
@@ -253,6 +271,7 @@ void PhysicsWorld::PushPose(ColliderBody& body) {
   btCollisionObject* o = body.object.get();
   if (body.dynamic && SamePose(o->getWorldTransform(), xf)) return;
   o->setWorldTransform(xf);
+  Changed(LayerGroup(body));
   if (btRigidBody* rb = body.Rigid()) {
     body.motion->setWorldTransform(xf);
     if (body.dynamic) {
@@ -287,6 +306,7 @@ void PhysicsWorld::WriteBack() {
   order.reserve(_dynamic.size());
   for (ColliderBody* b : _dynamic) {
     if (!b->object->isActive()) continue;
+    Changed(LayerGroup(*b));  // the step may have moved it
     int depth = 0;
     for (const Transform* t = b->collider->GetTransform().Parent(); t; t = t->Parent()) ++depth;
     order.emplace_back(depth, b);

@@ -10,6 +10,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -58,6 +59,7 @@ class PhysicsWorld {
   // the broadphase proxy alone; a layer change updates it.
   void LayerChanged(ColliderBody& body);
   void Sync();
+  uint64_t LayerChanges(LayerMask mask);
   void Step(float seconds);
   int Count() const { return static_cast<int>(_count); }
 
@@ -111,6 +113,8 @@ class PhysicsWorld {
   void Dispatch(std::vector<Event>& events);
   static void Deliver(Collider& self, Collider& other, bool enter);
   uint32_t NextStamp();
+  // Counts a change of the layers in a body's filter group.
+  void Changed(int group);
 
   std::unique_ptr<btDefaultCollisionConfiguration> _config;
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -119,6 +123,7 @@ class PhysicsWorld {
   std::unique_ptr<btDiscreteDynamicsWorld> _world;
   std::unique_ptr<btOverlapFilterCallback> _pairFilter;
 
+  std::array<uint64_t, 32> _layerChanges{};  // per layer: entries, exits and moves
   std::vector<ColliderBody*> _dirty;
   std::vector<ColliderBody*> _dynamic;
   std::vector<Contact> _contacts;  // sorted by (a->serial, b->serial)

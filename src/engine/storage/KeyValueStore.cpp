@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/DataDirectory.h"
 
 namespace eng {
@@ -32,6 +33,7 @@ bool IsStoreFile(std::string_view bytes, std::string& why) { return Parse(bytes,
 }  // namespace
 
 KeyValueStore::KeyValueStore(std::string_view name) {
+  BackgroundWriter::Instance().Finish();  // a write still queued is newer than the disk
   auto file = DataDirectory::Join(name);
   if (!file) {
     _refused = true;
@@ -105,14 +107,27 @@ void KeyValueStore::DeleteAll() {
   _dirty = true;
 }
 
+bool KeyValueStore::Refused() const {
+  if (_refused) Log::Error("Cannot save the key-value store ", _path.string(), ": its name was refused");
+  return _refused;
+}
+
 bool KeyValueStore::Save() {
-  if (_refused) {
-    Log::Error("Cannot save the key-value store ", _path.string(), ": its name was refused");
-    return false;
-  }
+  if (Refused()) return false;
   if (!_dirty) return true;
+  BackgroundWriter::Instance().Finish();  // no queued older copy may land after this one
   if (!AtomicFile::Write(_path, _values.Encode(kStoreMagic), IsStoreFile)) return false;
   _dirty = false;
+  return true;
+}
+
+bool KeyValueStore::SaveInBackground() {
+  if (Refused()) return false;
+  if (!_dirty) return true;
+  _dirty = false;
+  BackgroundWriter::Instance().Queue(_path, [path = _path, bytes = _values.Encode(kStoreMagic)] {
+    return AtomicFile::Write(path, bytes, IsStoreFile);
+  });
   return true;
 }
 

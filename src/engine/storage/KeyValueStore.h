@@ -3,7 +3,7 @@
 // atomically, keeping the last good copy (see AtomicFile). A damaged file is logged (naming it),
 // kept aside and the last good copy loaded; it is never silently emptied. Nothing reaches the disk
 // without Save(): the app calls Instance().Save() after a settings change and when it quits.
-// Main thread only.
+// Main thread only; opening a store and Save() first wait for the background writer.
 #pragma once
 
 #include <cstdint>
@@ -52,10 +52,15 @@ class KeyValueStore {
   // Writes every value when something changed since the last load or save; true when the file
   // holds the store afterwards. On failure (logged) the changes stay unsaved for a retry.
   bool Save();
+  // The same, with the write and its fsyncs on the background writer (see BackgroundWriter),
+  // which reports a failure; the owner then changes and saves again. False only when the name
+  // was refused.
+  bool SaveInBackground();
   bool HasUnsavedChanges() const { return _dirty; }
 
  private:
   void Set(std::string_view key, TaggedValue value);
+  bool Refused() const;  // logs when it is
   template <class T> const T* Lookup(std::string_view key, TagType asked) const;
 
   std::filesystem::path _path;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/DataDirectory.h"
 
 namespace eng {
@@ -33,6 +34,7 @@ struct CacheEntry {
   std::shared_ptr<const TaggedContent> content;
   LoadStatus status;
   Stamp stamp;
+  bool unwritten = false;  // newer than the disk: a background write is queued or failed
 };
 
 std::mutex& CacheGuard() {
@@ -65,6 +67,7 @@ bool TaggedFile::Create(std::string_view name) {
 }
 
 void TaggedFile::ForgetCache() {
+  BackgroundWriter::Instance().Finish();
   std::lock_guard lock(CacheGuard());
   Cache().clear();
 }
@@ -73,8 +76,8 @@ TaggedFile::Snapshot TaggedFile::Load(const std::filesystem::path& file) {
   std::lock_guard lock(CacheGuard());
   const Stamp stamp = StampOf(file);
   auto& cache = Cache();
-  if (auto it = cache.find(file); it != cache.end() && it->second.stamp == stamp &&
-                                  (stamp.exists || !StampOf(AtomicFile::BackupPath(file)).exists))
+  if (auto it = cache.find(file); it != cache.end() && (it->second.unwritten || (it->second.stamp == stamp &&
+                                  (stamp.exists || !StampOf(AtomicFile::BackupPath(file)).exists))))
     return {it->second.content, it->second.status};
 
   const auto loaded = AtomicFile::LoadWithRecovery(file, IsTaggedFile);
@@ -86,6 +89,7 @@ TaggedFile::Snapshot TaggedFile::Load(const std::filesystem::path& file) {
 }
 
 bool TaggedFile::Commit(const std::filesystem::path& file, const TaggedContent& written) {
+  BackgroundWriter::Instance().Finish();
   auto merged = std::make_shared<TaggedContent>(*Load(file).content);
   merged->MergeFrom(written);
   const std::string bytes = merged->Encode(kFileMagic);
@@ -96,6 +100,32 @@ bool TaggedFile::Commit(const std::filesystem::path& file, const TaggedContent& 
   }
   Cache()[file] = {std::move(merged), LoadStatus::Ok, StampOf(file)};
   return true;
+}
+
+void TaggedFile::CommitInBackground(const std::filesystem::path& file, const TaggedContent& written) {
+  auto merged = std::make_shared<TaggedContent>(*Load(file).content);
+  merged->MergeFrom(written);
+  std::shared_ptr<const TaggedContent> content = std::move(merged);
+  {
+    std::lock_guard lock(CacheGuard());
+    CacheEntry& entry = Cache()[file];
+    entry.content = content;
+    entry.status = LoadStatus::Ok;
+    entry.unwritten = true;
+  }
+  BackgroundWriter::Instance().Queue(file, [file, content] {
+    const bool written = AtomicFile::Write(file, content->Encode(kFileMagic), IsTaggedFile);
+    std::lock_guard lock(CacheGuard());
+    auto it = Cache().find(file);
+    if (it == Cache().end()) return written;
+    // Only the newest content's job settles the entry (a replaced job never runs). After a
+    // failure the entry stays the truth, and the next commit writes all of it.
+    if (written && it->second.content == content) {
+      it->second.unwritten = false;
+      it->second.stamp = StampOf(file);
+    }
+    return written;
+  });
 }
 
 }  // namespace eng

@@ -8,8 +8,8 @@
 // Parsed contents are cached per file for the whole process, so opening a reader costs one
 // stat(): the cache is replaced on every commit through this store and reloaded when the file's
 // inode, size or modification time changes (another process, a restore). An in-place edit that
-// keeps all three is not seen until ForgetCache(). Main thread only in the game; the cache itself
-// is locked.
+// keeps all three is not seen until ForgetCache(), which first waits for the background writer.
+// Main thread only in the game; the cache itself is locked.
 #pragma once
 
 #include <filesystem>
@@ -44,6 +44,9 @@ class TaggedFile {
   };
   static Snapshot Load(const std::filesystem::path& file);
   static bool Commit(const std::filesystem::path& file, const TaggedContent& written);
+  // Readers in this process see the merged tags at once; the disk gets them on the background
+  // writer (see BackgroundWriter), which reports a failed write.
+  static void CommitInBackground(const std::filesystem::path& file, const TaggedContent& written);
 };
 
 }  // namespace eng

@@ -19,12 +19,21 @@ void TaggedFileWriter::Put(std::string_view tag, TaggedValue value) {
   _refused = true;
 }
 
+bool TaggedFileWriter::Refused() const {
+  if (_refused) Log::Error("Nothing written to ", _path.string(), ": a name or tag was refused");
+  return _refused;
+}
+
 bool TaggedFileWriter::Commit() {
-  if (_refused) {
-    Log::Error("Nothing written to ", _path.string(), ": a name or tag was refused");
-    return false;
-  }
+  if (Refused()) return false;
   if (!TaggedFile::Commit(_path, _written)) return false;
+  _written.Clear();
+  return true;
+}
+
+bool TaggedFileWriter::CommitInBackground() {
+  if (Refused()) return false;
+  TaggedFile::CommitInBackground(_path, _written);
   _written.Clear();
   return true;
 }

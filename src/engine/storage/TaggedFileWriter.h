@@ -46,12 +46,16 @@ class TaggedFileWriter {
   // writer may be reused. False (logged) leaves the file and its last good copy as they were and
   // keeps the written tags for a retry.
   bool Commit();
+  // The same, with the disk write and its fsyncs on the background writer: every reader in this
+  // process sees the tags at once. False (logged) only for a refused name or tag.
+  bool CommitInBackground();
 
   bool HasWrites() const { return !_written.Empty(); }
   const std::filesystem::path& Path() const { return _path; }
 
  private:
   void Put(std::string_view tag, TaggedValue value);
+  bool Refused() const;  // logs when it is
 
   std::filesystem::path _path;
   TaggedContent _written;

@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "fight/Character.h"
 #include "fight/Health.h"
 #include "progression/JsonableData.h"
@@ -51,6 +50,11 @@ bool ProgressManager::ProgressData::Save() {
   Init();
   SaveManager* save = SaveManager::Instance();
   return save && save->Save(_saveables);
+}
+
+void ProgressManager::ProgressData::SaveLater() {
+  Init();
+  if (SaveManager* save = SaveManager::Instance()) save->SaveLater(_saveables);
 }
 
 std::string ProgressManager::ProgressData::GetJson() {
@@ -133,14 +137,6 @@ void ProgressManager::Start() {
   Subscribe();
 }
 
-void ProgressManager::Update() {
-  if (_writePending && eng::Time::UnscaledElapsed() >= _writeDue) WriteSnapshot();
-}
-
-void ProgressManager::OnApplicationQuit() {
-  if (_writePending) WriteSnapshot();
-}
-
 void ProgressManager::Subscribe() {
   GameManager* manager = GameManager::Instance();
   if (LevelPrefabSticher* generator = LevelPrefabSticher::Instance()) {
@@ -203,8 +199,6 @@ void ProgressManager::Unsubscribe() {
 }
 
 void ProgressManager::OnDestroy() {
-  // Leaving the scene another way than quitting: what was taken still reaches the file.
-  if (_writePending) WriteSnapshot();
   Unsubscribe();
   if (_instance == this) _instance = nullptr;
 }
@@ -277,12 +271,7 @@ void ProgressManager::ApplyData() {
 
 void ProgressManager::SaveData() {
   TakeSnapshot();
-  if (!_writePending) ScheduleWrite();
-}
-
-void ProgressManager::ScheduleWrite() {
-  _writePending = true;
-  _writeDue = eng::Time::UnscaledElapsed() + SaveManager::kSaveRate;
+  _progressData->SaveLater();
 }
 
 void ProgressManager::SaveCheckpoint() {
@@ -291,10 +280,8 @@ void ProgressManager::SaveCheckpoint() {
 }
 
 void ProgressManager::WriteSnapshot() {
-  _writePending = false;
-  if (_progressData->Save()) return;
-  // Logged by the storage layer; tried again after the next window rather than lost.
-  ScheduleWrite();
+  // A failed write is logged by the storage layer and done again by the save manager.
+  _progressData->Save();
 }
 
 void ProgressManager::TakeSnapshot() {

@@ -4,9 +4,10 @@
 // restored into a fresh play scene unless the saved run ended in defeat, and returned to the last
 // checkpoint (with one more death) on a game over.
 //
-// A change is taken at once but written at most once a second (unscaled game time): a burst of
-// pickups costs one file replacement, holding the last state. The checkpoint after a boss room,
-// a game over and going home are written at once, and quitting writes what is still waiting.
+// A change is taken at once and written with the save manager's one-second window (see
+// SaveManager::SaveLater): a burst of pickups costs one file replacement, holding the last state.
+// The checkpoint after a boss room, a game over and going home are written at once, and quitting
+// writes what is still waiting.
 #pragma once
 
 #include "engine/assets/Fields.h"
@@ -38,6 +39,7 @@ class ProgressManager final : public eng::Component {
     void Init();
     void Load();
     bool Save();
+    void SaveLater();
     std::string GetJson();
     // False (nothing changed) when the text is not a snapshot document.
     bool SetFromJson(const std::string& json);
@@ -117,8 +119,6 @@ class ProgressManager final : public eng::Component {
 
   void Awake() override;
   void Start() override;
-  void Update() override;
-  void OnApplicationQuit() override;
   void OnDestroy() override;
 
   bool _resetProgressAfterGoingHome = false;
@@ -136,8 +136,6 @@ class ProgressManager final : public eng::Component {
   bool ResumesInThisScene() const;
   void TakeSnapshot();
   void WriteSnapshot();
-  // The next write goes out once the save window has passed.
-  void ScheduleWrite();
 
   static inline ProgressManager* _instance = nullptr;
   std::unique_ptr<ProgressData> _progressData = std::make_unique<ProgressData>();
@@ -153,8 +151,6 @@ class ProgressManager final : public eng::Component {
   bool _changesSubscribed = false;
   bool _skillsScreenSubscribed = false;
   bool _upgradesSubscribed = false;
-  bool _writePending = false;
-  double _writeDue = 0;  // unscaled game time at which the pending write goes out
   // Awake handed the saved depth to the generator's own first build, so the resume builds no level.
   bool _levelLeftToGenerator = false;
 };

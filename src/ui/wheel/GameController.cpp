@@ -1,13 +1,14 @@
 #include "ui/wheel/GameController.h"
 
+#include "core/GameManager.h"
 #include "engine/assets/Template.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/storage/KeyValueStore.h"
 #include "online/PlayfabGameController.h"
+#include "progression/PlayerStats.h"
+#include "ui/IconPainter.h"
 #include "ui/wheel/PieceObject.h"
 
 #include <cmath>
@@ -24,7 +25,13 @@ constexpr const char* kNoReward = "There is no reward for this angle, please che
 void GameController::Awake() {
   if (!instance) instance = this;
   if (turnCostText) turnCostText->SetText(std::to_string(turnCost));
+  for (CategoryIcons& icons : categoryIcons) Bravik::UI::IconPainter::Resolve(icons.rewardIcon);
+  for (PieceFeatures& piece : PiecesOfWheel) {
+    Bravik::UI::IconPainter::Resolve(piece.rewardIcon);
+    Bravik::UI::IconPainter::Resolve(piece.backgroundSprite);
+  }
   CreateWheel();
+  ShowTopPrize();
 }
 
 void GameController::OnDestroy() {
@@ -49,6 +56,23 @@ void GameController::CreateWheel() {
   }
 }
 
+void GameController::ShowTopPrize() {
+  // Piece 6 is the wheel's top prize; shown from the start, the header says what a spin can win.
+  const PieceFeatures* header = Piece(6);
+  if (!header) return;
+  if (rewardImageHeader) rewardImageHeader->SetSprite(header->rewardIcon);
+  if (rewardTextHeader) rewardTextHeader->SetText(AmountText(*header));
+}
+
+std::string GameController::AmountText(const PieceFeatures& piece) {
+  const std::string amount = std::to_string(piece.rewardAmount);
+  switch (piece.rewardCategory) {
+    case RewardEnum::Gold: return amount + " gold";
+    case RewardEnum::Money: return amount + " satoshi";
+    default: return amount;
+  }
+}
+
 void GameController::SetButtonClickable(bool clickable) {
   if (turnButton) turnButton->SetInteractable(clickable);
 }
@@ -64,13 +88,6 @@ void GameController::TurnWheel() {
   SetButtonClickable(false);
   randomChange = eng::Random::Range(0, 3);
   currentLerpRotationTime = 0;
-  if (firstSpin) {
-    firstSpin = false;
-    if (const PieceFeatures* header = Piece(6)) {
-      if (rewardImageHeader) rewardImageHeader->SetSprite(header->rewardIcon);
-      if (rewardTextHeader) rewardTextHeader->SetText(std::to_string(header->rewardAmount));
-    }
-  }
   const int32_t turns = eng::Random::Range(5, 8);
   _drawnIndex = controlResultReward ? GetRewardIndex() : eng::Random::Range(0, 8);
   finalAngle = sectorsAngles[static_cast<size_t>(_drawnIndex)] - static_cast<float>(turns) * 360.f;
@@ -135,7 +152,7 @@ eng::Routine GameController::PopupRoutine(int32_t index) {
     co_return;
   }
   if (rewardImagePopup) rewardImagePopup->SetSprite(piece->rewardIcon);
-  if (rewardTextPopup) rewardTextPopup->SetText(std::to_string(piece->rewardAmount));
+  if (rewardTextPopup) rewardTextPopup->SetText(AmountText(*piece));
   if (piece->rewardAmount <= 0) {
     rewardMultiplier = 1;
     SetButtonClickable(true);
@@ -164,11 +181,14 @@ void GameController::ClaimReward() {
       else
         eng::Log::Warning("Fortune wheel: no backend session to credit ", amount, " satoshi");
       break;
-    case RewardEnum::Gold: {
-      auto& store = eng::KeyValueStore::Instance();
-      store.SetInt("coins", store.GetInt("coins", 0) + amount);
+    case RewardEnum::Gold:
+      // The player's gold, which the menus show and the shops spend; a stored "coins" key would
+      // be read by nothing.
+      if (PlayerStats* player = GameManager::PlayerData())
+        player->AddGold(amount);
+      else
+        eng::Log::Warning("Fortune wheel: no player data to credit ", amount, " gold");
       break;
-    }
     case RewardEnum::None: eng::Log::Warning(kNoReward); break;
     default: break;
   }
@@ -188,7 +208,8 @@ void GameController::ClaimTurnCost() { eng::Log::Info("Fortune wheel: the turn c
 void GameController::ClosePanel() {
   rewardMultiplier = 1;
   SetButtonClickable(true);
-  if (eng::SceneObject* panel = WheelPanel.Get()) eng::Engine::Instance().Destroy(*panel);
+  // Hidden, not destroyed: the menu's wheel button opens this same panel again.
+  if (eng::SceneObject* panel = WheelPanel.Get()) panel->SetActive(false);
 }
 
 }  // namespace FortuneWheel

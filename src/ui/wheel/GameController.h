@@ -1,6 +1,6 @@
 // The fortune wheel panel. A spin turns the wheel five to seven full turns with an eased motion
 // onto a drawn piece (uniformly, or by the pieces' chances), shows its reward in a popup, and the
-// claim pays it once: satoshi through the backend session, gold as stored coins.
+// claim pays it once: satoshi through the backend session, gold to the player's gold.
 #pragma once
 
 #include "engine/assets/Fields.h"
@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace FortuneWheel {
@@ -78,6 +79,9 @@ class GameController final : public eng::Component {
  private:
   eng::Routine PopupRoutine(int32_t index);
   void SetWheelAngle(float degrees);
+  void ShowTopPrize();
+  // The amount with its unit ("200 gold"), so a prize reads on its own.
+  static std::string AmountText(const PieceFeatures& piece);
   void SetButtonClickable(bool clickable);
 
   static inline GameController* instance = nullptr;
@@ -91,7 +95,6 @@ class GameController final : public eng::Component {
   int32_t rewardMultiplier = 1;
   int32_t selectedRewardIndex = 0;
   bool isStarted = false;
-  bool firstSpin = true;
   bool _pending = false;  // a shown reward not yet claimed: it pays once
 };
 

@@ -68,7 +68,7 @@ TEST_F(HomeSceneTest, TheGoldButtonPaysAfterTheVideo) {
   EXPECT_EQ(player->Gold(), before + 50);
 }
 
-TEST_F(HomeSceneTest, TheLuckyWheelButtonOpensTheWheelUntilItsCloseButtonEndsItForThisVisit) {
+TEST_F(HomeSceneTest, TheLuckyWheelButtonOpensTheWheelAgainAfterItsCloseButtonHidesIt) {
   LoadHome();
   eng::SceneObject& wheel = Find("OnlineMenu/FortuneWheel");
   const eng::Ref<eng::SceneObject> alive(&wheel);
@@ -78,9 +78,10 @@ TEST_F(HomeSceneTest, TheLuckyWheelButtonOpensTheWheelUntilItsCloseButtonEndsItF
   eng::Transform* close = wheel.GetTransform().Find("Close");
   ASSERT_NE(close, nullptr);
   Click(close->Owner());
-  EXPECT_FALSE(alive);
-  Click(Find("Menu/Lucky Wheel"));  // nothing left to open, and nothing breaks
-  EXPECT_EQ(scene().Name(), "home");
+  EXPECT_TRUE(alive);
+  EXPECT_FALSE(wheel.ActiveSelf());
+  Click(Find("Menu/Lucky Wheel"));
+  EXPECT_TRUE(wheel.ActiveSelf());
 }
 
 TEST_F(HomeSceneTest, TheUpgradesScreenBuysThePermanentUpgradeStepsWithGold) {
@@ -172,6 +173,7 @@ TEST_F(HomeSceneTest, TheHeroesButtonOpensASelectionThatBuysAndSelectsByClicksAn
   eng::SceneObject& select = Find("Character Selection/Select");
   Click(select);
   EXPECT_EQ(player->Gold(), 600);
+  Seconds(3);  // the counter counts down to the new total
   EXPECT_EQ(Find("Character Selection/Amount").GetComponent<eng::Text>()->GetText(), "600");
   EXPECT_TRUE(player->UnlockedCharacters()[1]);
   EXPECT_EQ(player->SelectedCharacter(), 0);

@@ -72,9 +72,7 @@ class ShippedSceneTest : public eng::test::EngineTest {
     engine().AddSystem(&navigation);
     engine().AddSystem(&ui);
     engine().AddSystem(&audio);
-    OnlineOptions options;
-    options.offline = true;
-    online = std::make_unique<OnlineServices>(options);
+    online = std::make_unique<OnlineServices>(Online());
     engine().AddSystem(online.get());
     ASSERT_TRUE(scenes.content.LoadIndex());
     engine().SetSceneLoader(&scenes);
@@ -90,6 +88,13 @@ class ShippedSceneTest : public eng::test::EngineTest {
     eng::Assets::SetRoot(_previousRoot);
     eng::KeyValueStore::Instance().Save();
     eng::TaggedFile::ForgetCache();
+  }
+
+  // Offline unless a test asks for the in-process backend.
+  virtual OnlineOptions Online() const {
+    OnlineOptions options;
+    options.offline = true;
+    return options;
   }
 
   void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }

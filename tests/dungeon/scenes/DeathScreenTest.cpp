@@ -48,7 +48,7 @@ TEST_F(DeathScreenTest, TheHordeArenaShowsTheChosenHeroAndEndsOnItsWaveWithTheWa
   EXPECT_FALSE(Find("GameOver/Revive").ActiveSelf());
 
   Click(Find("GameOver/Exit"));
-  EXPECT_EQ(scene().Name(), "game");  // the setup's home scene
+  EXPECT_EQ(scene().Name(), "home");  // the setup's home scene: the home menu
   HordeSpawner::SelectedHorde = -1;
 }
 

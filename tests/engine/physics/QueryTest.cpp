@@ -266,6 +266,40 @@ TEST_F(PhysicsTest, MovedObjectsAreFoundAtTheirNewPlace) {
   EXPECT_TRUE(Physics::Raycast({-30, 0, 0}, {0, 0, 1}));
 }
 
+// A caller keeps a query's answer while the count of its layers stays: every change that could
+// alter the answer must move it, and changes on other layers must not.
+TEST_F(PhysicsTest, LayerChangesCountWhatCouldAlterAQueryOnThoseLayers) {
+  constexpr int kFloor = 8, kOther = 11;
+  const LayerMask floorMask = Layers::MaskOf(kFloor);
+  BoxCollider& floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10}, kFloor);
+  BoxCollider& crate = Box("Crate", {3, 0.5f, 0}, Vec3(1), kOther);
+  SphereCollider& ball = Sphere("Ball", {0, 3, 0}, 0.5f, kOther);
+  ball.Owner().AddComponent<RigidBody>();
+  uint64_t last = Physics::LayerChanges(floorMask);
+  auto moved = [&] {
+    const uint64_t now = Physics::LayerChanges(floorMask);
+    const bool changed = now != last;
+    last = now;
+    return changed;
+  };
+  EXPECT_FALSE(moved()) << "nothing happened";
+  crate.GetTransform().SetPosition({4, 0.5f, 0});
+  Steps(3);  // the ball falls: a dynamic body on another layer
+  EXPECT_FALSE(moved()) << "only other layers changed";
+  floor.GetTransform().SetPosition({0, -0.6f, 0});
+  EXPECT_TRUE(moved()) << "the floor moved";
+  floor.SetEnabled(false);
+  EXPECT_TRUE(moved()) << "the floor left";
+  floor.SetEnabled(true);
+  EXPECT_TRUE(moved()) << "the floor came back";
+  crate.Owner().SetLayer(kFloor);
+  EXPECT_TRUE(moved()) << "the crate joined the floor's layer";
+  ball.Owner().SetLayer(kFloor);
+  EXPECT_TRUE(moved()) << "the ball joined the floor's layer";
+  Steps(3);
+  EXPECT_TRUE(moved()) << "a falling body on the layer";
+}
+
 TEST_F(PhysicsTest, DisabledAndInactiveCollidersLeaveTheWorld) {
   BoxCollider& wall = Box("Wall", {0, 0, 5}, Vec3(1));
   EXPECT_EQ(Physics::ColliderCount(), 1);

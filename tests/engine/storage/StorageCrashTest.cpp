@@ -14,6 +14,7 @@
 
 #include "StorageTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/TaggedFileReader.h"
 #include "engine/storage/TaggedFileWriter.h"
@@ -46,12 +47,24 @@ TaggedContent TaggedState(int32_t n) {
   return state;
 }
 
-bool SaveTaggedState(int32_t n) {
+TaggedFileWriter TaggedStateWriter(int32_t n) {
   TaggedFileWriter writer(kSave);
   const TaggedContent state = TaggedState(n);
   for (const auto& [tag, value] : state.Values())
     std::visit([&writer, &tag](const auto& v) { writer.Write(tag, v); }, value);
-  return writer.Commit();
+  return writer;
+}
+
+bool SaveTaggedState(int32_t n) { return TaggedStateWriter(n).Commit(); }
+
+// The game's way: the commit on the caller's thread, the disk write on the background writer,
+// reported once the writer is done. The first state is written by the test process itself,
+// which must not start the writer's thread before it forks.
+bool SaveTaggedStateInBackground(int32_t n) {
+  if (n == 0) return SaveTaggedState(n);
+  if (!TaggedStateWriter(n).CommitInBackground()) return false;
+  BackgroundWriter::Instance().Finish();
+  return BackgroundWriter::Instance().TakeFailures().empty();
 }
 
 // The state the file holds; nothing unless it is exactly one written state plus the tag that
@@ -164,6 +177,8 @@ TEST_P(StorageCrashTest, EveryKillLeavesAWrittenState) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, StorageCrashTest,
                          ::testing::Values(Store{"TaggedFile", kSave, PrepareTagged, SaveTaggedState, LoadTaggedState},
+                                           Store{"TaggedFileInBackground", kSave, PrepareTagged,
+                                                 SaveTaggedStateInBackground, LoadTaggedState},
                                            Store{"KeyValueStore", "preferences.kv", [] {}, SaveKeyValueState,
                                                  LoadKeyValueState}),
                          [](const auto& info) { return std::string(info.param.label); });

@@ -221,13 +221,16 @@ class ResumeTest : public RunTest {
       levelBuilds += line.text.find("no level was built") != std::string::npos;
     return progress;
   }
-  // The save file's bytes, read each frame for `seconds`: how many times they changed.
+  // The save file's bytes, read each frame for `seconds` once the writes taken in that frame are
+  // on the disk: how many times they changed.
   int FileChangesOver(double seconds, const std::function<void()>& eachFrame = {}) {
     int changes = 0;
+    SaveManager::Instance()->WaitForWrites();
     std::string last = ReadRaw(PathOf(SaveManager::_savePath));
     for (int frame = 0; frame < static_cast<int>(seconds * 60 + 0.5); ++frame) {
       if (eachFrame) eachFrame();
       Frames(1);
+      SaveManager::Instance()->WaitForWrites();
       std::string now = ReadRaw(PathOf(SaveManager::_savePath));
       changes += now != last;
       last = std::move(now);
@@ -359,17 +362,19 @@ TEST_F(ResumeTest, SavingOnBossesIgnoresKeysUntilTheBossRoom) {
 
 TEST_F(ResumeTest, BurstOfChangesIsOneWriteHoldingTheLastState) {
   StartRun();
-  Seconds(1.5);  // the save manager's own first write is behind us
-  // Half a second of pickups, one a frame: the first starts the window, nothing is written in it.
+  Seconds(1.5);  // the save manager's own first write is behind us; its window has half a second left
+  // A third of a second of pickups, one a frame: they join the window that runs, and nothing is
+  // written before it has run out.
   int keys = 0;
-  EXPECT_EQ(FileChangesOver(0.9, [&] {
-              if (keys < 30) player->Inventory().AddItem(&key), ++keys;
+  EXPECT_EQ(FileChangesOver(0.4, [&] {
+              if (keys < 20) player->Inventory().AddItem(&key), ++keys;
             }),
             0);
-  EXPECT_EQ(FileChangesOver(0.3), 1) << "one write when the second has run out";
+  EXPECT_EQ(FileChangesOver(0.3), 1) << "one write when the window has run out";
+  eng::TaggedFile::ForgetCache();  // what the disk holds
   ProgressManager::ProgressData disk;
   disk.Load();
-  EXPECT_EQ(disk.Keys(), 30) << "the last state, not the first";
+  EXPECT_EQ(disk.Keys(), 20) << "the last state, not the first";
   EXPECT_EQ(FileChangesOver(2), 0) << "nothing left to write";
 }
 

@@ -1,13 +1,16 @@
 // The fortune wheel: pieces made from the template, the spin's landing on the drawn piece, the
 // chance draw, and a reward paid once per win.
+#include "core/GameManager.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
+#include "progression/PlayerStats.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
 #include "support/EngineFixture.h"
@@ -34,6 +37,14 @@ class WheelTest : public eng::test::EngineTest {
     ASSERT_TRUE(dir.MakeCurrent());
     eng::RegisterUiTypes();
     RegisterWheelUiTypes();
+    GameManager::ForgetPlayerData();
+    {
+      eng::LogCapture quiet;  // no save manager in these scenes
+      eng::SceneObject& game = scene().CreateObject("GameManager", nullptr, false);
+      game.AddComponent<GameManager>();
+      scene().MakeLive(game);
+    }
+    startGold = Gold();
     content.Write("piece.json", R"({"name": "Piece", "components": [{"type": "RectTransform"}, {"type": "Image"},
         {"type": "PieceObject", "backgroundImage": "", "rewardAmount": "Amount", "rewardIcon": "Icon"}],
       "children": [{"name": "Amount", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
@@ -41,6 +52,7 @@ class WheelTest : public eng::test::EngineTest {
   }
   void TearDown() override {
     EngineTest::TearDown();
+    GameManager::ForgetPlayerData();
     eng::KeyValueStore::Instance().Save();
   }
 
@@ -81,11 +93,13 @@ class WheelTest : public eng::test::EngineTest {
       if (eng::Random::Range(0, 8) == index) return seed;
     }
   }
-  static int Coins() { return eng::KeyValueStore::Instance().GetInt("coins", 0); }
+  static int Gold() { return GameManager::PlayerData() ? GameManager::PlayerData()->Gold() : -1; }
+  int Won() const { return Gold() - startGold; }
 
   eng::test::TempContent content;
   eng::test::TempDataDir dir{"kf-wheel"};
   std::vector<std::pair<int32_t, int32_t>> paid;
+  int startGold = 0;
 };
 
 TEST_F(WheelTest, EightPiecesAreMadeTurnedByAnEighthEachAndShowTheirRewards) {
@@ -129,7 +143,7 @@ TEST_F(WheelTest, ASpinTurnsFiveToSevenTimesAndRestsOnTheDrawnPieceWhichIsTheOne
     EXPECT_EQ(rest, wheel.StartAngle());
     EXPECT_EQ(int(rest), index == 6 ? 0 : int(GameController::sectorsAngles[size_t(index)]));
     EXPECT_TRUE(wheel.popupPanel->ActiveSelf());
-    EXPECT_EQ(wheel.rewardTextPopup->GetText(), std::to_string(10 * (index + 1)));
+    EXPECT_EQ(wheel.rewardTextPopup->GetText(), std::to_string(10 * (index + 1)) + " gold");
     wheel.ClaimReward();
   }
 }
@@ -139,7 +153,7 @@ TEST_F(WheelTest, AWinIsPaidOnceHoweverOftenTheClaimIsPressed) {
   eng::Random::Seed(SeedDrawing(4));
   wheel.TurnWheel();
   wheel.ClaimReward();  // nothing won yet
-  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(Won(), 0);
   FinishSpin(wheel);
   EXPECT_TRUE(wheel.RewardPending());
   wheel.TurnWheel();  // the won reward waits for its claim first
@@ -147,7 +161,7 @@ TEST_F(WheelTest, AWinIsPaidOnceHoweverOftenTheClaimIsPressed) {
   wheel.ClaimReward();
   wheel.ClaimReward();
   wheel.DoubleReward();
-  EXPECT_EQ(Coins(), 50);
+  EXPECT_EQ(Won(), 50) << "the player's own gold, which the menus show";
   EXPECT_EQ(paid, (std::vector<std::pair<int32_t, int32_t>>{{4, 50}}));
   EXPECT_FALSE(wheel.popupPanel->ActiveSelf());
   EXPECT_TRUE(wheel.turnButton->Interactable());
@@ -178,7 +192,7 @@ TEST_F(WheelTest, MoneyWithoutABackendSessionIsNotPaidAndSaysSo) {
   eng::LogCapture log;
   wheel.ClaimReward();
   EXPECT_TRUE(log.Contains("no backend session"));
-  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(Won(), 0);
 }
 
 TEST_F(WheelTest, TheChanceDrawTakesTheFirstPieceWhoseChanceCoversTheRoll) {
@@ -208,6 +222,8 @@ TEST_F(WheelTest, TheChanceDrawTakesTheFirstPieceWhoseChanceCoversTheRoll) {
 
 // The shipped wheel panel: its references resolve, and a spin paid through its own buttons.
 TEST_F(WheelTest, TheShippedWheelSpinsAndPaysThroughItsButtons) {
+  eng::NullRenderer renderer(540, 960);
+  eng::Renderer::SetCurrent(&renderer);
   const std::string previous = eng::Assets::Root();
   eng::Assets::Clear();
   eng::Assets::SetRoot(KF_SOURCE_DIR "/content");
@@ -225,12 +241,25 @@ TEST_F(WheelTest, TheShippedWheelSpinsAndPaysThroughItsButtons) {
   FinishSpin(*wheel);
   ASSERT_TRUE(wheel->popupPanel->ActiveSelf());
   root.GetTransform().Find("Claim")->Owner().GetComponent<eng::Button>()->Press();
-  EXPECT_EQ(Coins(), wheel->PiecesOfWheel[size_t(gold)].rewardAmount);
+  EXPECT_EQ(Won(), wheel->PiecesOfWheel[size_t(gold)].rewardAmount);
+  // What a player reads: the top prize with its unit, and painted icons, not bare shapes.
+  EXPECT_EQ(wheel->rewardTextHeader->GetText(), "200 gold");
+  EXPECT_NE(wheel->rewardImageHeader->GetSprite().texture, 0u);
+  EXPECT_EQ(wheel->rewardTextPopup->GetText(), std::to_string(wheel->PiecesOfWheel[size_t(gold)].rewardAmount) + " gold");
+  const auto pieceIcon = [&](int i) {
+    return wheel->wheelParent->GetTransform().Children()[size_t(i)]->Find("Icon")->Owner().GetComponent<eng::Image>()->GetSprite();
+  };
+  EXPECT_NE(pieceIcon(0).texture, 0u);
+  EXPECT_EQ(pieceIcon(0).texture, pieceIcon(2).texture) << "gold pieces share the coin";
+  EXPECT_NE(pieceIcon(0).texture, pieceIcon(1).texture) << "satoshi pieces show another icon";
   root.GetTransform().Find("Close")->Owner().GetComponent<eng::Button>()->Press();
   Frames(1);
-  EXPECT_EQ(GameController::ins(), nullptr) << "closing removes the panel";
+  EXPECT_FALSE(root.ActiveSelf()) << "closing hides the panel";
+  root.SetActive(true);
+  EXPECT_EQ(GameController::ins(), wheel) << "and the menu's button opens the same wheel again";
   eng::Assets::Clear();
   eng::Assets::SetRoot(previous);
+  eng::Renderer::SetCurrent(nullptr);
 }
 
 }  // namespace
