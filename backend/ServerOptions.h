@@ -68,7 +68,7 @@ struct PaymentServiceOptions {
 // its own child process of the verifier program, off the request path.
 struct ReplayCheckOptions {
   bool requireForTournamentScores = false;         // a tournament score without a replay: refused, or counted as posted
-  size_t maxReplayBytes = 64 * 1024;               // the compressed file, before base64 (must fit limits.maxBodyBytes)
+  size_t maxReplayBytes = 80 * 1024;               // the compressed file, before base64 (must fit limits.maxBodyBytes)
   std::string verifierPath = "keepfall-verify";    // a bare name: beside this program, else on PATH
   std::string contentDir;                          // the game content the verifier plays; empty: its default
   int workers = 2;                                 // checks that run at once, one child process each
