@@ -9,6 +9,7 @@
 #include "HttpServer.h"
 #include "PaymentService.h"
 #include "RateLimiter.h"
+#include "ReplayChecks.h"
 #include "Statistics.h"
 #include "TimeFormat.h"
 #include "engine/core/Log.h"
@@ -71,6 +72,7 @@ struct Server::Impl {
   std::unique_ptr<PaymentService> payment;
   std::unique_ptr<Context> ctx;
   std::unique_ptr<Statistics> stats;
+  std::unique_ptr<ReplayChecks> checks;
   std::unique_ptr<Accounts> accounts;
   std::unique_ptr<CloudScript> scripts;
   std::unique_ptr<RateLimiter> clientLimiter, playerLimiter;
@@ -103,6 +105,8 @@ bool Server::Impl::Open() {
   payment = std::make_unique<PaymentService>(options.payment, *clock);
   ctx = std::make_unique<Context>(Context{options, *db, *clock, *payment});
   stats = std::make_unique<Statistics>(*ctx);
+  checks = std::make_unique<ReplayChecks>(*ctx, *stats);
+  stats->SetReplayChecks(checks.get());
   auto conn = db->Acquire();
   try {
     accounts = std::make_unique<Accounts>(*ctx, *stats, Accounts::TicketKey(*conn));
@@ -299,6 +303,7 @@ void Server::Stop() {
   m.port = -1;
   m.scripts.reset();
   m.accounts.reset();
+  m.checks.reset();
   m.stats.reset();
   m.ctx.reset();
   m.payment.reset();
@@ -322,6 +327,10 @@ std::string Server::BaseUrl() const {
 std::string Server::WalletUserExistsUrl() const { return BaseUrl() + "/wallet/api/user/user-exists?address="; }
 std::string Server::WorldTimeUrl() const { return BaseUrl() + "/worldtime/api/ip"; }
 std::string Server::PaymentBaseUrl() const { return BaseUrl() + "/payment/"; }
+void Server::WaitForReplayChecks() {
+  if (_impl->checks) _impl->checks->WaitIdle();
+}
+
 const ServerOptions& Server::Options() const { return _impl->options; }
 
 }  // namespace kfb

@@ -42,6 +42,8 @@ class Server {
   std::string PaymentBaseUrl() const;       // ends in "/"
 
   const ServerOptions& Options() const;
+  // Blocks until every posted tournament replay has been checked and its score decided.
+  void WaitForReplayChecks();
 
  private:
   struct Impl;

@@ -56,6 +56,16 @@ const ConfigOption kOptions[] = {
     {"payment.codeLifetimeSeconds", "authorisation code lifetime, seconds", 10, 3600, [](ServerOptions& o) -> ConfigField { return &o.payment.codeLifetimeSeconds; }},
     {"payment.tokenLifetimeSeconds", "access token lifetime, seconds", 60, 30 * 86400, [](ServerOptions& o) -> ConfigField { return &o.payment.tokenLifetimeSeconds; }},
     {"payment.maxEntries", "open forms, codes and tokens, each", 1, 1e7, [](ServerOptions& o) -> ConfigField { return &o.payment.maxEntries; }},
+
+    {"replays.requireForTournamentScores", "a tournament score must carry its replay (false: one without is counted as posted)", 0, 1, [](ServerOptions& o) -> ConfigField { return &o.replays.requireForTournamentScores; }},
+    {"replays.maxReplayBytes", "a posted replay, compressed, bytes (at most the replay file's own limit)", 64, 2 << 20, [](ServerOptions& o) -> ConfigField { return &o.replays.maxReplayBytes; }},
+    {"replays.verifierPath", "the verifier program (a bare name: beside the server program, else on PATH)", 1, 4096, [](ServerOptions& o) -> ConfigField { return &o.replays.verifierPath; }},
+    {"replays.contentDir", "the game content the verifier plays (empty: its default)", 0, 4096, [](ServerOptions& o) -> ConfigField { return &o.replays.contentDir; }},
+    {"replays.workers", "replay checks run at once, one child process each", 1, 256, [](ServerOptions& o) -> ConfigField { return &o.replays.workers; }},
+    {"replays.queueCap", "replay checks waiting; past it a posted replay is refused as busy", 1, 100'000, [](ServerOptions& o) -> ConfigField { return &o.replays.queueCap; }},
+    {"replays.cpuSeconds", "CPU time of one check, seconds", 1, 3600, [](ServerOptions& o) -> ConfigField { return &o.replays.cpuSeconds; }},
+    {"replays.memoryBytes", "address space of one check, bytes (0: no limit, for sanitizer builds)", 0, 1e12, [](ServerOptions& o) -> ConfigField { return &o.replays.memoryBytes; }},
+    {"replays.wallSeconds", "wall-clock time of one check before it is killed, seconds", 1, 3600, [](ServerOptions& o) -> ConfigField { return &o.replays.wallSeconds; }},
 };
 // clang-format on
 

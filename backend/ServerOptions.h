@@ -33,7 +33,7 @@ struct EconomyRules {
 };
 
 struct ServerLimits {
-  size_t maxBodyBytes = 16 * 1024;                 // request bodies, on the wire and inflated
+  size_t maxBodyBytes = 128 * 1024;                // request bodies, on the wire and inflated (a tournament replay fits)
   size_t maxFunctionArgumentBytes = 4 * 1024;      // ExecuteCloudScript FunctionParameter
   int64_t ticketLifetimeSeconds = 24 * 3600;
   double clientRequestsPerSecond = 200;            // per remote address; 0 = no limit
@@ -64,6 +64,20 @@ struct PaymentServiceOptions {
   int64_t maxEntries = 10'000;
 };
 
+// Tournament scores proved by their replay (README.md, tournament replays): each replay runs in
+// its own child process of the verifier program, off the request path.
+struct ReplayCheckOptions {
+  bool requireForTournamentScores = false;         // a tournament score without a replay: refused, or counted as posted
+  size_t maxReplayBytes = 80 * 1024;               // the compressed file, before base64 (must fit limits.maxBodyBytes)
+  std::string verifierPath = "keepfall-verify";    // a bare name: beside this program, else on PATH
+  std::string contentDir;                          // the game content the verifier plays; empty: its default
+  int workers = 2;                                 // checks that run at once, one child process each
+  int queueCap = 32;                               // waiting checks; past it a posted replay is refused as busy
+  int cpuSeconds = 30;                             // per check: the verifier's budget and RLIMIT_CPU
+  int64_t memoryBytes = int64_t{2} << 30;          // per check: RLIMIT_AS; 0 = none (sanitizer builds need it)
+  int wallSeconds = 60;                            // per check: then the child is killed
+};
+
 struct ServerOptions {
   std::string dbPath = "keepfall-backend.db";
   // Null = the system clock. The clock must outlive the server.
@@ -76,6 +90,7 @@ struct ServerOptions {
   EconomyRules economy;
   ServerLimits limits;
   PaymentServiceOptions payment;
+  ReplayCheckOptions replays;
 };
 
 }  // namespace kfb

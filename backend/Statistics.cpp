@@ -1,5 +1,7 @@
 #include "Statistics.h"
 
+#include "ReplayChecks.h"
+
 #include <algorithm>
 #include <climits>
 #include <set>
@@ -111,6 +113,9 @@ json Statistics::Update(Connection& conn, int64_t player, const json& request) {
     int64_t value;
     std::optional<int64_t> version;
   };
+  std::optional<std::string> replay;
+  if (auto field = request.find("Replay"); field != request.end() && !field->is_null()) replay = _checks->Decode(*field);
+  bool tournament = false;
   std::vector<Write> writes;
   std::set<std::string> seen;
   for (const auto& entry : *it) {
@@ -127,12 +132,17 @@ json Statistics::Update(Connection& conn, int64_t player, const json& request) {
     }
     if (IsTournament(w.name) && (w.value < 0 || w.value > _ctx.options.economy.maxScore))
       throw ApiError::InvalidParams("Value", "The score is out of range.");
+    tournament = tournament || IsTournament(w.name);
     writes.push_back(std::move(w));
   }
+  if (replay && !tournament) throw ApiError::InvalidParams("Replay", "Only a tournament score carries a replay.");
+  if (tournament && !replay && _ctx.options.replays.requireForTournamentScores)
+    throw ApiError::InvalidParams("Replay", "A tournament score must carry the replay of its run.");
 
   RollDue(conn);
   const int64_t now = _ctx.clock.NowMs();
   Transaction tx(conn);
+  std::vector<int64_t> held;  // pending scores, checked once this transaction is in
   for (const auto& w : writes) {
     auto def = Find(conn, w.name);
     if (!def) {
@@ -160,26 +170,37 @@ json Statistics::Update(Connection& conn, int64_t player, const json& request) {
       st.Bind(1, player).Bind(2, w.name).Bind(3, version);
       if (!st.Step()) throw ApiError(403, "NotAuthorized", 1089, "Not enrolled in the " + w.name + " tournament");
     }
-    std::optional<int64_t> old;
-    {
-      auto st = conn.Prepare("SELECT value FROM stat_values WHERE stat = ? AND version = ? AND player_id = ?");
-      st.Bind(1, w.name).Bind(2, version).Bind(3, player);
-      if (st.Step()) old = st.Int(0);
+    if (replay && IsTournament(w.name)) {
+      held.push_back(_checks->Hold(conn, player, w.name, version, w.value, *replay));
+      continue;
     }
-    const int64_t value = Aggregate(def->aggregation, old, w.value, w.name);
-    if (old && *old == value) continue;  // unchanged: keeps its place among equal scores
-    int64_t seq = 1;
-    {
-      auto st = conn.Prepare("SELECT COALESCE(MAX(seq), 0) + 1 FROM stat_values WHERE stat = ? AND version = ?");
-      st.Bind(1, w.name).Bind(2, version);
-      if (st.Step()) seq = st.Int(0);
-    }
-    conn.Prepare("INSERT INTO stat_values(stat, version, player_id, value, seq) VALUES(?, ?, ?, ?, ?) "
-                 "ON CONFLICT(stat, version, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq")
-        .Bind(1, w.name).Bind(2, version).Bind(3, player).Bind(4, value).Bind(5, seq).Run();
+    Record(conn, player, w.name, version, w.value);
   }
   tx.Commit();
-  return json::object();
+  for (int64_t id : held) _checks->Queue(id, *replay);
+  return held.empty() ? json::object() : json{{"ReplayCheck", "Pending"}};
+}
+
+void Statistics::Record(Connection& conn, int64_t player, const std::string& name, int64_t version, int64_t value) {
+  const auto def = Find(conn, name);
+  if (!def) return;
+  std::optional<int64_t> old;
+  {
+    auto st = conn.Prepare("SELECT value FROM stat_values WHERE stat = ? AND version = ? AND player_id = ?");
+    st.Bind(1, name).Bind(2, version).Bind(3, player);
+    if (st.Step()) old = st.Int(0);
+  }
+  const int64_t kept = Aggregate(def->aggregation, old, value, name);
+  if (old && *old == kept) return;  // unchanged: keeps its place among equal scores
+  int64_t seq = 1;
+  {
+    auto st = conn.Prepare("SELECT COALESCE(MAX(seq), 0) + 1 FROM stat_values WHERE stat = ? AND version = ?");
+    st.Bind(1, name).Bind(2, version);
+    if (st.Step()) seq = st.Int(0);
+  }
+  conn.Prepare("INSERT INTO stat_values(stat, version, player_id, value, seq) VALUES(?, ?, ?, ?, ?) "
+               "ON CONFLICT(stat, version, player_id) DO UPDATE SET value = excluded.value, seq = excluded.seq")
+      .Bind(1, name).Bind(2, version).Bind(3, player).Bind(4, kept).Bind(5, seq).Run();
 }
 
 Statistics::Definition Statistics::Resolve(Connection& conn, const std::string& name, const json& request) const {

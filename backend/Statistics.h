@@ -14,6 +14,8 @@
 
 namespace kfb {
 
+class ReplayChecks;
+
 class Statistics {
  public:
   explicit Statistics(Context& ctx) : _ctx(ctx) {}
@@ -34,7 +36,12 @@ class Statistics {
   void RollDue(Connection& conn);
   std::optional<Definition> Find(Connection& conn, const std::string& name) const;
 
+  // Tournament scores posted with a replay wait for its check (ReplayChecks.h); set once at start.
+  void SetReplayChecks(ReplayChecks* checks) { _checks = checks; }
+
   fields::json Update(Connection& conn, int64_t player, const fields::json& request);
+  // Writes one player's value into a version through the statistic's aggregation.
+  void Record(Connection& conn, int64_t player, const std::string& name, int64_t version, int64_t value);
   fields::json GetLeaderboard(Connection& conn, const fields::json& request);
   fields::json GetLeaderboardAroundPlayer(Connection& conn, int64_t player, const fields::json& request);
   // [{StatisticName, Value, Version}] of the player's current versions.
@@ -48,6 +55,7 @@ class Statistics {
   fields::json Board(const Definition& def, fields::json entries) const;
 
   Context& _ctx;
+  ReplayChecks* _checks = nullptr;
 };
 
 }  // namespace kfb

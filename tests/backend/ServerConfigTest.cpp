@@ -31,6 +31,7 @@ TEST_F(ServerConfigTest, NamedOptionsAreSetAndEveryOtherKeepsItsDefault) {
     "economy.tournamentFeeKelto": {"Daily": 5},
     "economy": {"addPointMaxPerDay": 500},
     "payment": {"redirectUris": ["keepfall://a", "keepfall://b"], "maxEntries": 20},
+    "replays": {"requireForTournamentScores": true, "workers": 4},
     "fullSync": true
   })");
   ServerOptions options;
@@ -41,6 +42,8 @@ TEST_F(ServerConfigTest, NamedOptionsAreSetAndEveryOtherKeepsItsDefault) {
   EXPECT_EQ(options.economy.addPointMaxPerDay, 500);
   EXPECT_EQ(options.payment.redirectUris, (std::vector<std::string>{"keepfall://a", "keepfall://b"}));
   EXPECT_EQ(options.payment.maxEntries, 20);
+  EXPECT_TRUE(options.replays.requireForTournamentScores);
+  EXPECT_EQ(options.replays.workers, 4);
   EXPECT_TRUE(options.fullSync);
   const ServerOptions defaults;
   EXPECT_EQ(options.limits.playerBurst, defaults.limits.playerBurst);

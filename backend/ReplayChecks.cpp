@@ -1,0 +1,186 @@
+#include "ReplayChecks.h"
+
+#include "Statistics.h"
+#include "VerifierProcess.h"
+#include "engine/core/Log.h"
+
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+
+namespace kfb {
+
+namespace {
+
+// The replay stays in its row only while the score is pending.
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS pending_scores("
+    "id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, stat TEXT NOT NULL, version INTEGER NOT NULL, "
+    "value INTEGER NOT NULL, replay BLOB, posted_ms INTEGER NOT NULL, state TEXT NOT NULL DEFAULT 'pending', "
+    "reason TEXT, state_hash TEXT)";
+
+size_t Base64Length(size_t bytes) { return (bytes + 2) / 3 * 4; }
+
+// Standard alphabet with padding; false on any other character or a bad length.
+bool Base64Decode(const std::string& text, std::string& out) {
+  static const std::array<int8_t, 256> kValue = [] {
+    std::array<int8_t, 256> v{};
+    v.fill(-1);
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
+    return v;
+  }();
+  if (text.size() % 4 != 0) return false;
+  size_t padding = 0;
+  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  out.clear();
+  out.reserve(text.size() / 4 * 3);
+  for (size_t at = 0; at < text.size(); at += 4) {
+    uint32_t group = 0;
+    const bool last = at + 4 == text.size();
+    for (size_t i = 0; i < 4; ++i) {
+      const bool pad = last && i >= 4 - padding;
+      const int8_t v = pad ? 0 : kValue[static_cast<unsigned char>(text[at + i])];
+      if (v < 0) return false;
+      group = group << 6 | static_cast<uint32_t>(v);
+    }
+    const size_t keep = last ? 3 - padding : 3;
+    for (size_t i = 0; i < keep; ++i) out.push_back(static_cast<char>(group >> (16 - 8 * i)));
+  }
+  return true;
+}
+
+std::string Hex(uint64_t v) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016" PRIx64, v);
+  return text;
+}
+
+}  // namespace
+
+ReplayChecks::ReplayChecks(Context& ctx, Statistics& stats) : _ctx(ctx), _stats(stats) {
+  auto conn = _ctx.db.Acquire();
+  {
+    Transaction tx(*conn);
+    conn->Exec(kSchema);
+    tx.Commit();
+  }
+  auto st = conn->Prepare("SELECT id, replay FROM pending_scores WHERE state = 'pending' ORDER BY id");
+  while (st.Step()) _queue.push_back({st.Int(0), st.Text(1)});
+  for (int i = 0; i < _ctx.options.replays.workers; ++i) _workers.emplace_back([this] { Work(); });
+}
+
+ReplayChecks::~ReplayChecks() {
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _wake.notify_all();
+  for (std::thread& worker : _workers) worker.join();
+}
+
+std::string ReplayChecks::Decode(const fields::json& field) const {
+  if (!field.is_string()) throw ApiError::InvalidParams("Replay", "The replay must be a base64 string.");
+  const std::string& text = field.get_ref<const std::string&>();
+  const size_t cap = _ctx.options.replays.maxReplayBytes;
+  if (text.size() > Base64Length(cap))
+    throw ApiError::InvalidParams("Replay", "The replay is over " + std::to_string(cap) + " bytes.");
+  std::string bytes;
+  if (!Base64Decode(text, bytes) || bytes.empty()) throw ApiError::InvalidParams("Replay", "The replay is not base64.");
+  return bytes;
+}
+
+int64_t ReplayChecks::Hold(Connection& conn, int64_t player, const std::string& stat, int64_t version, int64_t value,
+                           const std::string& replay) {
+  {
+    std::lock_guard lock(_mutex);
+    if (_queue.size() >= static_cast<size_t>(_ctx.options.replays.queueCap)) throw ApiError::ServiceUnavailable();
+  }
+  conn.Prepare("INSERT INTO pending_scores(player_id, stat, version, value, replay, posted_ms) VALUES(?, ?, ?, ?, ?, ?)")
+      .Bind(1, player).Bind(2, stat).Bind(3, version).Bind(4, value).BindBlob(5, replay).Bind(6, _ctx.clock.NowMs())
+      .Run();
+  return conn.LastInsertId();
+}
+
+void ReplayChecks::Queue(int64_t id, std::string replay) {
+  {
+    std::lock_guard lock(_mutex);
+    _queue.push_back({id, std::move(replay)});
+  }
+  _wake.notify_one();
+}
+
+void ReplayChecks::WaitIdle() {
+  std::unique_lock lock(_mutex);
+  _idle.wait(lock, [this] { return _queue.empty() && _running == 0; });
+}
+
+void ReplayChecks::Work() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(_mutex);
+      _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+      if (_stopping) return;
+      job = std::move(_queue.front());
+      _queue.pop_front();
+      ++_running;
+    }
+    const VerifierVerdict verdict = RunVerifier(_ctx.options.replays, job.replay, _stopping);
+    if (!verdict.cancelled) {
+      try {
+        _ctx.db.Write([&](Connection& conn) {
+          Decide(conn, job.id, verdict);
+          return 0;
+        });
+      } catch (const std::exception& e) {
+        eng::Log::Error("Backend: the replay check of pending score ", job.id, " could not be stored: ", e.what());
+      }
+    }
+    {
+      std::lock_guard lock(_mutex);
+      --_running;
+    }
+    _idle.notify_all();
+  }
+}
+
+// Counts the score when the replay ends where the post says; otherwise refuses it with the reason.
+void ReplayChecks::Decide(Connection& conn, int64_t id, const VerifierVerdict& verdict) {
+  int64_t player = 0, version = 0, value = 0;
+  std::string stat, playFabId;
+  {
+    auto st = conn.Prepare(
+        "SELECT s.player_id, s.stat, s.version, s.value, p.playfab_id FROM pending_scores s "
+        "JOIN players p ON p.id = s.player_id WHERE s.id = ? AND s.state = 'pending'");
+    st.Bind(1, id);
+    if (!st.Step()) return;  // decided already, or its post was undone
+    player = st.Int(0);
+    stat = st.Text(1);
+    version = st.Int(2);
+    value = st.Int(3);
+    playFabId = st.Text(4);
+  }
+  const std::string hash = Hex(verdict.stateHash);
+  std::string reason = verdict.reason;
+  if (verdict.ok && verdict.score != value) {
+    reason = "the replay scores " + std::to_string(verdict.score) + ", the post says " + std::to_string(value);
+  } else if (verdict.ok) {
+    // One run counts once: the same replay posted again (by anyone) is refused.
+    auto st = conn.Prepare("SELECT 1 FROM pending_scores WHERE stat = ? AND state = 'counted' AND state_hash = ?");
+    st.Bind(1, stat).Bind(2, hash);
+    if (st.Step()) reason = "this run was posted already";
+  }
+  Transaction tx(conn);
+  if (reason.empty()) _stats.Record(conn, player, stat, version, value);
+  conn.Prepare("UPDATE pending_scores SET state = ?, reason = ?, state_hash = ?, replay = NULL WHERE id = ?")
+      .Bind(1, reason.empty() ? "counted" : "refused").Bind(2, reason).Bind(3, verdict.ok ? hash : "").Bind(4, id)
+      .Run();
+  tx.Commit();
+  if (reason.empty())
+    eng::Log::Info("Backend: tournament score ", value, " of player ", playFabId, " on ", stat, " counted: its replay checks");
+  else
+    eng::Log::Warning("Backend: tournament score ", value, " of player ", playFabId, " on ", stat, " not counted: ", reason);
+}
+
+}  // namespace kfb
