@@ -1,12 +1,6 @@
 #!/usr/bin/env bash
 # The autoplay bot plays a few hundred frames headless and reports what it did in one line.
-set -uo pipefail
-game=$1
-content=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/checks.sh"
 n='([0-9]+)'
 f='([0-9]+\.[0-9])'
 pattern="^autoplay: deepest level $n, rooms visited $n, kills $n, deaths $n, damage taken $f, damage dealt $f, gold earned $n, gold spent $n, chests $n, props touched $n, keys $n, traps $n, armour $n, boons $n, skills $n, longest still $f, frames $n, seconds per level \\[([^]]*)\\]$"
@@ -113,5 +107,4 @@ if grep -q '"horde"' "$content/scenes/index.json"; then
   scene_check horde 1200 "r['kills'] >= 1" "the bot stood still or killed nobody"
 fi
 
-[[ $failures -eq 0 ]] && echo "autoplay checks passed"
-exit $((failures > 0))
+finish autoplay

@@ -1,12 +1,6 @@
 #!/usr/bin/env bash
 # Runs the game binary the way players and CI do and checks what it answers.
-set -uo pipefail
-game=$1
-content=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/checks.sh"
 
 # Options: unknown ones and bad values are refused with the usage and exit code 2.
 for args in "--bogus" "--frames" "--frames -3" "--seed x" "--fixed-dt 0" "--window 540" "--window 0x960" "--window 540x"; do
@@ -85,5 +79,4 @@ for scene in $scenes; do
   cmp -s "$work/hash1" "$work/hash2" || fail "scene $scene is not deterministic: $(cat "$work/hash1") vs $(cat "$work/hash2")"
 done
 
-[[ $failures -eq 0 ]] && echo "program checks passed"
-exit $((failures > 0))
+finish program

@@ -1,13 +1,7 @@
 #!/usr/bin/env bash
 # Replays through the game binary: recorded runs play back to the same end; damaged, oversized,
 # edited and foreign files are refused with a clear line and exit 1, never a crash.
-set -uo pipefail
-game=$1
-content=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/checks.sh"
 
 # replay FILE [options...]: the replay's one line in $work/out, its exit code in $rc.
 replay() {
@@ -113,5 +107,4 @@ grep -q "^replay: mismatch: the run ends in state" "$work/out" || fail "edited i
 [[ $? -eq 2 ]] || fail "--replay with --seed was not refused"
 grep -q "takes its seed" "$work/out" || fail "--replay with --seed gave no reason: $(cat "$work/out")"
 
-[[ $failures -eq 0 ]] && echo "replay checks passed"
-exit $((failures > 0))
+finish replay
