@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -29,6 +30,8 @@ class Context final : public rcContext {
   void doLog(const rcLogCategory category, const char* msg, const int) override {
     if (category == RC_LOG_ERROR)
       Log::Error("Navigation bake: ", msg);
+    else if (category == RC_LOG_WARNING && std::string_view(msg).starts_with("rcBuildContours: Expanding max contours"))
+      Log::Info("Navigation bake: ", msg);  // a buffer grown, not a fault: rooms with many walls do it
     else if (category == RC_LOG_WARNING)
       Log::Warning("Navigation bake: ", msg);
   }
