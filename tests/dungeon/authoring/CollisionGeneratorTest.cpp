@@ -237,5 +237,50 @@ TEST_F(ShippedDungeonTest, ShippedRoomCollidersLeaveEveryDoorwayOpenAndWallItsSi
   EXPECT_GT(doorways, 0);
 }
 
+// A gap between a prop and a wall (or another prop) narrower than a hero is a trap: a knock-back
+// pushes a character in, and it can neither stand there nor get out. Props sit flush or leave room.
+TEST_F(ShippedDungeonTest, ShippedRoomPropsLeaveNoGapNarrowerThanAHero) {
+  namespace fs = std::filesystem;
+  constexpr float kHeroWidth = 0.9f;  // the widest hero's capsule
+  constexpr float kStepOver = 0.3f;   // a box whose top is lower is walked over
+  int rooms = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(KF_SOURCE_DIR) / "content" / "rooms")) {
+    if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+    std::ifstream in(e.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find("\"CollisionGenerator\"") == std::string::npos) continue;
+    const std::string room = "rooms/" + e.path().filename().string();
+    SCOPED_TRACE(room);
+    const eng::Template* t = eng::Assets::LoadTemplate(room);
+    ASSERT_NE(t, nullptr);
+    eng::SceneObject& object = eng::Instantiate(*t);
+    std::vector<eng::BoxCollider*> all;
+    object.GetComponentsInChildren(all);
+    std::vector<std::pair<std::string, Aabb>> solid;
+    for (eng::BoxCollider* b : all) {
+      const Aabb box = Boxes(b->Owner()).front();
+      if (box.layer == 10 && box.max.y > kStepOver) solid.emplace_back(b->Owner().Name(), box);
+    }
+    for (const auto& [propName, prop] : solid) {
+      if (propName.rfind("Prop", 0) != 0) continue;
+      for (const auto& [otherName, other] : solid) {
+        if (&other == &prop) continue;
+        const float overlapX = std::min(prop.max.x, other.max.x) - std::max(prop.min.x, other.min.x);
+        const float overlapZ = std::min(prop.max.z, other.max.z) - std::max(prop.min.z, other.min.z);
+        const float gapX = std::max(prop.min.x, other.min.x) - std::min(prop.max.x, other.max.x);
+        const float gapZ = std::max(prop.min.z, other.min.z) - std::min(prop.max.z, other.max.z);
+        const bool narrowX = overlapZ > 0.1f && gapX > 0.01f && gapX < kHeroWidth;
+        const bool narrowZ = overlapX > 0.1f && gapZ > 0.01f && gapZ < kHeroWidth;
+        EXPECT_FALSE(narrowX || narrowZ) << propName << " " << prop << " leaves " << (narrowX ? gapX : gapZ)
+                                         << " to " << otherName << " " << other;
+      }
+    }
+    ++rooms;
+    eng::Engine::Instance().DestroyImmediate(object);
+  }
+  EXPECT_GT(rooms, 0);
+}
+
 }  // namespace
 }  // namespace dungeon::test
