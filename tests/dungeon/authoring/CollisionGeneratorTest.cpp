@@ -54,6 +54,20 @@ std::vector<Aabb> Boxes(const eng::SceneObject& root) {
   return out;
 }
 
+// The shipped rooms whose colliders a CollisionGenerator builds, as asset paths.
+std::vector<std::string> GeneratedRooms() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> rooms;
+  for (const auto& e : fs::directory_iterator(fs::path(KF_SOURCE_DIR) / "content" / "rooms")) {
+    if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+    std::ifstream in(e.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find("\"CollisionGenerator\"") != std::string::npos) rooms.push_back("rooms/" + e.path().filename().string());
+  }
+  return rooms;
+}
+
 class CollisionGeneratorTest : public DungeonTest {
  protected:
   // A 10 wide, 3 high, 8 deep room: floor, a doorway 4 wide in the middle of the left wall,
@@ -188,16 +202,9 @@ TEST_F(ShippedDungeonTest, ShippedRoomCollidersMatchTheirDescriptions) {
 // Through the stored colliders of every generated room: each doorway is open, and the wall goes
 // on half a unit past either side of it (its doors' own blockers aside).
 TEST_F(ShippedDungeonTest, ShippedRoomCollidersLeaveEveryDoorwayOpenAndWallItsSides) {
-  namespace fs = std::filesystem;
   constexpr float kHalfDoor = 2, kPast = 0.5f, kHeight = 1;
   int doorways = 0;
-  for (const auto& e : fs::directory_iterator(fs::path(KF_SOURCE_DIR) / "content" / "rooms")) {
-    if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-    std::ifstream in(e.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    if (text.str().find("\"CollisionGenerator\"") == std::string::npos) continue;
-    const std::string room = "rooms/" + e.path().filename().string();
+  for (const std::string& room : GeneratedRooms()) {
     SCOPED_TRACE(room);
     const eng::Template* t = eng::Assets::LoadTemplate(room);
     ASSERT_NE(t, nullptr);
@@ -240,17 +247,10 @@ TEST_F(ShippedDungeonTest, ShippedRoomCollidersLeaveEveryDoorwayOpenAndWallItsSi
 // A gap between a prop and a wall (or another prop) narrower than a hero is a trap: a knock-back
 // pushes a character in, and it can neither stand there nor get out. Props sit flush or leave room.
 TEST_F(ShippedDungeonTest, ShippedRoomPropsLeaveNoGapNarrowerThanAHero) {
-  namespace fs = std::filesystem;
   constexpr float kHeroWidth = 0.9f;  // the widest hero's capsule
   constexpr float kStepOver = 0.3f;   // a box whose top is lower is walked over
   int rooms = 0;
-  for (const auto& e : fs::directory_iterator(fs::path(KF_SOURCE_DIR) / "content" / "rooms")) {
-    if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-    std::ifstream in(e.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    if (text.str().find("\"CollisionGenerator\"") == std::string::npos) continue;
-    const std::string room = "rooms/" + e.path().filename().string();
+  for (const std::string& room : GeneratedRooms()) {
     SCOPED_TRACE(room);
     const eng::Template* t = eng::Assets::LoadTemplate(room);
     ASSERT_NE(t, nullptr);
