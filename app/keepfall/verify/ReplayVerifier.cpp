@@ -145,7 +145,8 @@ const std::vector<std::string>& ReplayDataFiles() {
   return names;
 }
 
-int64_t RunScore() { return eng::KeyValueStore::Instance().GetInt("TournamentScore", 0); }
+// The tournament run's summary stores its score under "Score", and the run's clock posts that.
+int64_t RunScore() { return eng::KeyValueStore::Instance().GetInt("Score", 0); }
 
 std::string SelectedHero() {
   SaveManager* save = SaveManager::Instance();
