@@ -377,7 +377,10 @@ TEST_F(WalkTest, TheWalletShowsBothBalancesAndWithdrawsTheTypedAmountOnlyToAKnow
 // home scene: a cash-out an hour ago keeps the button locked with the rest counting down; the
 // next day's start unlocks it.
 TEST_F(WalkTest, TheCashOutCooldownRunsOnTheWorldClockAndEndsWithTheDay) {
-  const int64_t noon = 1741176000000;  // Wed 2025-03-05 12:00 UTC
+  // Wed 2025-03-05 12:00 on this device's wall clock, whatever its zone: an hour before noon is
+  // the same day everywhere.
+  const int64_t noonUtc = 1741176000000;
+  const int64_t noon = noonUtc - (TimeManger::ToDeviceTime(noonUtc).time_since_epoch().count() - noonUtc);
   _clock = std::make_shared<kfb::ManualClock>(noon);
   // "MM/dd/yyyy HH:mm:ss" of an hour ago on this device's wall clock, stored as a cash-out leaves it.
   const std::string before = TimeManger::FormatGeneral(TimeManger::ToDeviceTime(noon - 3600 * 1000));
