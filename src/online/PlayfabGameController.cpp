@@ -154,8 +154,9 @@ void PlayfabGameController::OnLoginSuccess(const eng::backend::LoginResult& resu
         else if (WalletWithdraw* wallet = WalletWithdraw::Instance()) wallet->GetKelto();
       },
       [](const BackendError& error) { eng::Log::Error("Kelto Failed :", error.GenerateErrorReport()); });
+  // The sign-in view stays until the account says whether a name must be asked, so a new player
+  // goes from it straight to the name screen without the menu showing in between.
   RequestAccountInfo();
-  SetActive(loding_canva, false);
   CheckDayPassed();
   LeaderboardManager* board = LeaderboardManager::instance();
   if (WannaUseLeaderboard) {
@@ -178,12 +179,16 @@ void PlayfabGameController::RequestAccountInfo() {
   services->GetAccountInfo(
       {},
       [self](const eng::backend::GetAccountInfoResult& result) {
+        if (!self) return;
         const auto& name = result.AccountInfo.TitleInfo.DisplayName;
-        if (self && (!name || name->empty())) self->SetActive(self->UserNamePanel, true);
+        if (!name || name->empty()) self->SetActive(self->UserNamePanel, true);
+        self->SetActive(self->loding_canva, false);
       },
       [self](const BackendError& error) {
         eng::Log::Error("Failed to get player profile: ", error.GenerateErrorReport());
-        if (self) self->SetActive(self->UserNamePanel, true);
+        if (!self) return;
+        self->SetActive(self->UserNamePanel, true);
+        self->SetActive(self->loding_canva, false);
       });
 }
 

@@ -5,6 +5,7 @@
 #include "core/flow/ShippedSceneTest.h"
 
 #include "engine/platform/Browser.h"
+#include "engine/platform/DeviceId.h"
 #include "engine/platform/Share.h"
 #include "engine/ui/UIScreen.h"
 #include "online/NotificationsOFF.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +94,13 @@ class MenuWalkTest : public flow_test::ShippedSceneTest {
     }
     return true;
   }
+  // The home menu drawn with neither the sign-in view nor the name screen over it. The frame that
+  // loads home only builds it; home starts and draws from the next one on.
+  bool MenuUncovered() {
+    homeFrames = scene().Name() == "home" ? homeFrames + 1 : 0;
+    return homeFrames > 1 && Shown("Menu/Screen") && !Shown("OnlineMenu/Loading") && !Shown("OnlineMenu/NameForm");
+  }
+  int homeFrames = 0;
   static int32_t Gold() { return GameManager::PlayerData() ? GameManager::PlayerData()->Gold() : -1; }
   static int32_t Sats() {
     const PlayfabGameController* c = PlayfabGameController::Instance();
@@ -110,10 +119,14 @@ TEST_F(MenuWalkTest, ANewPlayerReachesEveryScreenOfTheHomeMenuByPressingItsButto
     std::function<bool()> reached;
   };
   const std::vector<Step> steps{
-      {"the first scene shows the loading view and then the home menu", [] {},
-       [&] { return scene().Name() == "home"; }},
-      {"signing in ends with the name form of a new player", [] {},
-       [&] { return Shown("OnlineMenu/NameForm") && !Shown("OnlineMenu/Loading"); }},
+      {"the first scene shows the loading view", [] {}, [&] { return Shown("LoadingCanvas/Progress"); }},
+      {"the sign-in ends on the name screen, the menu never uncovered before it", [] {},
+       [&] {
+         EXPECT_FALSE(MenuUncovered()) << "the home menu showed before the name was asked";
+         return Shown("OnlineMenu/NameForm") && !Shown("OnlineMenu/Loading");
+       }},
+      {"a press where PLAY stands meets the name screen, not the menu", [&] { Press("Menu/Screen/Play"); },
+       [&] { return scene().Name() == "home" && Shown("OnlineMenu/NameForm"); }},
       {"a typed name is taken and the form goes",
        [&] {
          Press("OnlineMenu/NameForm/NameField");
@@ -201,6 +214,30 @@ TEST_F(MenuWalkTest, ANewPlayerReachesEveryScreenOfTheHomeMenuByPressingItsButto
     if (HasFatalFailure()) return;
     ASSERT_TRUE(PumpUntil(step.reached)) << "not reached: " << step.what;
   }
+}
+
+TEST_F(MenuWalkTest, AReturningPlayerGoesFromTheLoadingViewStraightHome) {
+  // The name this device chose on an earlier start, as the backend keeps it.
+  std::optional<bool> named;
+  const auto failed = [&](const eng::backend::BackendError&) { named = false; };
+  eng::backend::LoginWithCustomIDRequest login;
+  login.CustomId = eng::DeviceId::Get() + "1";
+  login.CreateAccount = true;
+  online->LoginWithCustomID(
+      login,
+      [&](const eng::backend::LoginResult&) {
+        online->UpdateUserTitleDisplayName(
+            {.DisplayName = "Walker"}, [&](const eng::backend::UpdateUserTitleDisplayNameResult&) { named = true; }, failed);
+      },
+      failed);
+  ASSERT_TRUE(PumpUntil([&] { return named.has_value(); }));
+  ASSERT_TRUE(*named);
+
+  ASSERT_TRUE(engine().LoadSceneNow("loading"));
+  ASSERT_TRUE(PumpUntil([&] {
+    EXPECT_FALSE(Shown("OnlineMenu/NameForm")) << "a player with a name is not asked again";
+    return scene().Name() == "home" && Shown("Menu/Screen") && !Shown("OnlineMenu/Loading");
+  }));
 }
 
 }  // namespace

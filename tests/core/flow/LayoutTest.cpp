@@ -171,6 +171,10 @@ TEST_F(LayoutTest, TheHomeMenuAndItsScreensFitEveryScreen) {
     LoadHome();
     Frames(2);
     Expect("home menu", size);
+    eng::SceneObject& nameScreen = Find("OnlineMenu/NameForm");
+    nameScreen.SetActive(true);
+    Expect("name screen", size);
+    nameScreen.SetActive(false);
 
     for (const char* panel : {"Upgrades", "Hordes"}) {
       Find(panel).GetComponent<OnlinePanel>()->Show();
