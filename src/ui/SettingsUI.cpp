@@ -3,9 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AchievementsService.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/Display.h"
 #include "progression/SaveManager.h"
+#include "ui/DropDownController.h"
 #include "ui/UIPanel.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -42,6 +45,7 @@ void SettingsUI::ApplySettings() {
     if (_reducedFlashingToggle) _reducedFlashingToggle->SetIsOnWithoutNotify(settings->ReducedFlashing().Value);
   }
   ShowChoices();
+  OfferFrameCaps();
   Listen(true);
 }
 
@@ -53,7 +57,22 @@ void SettingsUI::ShowChoices() {
     _screenShakeLevelText->SetText(settings->ShakeScale() <= 0 ? kShakeNames[0]
                                    : settings->ShakeScale() < 1 ? kShakeNames[1]
                                                                 : kShakeNames[2]);
-  if (_frameCapText) _frameCapText->SetText("FRAME CAP: " + std::to_string(settings->FrameCapOrDefault()));
+  if (_frameCapDropdown) {
+    const auto& caps = SaveManager::Settings::kFrameCaps;
+    const auto chosen = std::find(std::begin(caps), std::end(caps), settings->FrameCapOrDefault());
+    _frameCapDropdown->SetValueWithoutNotify(static_cast<int32_t>(chosen - std::begin(caps)));
+  }
+}
+
+// A screen of unknown rate (headless, or one that does not say) is offered every cap.
+void SettingsUI::OfferFrameCaps() {
+  if (!_frameCapDropdown) return;
+  auto* controller = _frameCapDropdown->GetComponent<DropDownController>();
+  if (!controller) return;
+  const int refresh = eng::Display::RefreshRate();
+  const auto& caps = SaveManager::Settings::kFrameCaps;
+  for (size_t i = 0; i < std::size(caps); ++i)
+    controller->EnableOption(static_cast<int32_t>(i) + 1, refresh <= 0 || caps[i] <= refresh);  // entry 0: the template
 }
 
 void SettingsUI::Listen(bool listen) {
@@ -66,7 +85,7 @@ void SettingsUI::Listen(bool listen) {
     if (_screenShakeToggle) _screenShakeToggle->OnValueChanged.Subscribe(this, &SettingsUI::SetScreenShake);
     if (_reducedFlashingToggle) _reducedFlashingToggle->OnValueChanged.Subscribe(this, &SettingsUI::SetReducedFlashing);
     if (_screenShakeLevelButton) _screenShakeLevelButton->OnClick.Subscribe(this, &SettingsUI::NextScreenShakeLevel);
-    if (_frameCapButton) _frameCapButton->OnClick.Subscribe(this, &SettingsUI::NextFrameCap);
+    if (_frameCapDropdown) _frameCapDropdown->OnValueChanged.Subscribe(this, &SettingsUI::SetFrameCap);
     return;
   }
   if (eng::Slider* s = _sfxVolumeSlider.Get()) s->OnValueChanged.Unsubscribe(this, &SettingsUI::SetSFXVolume);
@@ -76,7 +95,7 @@ void SettingsUI::Listen(bool listen) {
   if (eng::Toggle* t = _reducedFlashingToggle.Get())
     t->OnValueChanged.Unsubscribe(this, &SettingsUI::SetReducedFlashing);
   if (eng::Button* b = _screenShakeLevelButton.Get()) b->OnClick.Unsubscribe(this, &SettingsUI::NextScreenShakeLevel);
-  if (eng::Button* b = _frameCapButton.Get()) b->OnClick.Unsubscribe(this, &SettingsUI::NextFrameCap);
+  if (eng::Dropdown* d = _frameCapDropdown.Get()) d->OnValueChanged.Unsubscribe(this, &SettingsUI::SetFrameCap);
 }
 
 void SettingsUI::Open(bool open) {
@@ -123,16 +142,11 @@ void SettingsUI::NextScreenShakeLevel() {
   RequestSave();
 }
 
-void SettingsUI::NextFrameCap() {
+void SettingsUI::SetFrameCap(int32_t choice) {
   SaveManager::Settings* settings = StoredSettings();
-  if (!settings) return;
   const auto& caps = SaveManager::Settings::kFrameCaps;
-  const int32_t current = settings->FrameCapOrDefault();
-  size_t next = 0;
-  for (size_t i = 0; i < std::size(caps); ++i)
-    if (caps[i] == current) next = (i + 1) % std::size(caps);
-  settings->FrameCap().Value = caps[next];
-  ShowChoices();
+  if (!settings || choice < 0 || choice >= static_cast<int32_t>(std::size(caps))) return;
+  settings->FrameCap().Value = caps[static_cast<size_t>(choice)];
   RequestSave();
 }
 

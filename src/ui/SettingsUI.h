@@ -1,6 +1,7 @@
 // The settings screen: sound and music volume sliders, shadow, screen-shake and reduced-flashing
-// toggles, and buttons that step through the screen-shake levels (full, low, off) and the frame
-// caps (30, 60, 120), each showing its choice. The widgets show the stored settings and store every
+// toggles, a button that steps through the screen-shake levels (full, low, off) showing its choice,
+// and a choice list of the frame caps (30, 60, 120) in which a cap faster than the screen refreshes
+// cannot be picked (it could never be reached). The widgets show the stored settings and store every
 // change (a dated save request, not forced; the save manager's save attempt tells the audio
 // manager and the game to apply them), plus the credits, achievements and privacy-policy buttons.
 #pragma once
@@ -10,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -30,11 +32,12 @@ class SettingsUI final : public eng::Component {
   eng::ObjectRef<UIPanel> _creditsPanel;
   eng::ObjectRef<eng::Button> _screenShakeLevelButton;  // each press: full, low, off, full...
   eng::ObjectRef<eng::Text> _screenShakeLevelText;
-  eng::ObjectRef<eng::Button> _frameCapButton;  // each press: the next cap, 30, 60, 120, 30...
-  eng::ObjectRef<eng::Text> _frameCapText;
+  // Options in the order of SaveManager::Settings::kFrameCaps; a DropDownController on the same
+  // object keeps the caps above the screen's refresh rate from being picked.
+  eng::ObjectRef<eng::Dropdown> _frameCapDropdown;
   eng::ObjectRef<eng::Toggle> _reducedFlashingToggle;
   ENG_FIELDS(_sfxVolumeSlider, _musicVolumeSlider, _shadowsToggle, _screenShakeToggle, _privacyPolicyLink,
-             _creditsPanel, _screenShakeLevelButton, _screenShakeLevelText, _frameCapButton, _frameCapText,
+             _creditsPanel, _screenShakeLevelButton, _screenShakeLevelText, _frameCapDropdown,
              _reducedFlashingToggle)
 
   // Each present widget takes its stored value and gets its setter as change listener.
@@ -45,7 +48,8 @@ class SettingsUI final : public eng::Component {
   void SetShadows(bool on);
   void SetScreenShake(bool on);
   void NextScreenShakeLevel();
-  void NextFrameCap();
+  // The cap at that place of SaveManager::Settings::kFrameCaps.
+  void SetFrameCap(int32_t choice);
   void SetReducedFlashing(bool on);
   void ShowCredits();
   void ShowAchievements();
@@ -59,6 +63,7 @@ class SettingsUI final : public eng::Component {
  private:
   void Listen(bool listen);
   void ShowChoices();
+  void OfferFrameCaps();
   eng::Ref<UIPanel> _panel;
   bool _listening = false;
 };

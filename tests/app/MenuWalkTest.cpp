@@ -6,7 +6,9 @@
 
 #include "engine/platform/Browser.h"
 #include "engine/platform/DeviceId.h"
+#include "engine/platform/Display.h"
 #include "engine/platform/Share.h"
+#include "engine/core/Time.h"
 #include "engine/ui/UIScreen.h"
 #include "online/NotificationsOFF.h"
 #include "online/PlayfabGameController.h"
@@ -40,10 +42,12 @@ class MenuWalkTest : public flow_test::ShippedSceneTest {
       shared.push_back(text);
       return true;
     });
+    eng::Display::SetRefreshRate(60);  // a common phone screen
   }
   void TearDown() override {
     eng::Browser::SetOpener({});
     eng::Share::SetSharer({});
+    eng::Display::SetRefreshRate(0);
     ShippedSceneTest::TearDown();
   }
 
@@ -101,6 +105,7 @@ class MenuWalkTest : public flow_test::ShippedSceneTest {
     return homeFrames > 1 && Shown("Menu/Screen") && !Shown("OnlineMenu/Loading") && !Shown("OnlineMenu/NameForm");
   }
   int homeFrames = 0;
+  static int32_t FrameCap() { return SaveManager::Instance()->PlayerSettingsPreferences().FrameCap().Value; }
   static int32_t Gold() { return GameManager::PlayerData() ? GameManager::PlayerData()->Gold() : -1; }
   static int32_t Sats() {
     const PlayfabGameController* c = PlayfabGameController::Instance();
@@ -151,6 +156,15 @@ TEST_F(MenuWalkTest, ANewPlayerReachesEveryScreenOfTheHomeMenuByPressingItsButto
        [&] { return Shown("Character Selection/Select") && !Shown("Menu/Screen"); }},
       {"its BACK goes back", [&] { Press("Character Selection/Back"); }, [&] { return Shown("Menu/Screen"); }},
       {"SETTINGS opens the settings", [&] { Press("Menu/Settings"); }, [&] { return PanelOpen("Settings"); }},
+      {"FRAME CAP opens its list of caps", [&] { Press("Settings/Window/FrameCap"); },
+       [&] { return Shown("Settings/Dropdown List") && TextOf("Settings/Window/FrameCap/Label") == "FRAME CAP: 60"; }},
+      {"120 cannot be picked on a 60 Hz screen", [&] { Press("Settings/Dropdown List/Item 2: FRAME CAP: 120"); },
+       [&] { return Shown("Settings/Dropdown List") && FrameCap() == 60; }},
+      {"30 can: the list closes on it and the game runs at 30", [&] { Press("Settings/Dropdown List/Item 0: FRAME CAP: 30"); },
+       [&] {
+         return !Shown("Settings/Dropdown List") && TextOf("Settings/Window/FrameCap/Label") == "FRAME CAP: 30" &&
+                FrameCap() == 30 && eng::Time::TargetFrameRate() == 30;
+       }},
       {"ACHIEVEMENTS lists every achievement", [&] { Press("Settings/Window/Achievements"); },
        [&] {
          return PanelOpen("Settings/Achievements") &&

@@ -132,8 +132,8 @@ TEST_F(HudContentTest, ThePauseButtonPausesIntoTheMenuWhoseSettingsOpenAndCloseB
   auto* settings = settingsObject.GetComponent<SettingsUI>();
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(settings->_sfxVolumeSlider && settings->_musicVolumeSlider && settings->_shadowsToggle &&
-              settings->_screenShakeLevelButton && settings->_screenShakeLevelText && settings->_frameCapButton &&
-              settings->_frameCapText && settings->_reducedFlashingToggle);
+              settings->_screenShakeLevelButton && settings->_screenShakeLevelText && settings->_frameCapDropdown &&
+              settings->_reducedFlashingToggle);
   Find(hud, "SettingsButton").GetComponent<eng::Button>()->Press();
   auto* settingsPanel = settingsObject.GetComponent<UIPanel>();
   EXPECT_TRUE(settingsPanel->Open());

@@ -5,6 +5,7 @@
 #include "core/GameSetup.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/Display.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -41,6 +42,7 @@ class SettingsScreenTest : public UiTest {
   }
   void TearDown() override {
     eng::LogCapture quiet;
+    eng::Display::SetRefreshRate(0);
     UiTest::TearDown();
   }
   SettingsUI& MakeScreen() {
@@ -53,8 +55,10 @@ class SettingsScreenTest : public UiTest {
     ui._reducedFlashingToggle = &scene().CreateObject("Flashing").AddComponent<eng::Toggle>();
     ui._screenShakeLevelButton = &scene().CreateObject("ShakeLevel").AddComponent<eng::Button>();
     ui._screenShakeLevelText = &scene().CreateObject("ShakeLevelText").AddComponent<eng::Text>();
-    ui._frameCapButton = &scene().CreateObject("FrameCap").AddComponent<eng::Button>();
-    ui._frameCapText = &scene().CreateObject("FrameCapText").AddComponent<eng::Text>();
+    eng::SceneObject& frameCap = scene().CreateObject("FrameCap");
+    ui._frameCapDropdown = &frameCap.AddComponent<eng::Dropdown>();
+    ui._frameCapDropdown->AddOptions({"30", "60", "120"});
+    frameCap.AddComponent<DropDownController>();
     scene().MakeLive(o);
     return ui;
   }
@@ -106,7 +110,7 @@ TEST_F(SettingsScreenTest, EachChangeIsStoredAskedToBeSavedAndApplied) {
   EXPECT_EQ(saveAttempts, before + 2);
 }
 
-TEST_F(SettingsScreenTest, TheShakeAndFrameCapButtonsStepThroughTheirChoicesAndApplyAtOnce) {
+TEST_F(SettingsScreenTest, TheShakeButtonStepsThroughItsChoicesAndTheFrameCapIsChosenFromAList) {
   SettingsUI& ui = MakeScreen();
   auto& prefs = save->PlayerSettingsPreferences();
   // Stored off: the level button says so whatever level the file holds.
@@ -129,17 +133,32 @@ TEST_F(SettingsScreenTest, TheShakeAndFrameCapButtonsStepThroughTheirChoicesAndA
   ui._screenShakeToggle->SetIsOn(true);  // on from off shakes, and the level button agrees
   EXPECT_EQ(ui._screenShakeLevelText->GetText(), "SHAKE: FULL");
 
-  EXPECT_EQ(ui._frameCapText->GetText(), "FRAME CAP: 60");
-  for (const int32_t cap : {120, 30, 60}) {
-    ui._frameCapButton->OnClick.Invoke();
+  EXPECT_EQ(ui._frameCapDropdown->Value(), 1) << "the stored 60";
+  for (const int32_t choice : {2, 0, 1}) {
+    ui._frameCapDropdown->SetValue(choice);
+    const int32_t cap = SaveManager::Settings::kFrameCaps[choice];
     EXPECT_EQ(prefs.FrameCap().Value, cap);
-    EXPECT_EQ(ui._frameCapText->GetText(), "FRAME CAP: " + std::to_string(cap));
     EXPECT_EQ(eng::Time::TargetFrameRate(), cap) << "the game applies the cap on the save request";
   }
 
   ui._reducedFlashingToggle->SetIsOn(true);
   EXPECT_TRUE(prefs.ReducedFlashing().Value);
   EXPECT_FLOAT_EQ(prefs.FlashScale(), SaveManager::Settings::kSoftFlash);
+}
+
+// A cap faster than the screen refreshes could never be reached: its entry cannot be picked.
+TEST_F(SettingsScreenTest, FrameCapsAboveTheScreensRefreshRateAreRefused) {
+  const struct {
+    int refresh;
+    std::vector<int32_t> refused;  // list entries, the template being 0
+  } cases[] = {{0, {}}, {144, {}}, {120, {}}, {60, {3}}, {30, {2, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refresh);
+    eng::Display::SetRefreshRate(c.refresh);
+    SettingsUI& ui = MakeScreen();
+    EXPECT_EQ(ui._frameCapDropdown->GetComponent<DropDownController>()->indexesToDisable, c.refused);
+    engine().DestroyImmediate(ui.Owner());
+  }
 }
 
 // A cap the file holds that the screen does not offer is read as the nearest one offered.

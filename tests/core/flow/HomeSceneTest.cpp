@@ -119,6 +119,7 @@ TEST_F(HomeSceneTest, TheSettingsButtonOpensTheSettingsWhoseChoicesApplyAtOnceAn
   EXPECT_EQ(prefs.ScreenShakeLevel().Value, 1);
   EXPECT_EQ(Find("Settings").GetComponent<Bravik::UI::SettingsUI>()->_screenShakeLevelText->GetText(), "SHAKE: LOW");
   Click(Find("Settings/FrameCap"));
+  Click(Find("Settings/Item 2: FRAME CAP: 120"));
   EXPECT_EQ(prefs.FrameCap().Value, 120);
   EXPECT_EQ(eng::Time::TargetFrameRate(), 120);
   Click(Find("Settings/Flashing"));
