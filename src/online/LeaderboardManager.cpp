@@ -119,6 +119,8 @@ void LeaderboardManager::GetPlayerLeaderboardData() {
           return;
         }
         if (self->_tick) self->StopRoutine(self->_tick);
+        // Shown at once: a countdown that waited for its first second would read zero until then.
+        self->ShowRemaining(*result.NextResetUnixMs);
         self->_tick = self->StartRoutine(self->Tick(*result.NextResetUnixMs));
       },
       [](const BackendError& error) { eng::Log::Error("Failed to retrieve player leaderboard data: ", error.GenerateErrorReport()); });
@@ -127,9 +129,13 @@ void LeaderboardManager::GetPlayerLeaderboardData() {
 eng::Routine LeaderboardManager::Tick(int64_t nextResetUnixMs) {
   while (isTimerActive) {
     co_await eng::WaitForSecondsRealtime{1};
-    timer = (nextResetUnixMs - TimeManger::DeviceNowMs()) / 1000;
-    ShowCountdown();
+    ShowRemaining(nextResetUnixMs);
   }
+}
+
+void LeaderboardManager::ShowRemaining(int64_t nextResetUnixMs) {
+  timer = (nextResetUnixMs - TimeManger::DeviceNowMs()) / 1000;
+  ShowCountdown();
 }
 
 void LeaderboardManager::ShowCountdown() {

@@ -57,6 +57,7 @@ class LeaderboardManager final : public eng::Component {
 
  private:
   eng::Routine Tick(int64_t nextResetUnixMs);
+  void ShowRemaining(int64_t nextResetUnixMs);
   void ShowCountdown();
   static inline std::vector<LeaderboardManager*> _live;
   uint64_t _tick = 0;

@@ -286,9 +286,8 @@ TEST_F(TournamentTest, TheStandingsShowRanksNamesTheTrophyAndTheCountdownToTheWe
   EXPECT_EQ(list.GetChild(1)->Owner().Name(), me);
   EXPECT_EQ(list.GetChild(2)->Owner().GetComponent<LeaderboardPlayerContainer>()->userName(), "Aldric");
 
-  // Wednesday 10:00 UTC to Monday 00:00 UTC, shown after a second of real time.
-  EXPECT_EQ(board->daysText->GetText(), "");
-  ASSERT_TRUE(Frames([&] { return board->timer.has_value(); }));
+  // Wednesday 10:00 UTC to Monday 00:00 UTC, shown as soon as the entry arrives, not a second later.
+  ASSERT_TRUE(board->timer.has_value());
   EXPECT_EQ(*board->timer, ((4 * 24 + 14) * 60) * 60);
   EXPECT_EQ(board->daysText->GetText(), "04 :");
   EXPECT_EQ(board->HoursText->GetText(), "14 :");
