@@ -6,7 +6,6 @@
 #include "online/WalletUI.h"
 #include "online/WalletWithdraw.h"
 
-
 #include <cmath>
 
 namespace {
@@ -56,7 +55,7 @@ void ConvertUIController::GetConversionRates() {
         const double kelto = reply->DataNumber("kelto").value_or(0.0);
         const double sats = reply->DataNumber("satoshi").value_or(0.0);
         if (self->convertUI->totalKelto) self->convertUI->totalKelto->SetText(WalletUI::TwoDecimals(kelto));
-        if (self->convertUI->totalSats) self->convertUI->totalSats->SetText(WalletUI::TwoDecimals(sats));
+        if (self->convertUI->totalSats) self->convertUI->totalSats->SetText(WalletUI::WholeSatoshi(sats));
         WalletWithdraw::StoreKelto(kelto);
         const auto rate = [&reply](const char* key) { return static_cast<float>(reply->DataNumber(key).value_or(0.0)); };
         self->conversionRateKeltoToSat = rate("conversionRateKeltoToSatoshi");
@@ -90,7 +89,7 @@ void ConvertUIController::ConvertSatsToKeltoUI(bool max) {
   if (!convertUI) return;
   const auto v = max ? convertUI->TotalSats() : convertUI->SatsInput();
   if (v) {
-    if (convertUI->satsInputField) convertUI->satsInputField->SetTextWithoutNotify(max ? WalletUI::TwoDecimals(*v) : convertUI->satsInputField->GetText());
+    if (convertUI->satsInputField) convertUI->satsInputField->SetTextWithoutNotify(max ? WalletUI::WholeSatoshi(*v) : convertUI->satsInputField->GetText());
     if (convertUI->keltoInputField) convertUI->keltoInputField->SetTextWithoutNotify(WalletUI::TwoDecimals(*v * conversionRateSatToKelto));
   }
   ConvertSatoshiButtonState();
@@ -101,7 +100,10 @@ void ConvertUIController::ConvertKeltoToSatsUI(bool max) {
   const auto v = max ? convertUI->TotalKelto() : convertUI->KeltoInput();
   if (v) {
     if (convertUI->keltoInputField) convertUI->keltoInputField->SetTextWithoutNotify(max ? WalletUI::TwoDecimals(*v) : convertUI->keltoInputField->GetText());
-    if (convertUI->satsInputField) convertUI->satsInputField->SetTextWithoutNotify(WalletUI::TwoDecimals(*v * conversionRateKeltoToSat));
+    // What the backend pays: the amount in millionths of a Kelto, times the rate, rounded down.
+    const double micro = std::round(static_cast<double>(*v) * 1e6);
+    if (convertUI->satsInputField)
+      convertUI->satsInputField->SetTextWithoutNotify(WalletUI::WholeSatoshi(micro * conversionRateKeltoToSat / 1e6));
   }
   ConvertKeltoButtonState();
 }
@@ -147,7 +149,7 @@ void ConvertUIController::ConversionToSatoshi() {
 void ConvertUIController::UpdateScoreCoin(double coin, double score) {
   if (!convertUI) return;
   if (convertUI->totalKelto) convertUI->totalKelto->SetText(WalletUI::TwoDecimals(coin));
-  if (convertUI->totalSats) convertUI->totalSats->SetText(WalletUI::TwoDecimals(score));
+  if (convertUI->totalSats) convertUI->totalSats->SetText(WalletUI::WholeSatoshi(score));
   convertUI->SetInputs("0", "0");
   auto& store = eng::KeyValueStore::Instance();
   store.SetInt("coins", static_cast<int32_t>(coin));

@@ -2,7 +2,9 @@
 
 #include "online/WalletWithdraw.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 std::optional<float> WalletUI::ParseFloat(const std::string& text) {
@@ -17,6 +19,10 @@ std::string WalletUI::TwoDecimals(double value) {
   char text[48];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
+}
+
+std::string WalletUI::WholeSatoshi(double sats) {
+  return std::to_string(static_cast<int64_t>(std::floor(std::max(sats, 0.0))));
 }
 
 float WalletUI::balance() const { return _balance ? ParseFloat(_balance->GetText()).value_or(0) : 0; }

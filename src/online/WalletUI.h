@@ -34,6 +34,8 @@ class WalletUI final : public eng::Component {
   // Text as a float: the whole text must be a number.
   static std::optional<float> ParseFloat(const std::string& text);
   static std::string TwoDecimals(double value);
+  // Satoshi are whole: the backend never pays a fraction, so none is shown.
+  static std::string WholeSatoshi(double sats);
 
   // The wallet screen refreshes the balance when it opens.
   void OnEnable() override;

@@ -113,7 +113,7 @@ TEST_F(WalletTest, ConversionPreviewsAtTheBackendsRatesAndConvertsUpToTheBalance
   convert->Owner().SetActive(true);  // opening the screen reads the rates
   ASSERT_TRUE(Settle());
   EXPECT_EQ(convertUI->totalKelto->GetText(), "1.00");
-  EXPECT_EQ(convertUI->totalSats->GetText(), "1000.00");
+  EXPECT_EQ(convertUI->totalSats->GetText(), "1000") << "satoshi are whole";
   EXPECT_FLOAT_EQ(convert->conversionRateSatToKelto, 0.0025f);
   EXPECT_FLOAT_EQ(convert->conversionRateKeltoToSat, 400.0f);
 
@@ -131,15 +131,21 @@ TEST_F(WalletTest, ConversionPreviewsAtTheBackendsRatesAndConvertsUpToTheBalance
   EXPECT_EQ(convertUI->keltoInputField->GetText(), "2.50");
   convert->ConvertKeltoToSatsUI(true);
   EXPECT_EQ(convertUI->keltoInputField->GetText(), "1.00");
-  EXPECT_EQ(convertUI->satsInputField->GetText(), "400.00");
+  EXPECT_EQ(convertUI->satsInputField->GetText(), "400");
   EXPECT_TRUE(convertUI->SatoshiConvertButton->Interactable()) << "the whole balance may be converted";
+  // The preview is what the backend pays: whole satoshi, a fraction dropped, float error not.
+  for (const auto& [kelto, sats] : {std::pair{"0.7", "280"}, {"0.0049", "1"}, {"0.001", "0"}}) {
+    convertUI->keltoInputField->SetText(kelto);
+    convert->ConvertKeltoToSatsUI(false);
+    EXPECT_EQ(convertUI->satsInputField->GetText(), sats) << kelto;
+  }
 
   convertUI->satsInputField->SetText("1000");
   convert->ConversionToKelto();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(panels.message->GetText(), "Conversion Success");
   EXPECT_EQ(convertUI->totalKelto->GetText(), "3.50");
-  EXPECT_EQ(convertUI->totalSats->GetText(), "0.00");
+  EXPECT_EQ(convertUI->totalSats->GetText(), "0");
   EXPECT_FLOAT_EQ(WalletWithdraw::StoredKelto(), 3.5f);
   EXPECT_EQ(c.Totalsats, 0);
 
