@@ -20,6 +20,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Layers.h"
 #include "dungeon/LayoutDump.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/DeepLinks.h"
 #include "engine/replay/ContentHash.h"
 #include "engine/replay/ReplayRecorder.h"
@@ -154,6 +155,13 @@ int Run(const keepfall::Options& options, Clock::time_point launched) {
   std::unique_ptr<eng::Renderer> renderer;
   if (options.headless) {
     renderer = std::make_unique<eng::NullRenderer>(options.windowWidth, options.windowHeight);
+    // No desktop to show a page on: the page asked for is logged, without its query (which may
+    // carry a sign-in's state).
+    eng::Browser::SetOpener([](const std::string& url) {
+      const size_t query = url.find('?');
+      eng::Log::Info("Opening in the browser: ", url.substr(0, query), query == std::string::npos ? "" : "?…");
+      return true;
+    });
   } else {
     window = OpenWindow(options.windowWidth, options.windowHeight, !options.screenshot.empty(), !options.record.empty());
     if (!window) return 1;

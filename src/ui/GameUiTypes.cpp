@@ -10,6 +10,7 @@
 #include "ui/DamageNumbers.h"
 #include "ui/DragDropSlot.h"
 #include "ui/DropDownController.h"
+#include "ui/GameLinks.h"
 #include "ui/DynamicFillBar.h"
 #include "ui/DynamicUnitsBar.h"
 #include "ui/FloatingHealthbar.h"
@@ -84,6 +85,7 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<AchievementsUI>("AchievementsUI");
   registry.RegisterComponent<GeneratedIcon>("GeneratedIcon");
   registry.RegisterComponent<DropDownController>("DropDownController");
+  registry.RegisterAsset<GameLinks>("GameLinks");
   registry.RegisterComponent<SkillsUI>("SkillsUI");
   registry.RegisterComponent<SkillUISlot>("SkillUISlot");
   registry.RegisterComponent<SkillRowUI>("SkillRowUI");

@@ -30,6 +30,7 @@ void RequestSave() {
 
 void SettingsUI::Awake() {
   _panel = GetComponent<UIPanel>();
+  if (_privacyPolicyLink.empty() && _links) _privacyPolicyLink = _links->privacyPolicy;
   ApplySettings();
 }
 

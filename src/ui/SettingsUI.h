@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "ui/GameLinks.h"
 
 #include <string>
 
@@ -28,7 +29,8 @@ class SettingsUI final : public eng::Component {
   eng::ObjectRef<eng::Slider> _musicVolumeSlider;
   eng::ObjectRef<eng::Toggle> _shadowsToggle;
   eng::ObjectRef<eng::Toggle> _screenShakeToggle;
-  std::string _privacyPolicyLink;
+  std::string _privacyPolicyLink;  // when not authored: the configured page of _links
+  eng::AssetRef<GameLinks> _links;
   eng::ObjectRef<UIPanel> _creditsPanel;
   eng::ObjectRef<eng::Button> _screenShakeLevelButton;  // each press: full, low, off, full...
   eng::ObjectRef<eng::Text> _screenShakeLevelText;
@@ -36,7 +38,7 @@ class SettingsUI final : public eng::Component {
   // object keeps the caps above the screen's refresh rate from being picked.
   eng::ObjectRef<eng::Dropdown> _frameCapDropdown;
   eng::ObjectRef<eng::Toggle> _reducedFlashingToggle;
-  ENG_FIELDS(_sfxVolumeSlider, _musicVolumeSlider, _shadowsToggle, _screenShakeToggle, _privacyPolicyLink,
+  ENG_FIELDS(_sfxVolumeSlider, _musicVolumeSlider, _shadowsToggle, _screenShakeToggle, _privacyPolicyLink, _links,
              _creditsPanel, _screenShakeLevelButton, _screenShakeLevelText, _frameCapDropdown,
              _reducedFlashingToggle)
 

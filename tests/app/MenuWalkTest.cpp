@@ -13,6 +13,7 @@
 #include "online/NotificationsOFF.h"
 #include "online/PlayfabGameController.h"
 #include "progression/PlayerStats.h"
+#include "ui/GameLinks.h"
 #include "ui/UIPanel.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +179,7 @@ TEST_F(MenuWalkTest, ANewPlayerReachesEveryScreenOfTheHomeMenuByPressingItsButto
       {"its BACK returns to the settings", [&] { Press("Settings/Credits/Back"); },
        [&] { return !PanelOpen("Settings/Credits") && PanelOpen("Settings"); }},
       {"PRIVACY opens the privacy policy in the browser", [&] { Press("Settings/Window/Privacy"); },
-       [&] { return opened.size() == 1 && eng::Browser::IsOpenable(opened[0]); }},
+       [&] { return opened == std::vector<std::string>{eng::Assets::Load<GameLinks>("config/links.json")->privacyPolicy}; }},
       {"NOTIFICATIONS asks to turn them on", [&] { Press("Settings/Window/Notifications"); },
        [&] { return Shown("Settings/TurnOn"); }},
       {"TURN ON turns them on", [&] { Press("Settings/TurnOn/Yes"); },
