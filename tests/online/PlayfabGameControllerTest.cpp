@@ -158,6 +158,16 @@ TEST_F(PlayfabGameControllerTest, AReturningPlayerGetsTheCountersFromTheLoginRes
   }
 }
 
+// The backend's ticket lasts a day; a game left open longer still gets its calls answered.
+TEST_F(PlayfabGameControllerTest, ASessionLeftOpenPastADayStillCreditsTheWheelsSatoshi) {
+  StartServices();
+  PlayfabGameController& c = SignIn();
+  clock->AdvanceSeconds(24 * 3600 + 1);
+  c.AddPoint(50);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(c.Totalsats, 50) << "the backend's figure, after signing in again";
+}
+
 TEST_F(PlayfabGameControllerTest, AddPointShowsTheCreditAtOnceThenTheBackendsFigure) {
   StartServices();
   PlayfabGameController& c = SignIn();

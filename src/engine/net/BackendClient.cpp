@@ -1,8 +1,13 @@
 #include "engine/net/BackendClient.h"
 
+#include "engine/core/Log.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace eng::backend {
 
@@ -180,6 +185,11 @@ struct Session {
   BackendSettings settings;
   std::string ticket;
   std::string playFabId;
+  // The body of the last successful login, sent again when the backend no longer takes the
+  // ticket (it expires after a day), and the calls waiting for that sign-in.
+  std::optional<json> loginBody;
+  bool signingInAgain = false;
+  std::vector<std::function<void(bool signedIn)>> afterSignIn;
 };
 
 }  // namespace detail
@@ -188,11 +198,50 @@ namespace {
 
 using SessionPtr = std::shared_ptr<detail::Session>;
 
-// The shared path of the seven calls: build the request, and on the main thread turn the
-// reply into either the result (success handler) or a BackendError (error handler).
 template <class Result, class Parse>
 void Send(HttpClient& http, const SessionPtr& session, const char* name, const json& body, bool needsTicket, Parse parse,
-          BackendClient::Callback<Result> onSuccess, BackendClient::ErrorCallback onError) {
+          BackendClient::Callback<Result> onSuccess, BackendClient::ErrorCallback onError, bool retried = false);
+
+// The login parse: the ticket and the player's id are kept, and so is the body that earned them.
+auto LoginParse(const json& body) {
+  return [body](const json& d, detail::Session& s) {
+    LoginResult r = ReadLogin(d);
+    s.ticket = r.SessionTicket;
+    s.playFabId = r.PlayFabId;
+    s.loginBody = body;
+    return r;
+  };
+}
+
+// Signs in again with the last login's body; `then` learns whether it worked. Calls that fail
+// together wait for one sign-in.
+void SignInAgain(HttpClient& http, const SessionPtr& session, std::function<void(bool signedIn)> then) {
+  session->afterSignIn.push_back(std::move(then));
+  if (session->signingInAgain) return;
+  session->signingInAgain = true;
+  Log::Info("The backend session has expired; signing in again");
+  std::weak_ptr<detail::Session> weak = session;
+  auto finish = [weak](bool signedIn) {
+    auto alive = weak.lock();
+    if (!alive) return;
+    alive->signingInAgain = false;
+    for (auto& waiting : std::exchange(alive->afterSignIn, {})) waiting(signedIn);
+  };
+  Send<LoginResult>(http, session, "LoginWithCustomID", *session->loginBody, false, LoginParse(*session->loginBody),
+                    [finish](const LoginResult&) { finish(true); },
+                    [finish](const BackendError& e) {
+                      Log::Warning("Signing in again failed: ", e.GenerateErrorReport());
+                      finish(false);
+                    });
+}
+
+// The shared path of the seven calls: build the request, and on the main thread turn the
+// reply into either the result (success handler) or a BackendError (error handler). A call the
+// backend refuses for its ticket is sent once more after signing in again; only when that fails
+// does its error handler hear of it.
+template <class Result, class Parse>
+void Send(HttpClient& http, const SessionPtr& session, const char* name, const json& body, bool needsTicket, Parse parse,
+          BackendClient::Callback<Result> onSuccess, BackendClient::ErrorCallback onError, bool retried) {
   const std::string endpoint = std::string("/Client/") + name;
   if (needsTicket && session->ticket.empty()) {
     http.Defer([endpoint, onError] {
@@ -208,7 +257,7 @@ void Send(HttpClient& http, const SessionPtr& session, const char* name, const j
   request.headers = {{"X-PlayFabSDK", session->settings.sdkHeader}};
   if (needsTicket) request.headers.emplace_back("X-Authorization", session->ticket);
   std::weak_ptr<detail::Session> weak = session;
-  http.Send(std::move(request), [weak, endpoint, parse, onSuccess, onError](const HttpResponse& r) {
+  http.Send(std::move(request), [&http, weak, name, body, needsTicket, retried, endpoint, parse, onSuccess, onError](const HttpResponse& r) {
     auto alive = weak.lock();
     if (!alive) return;  // the client is gone; so are its handlers' owners
     auto fail = [&](const BackendError& e) {
@@ -224,7 +273,22 @@ void Send(HttpClient& http, const SessionPtr& session, const char* name, const j
                               "The reply is not JSON (HTTP " + std::to_string(r.status) + ")"));
     }
     const bool failed = !r.Ok() || j.contains("errorCode") || (j.contains("code") && j["code"] != 200);
-    if (failed) return fail(EnvelopeError(endpoint, r, j));
+    if (failed) {
+      const BackendError error = EnvelopeError(endpoint, r, j);
+      if (needsTicket && !retried && error.ErrorCode == BackendError::kInvalidSessionTicket && alive->loginBody) {
+        SignInAgain(http, alive, [&http, weak, name, body, parse, onSuccess, onError, error](bool signedIn) {
+          auto session = weak.lock();
+          if (!session) return;
+          if (!signedIn) {
+            if (onError) onError(error);
+            return;
+          }
+          Send<Result>(http, session, name, body, true, parse, onSuccess, onError, true);
+        });
+        return;
+      }
+      return fail(error);
+    }
     Result result;
     try {
       const auto data = j.find("data");
@@ -260,13 +324,7 @@ void BackendClient::LoginWithCustomID(const LoginWithCustomIDRequest& request, C
         {"GetCharacterList", p->GetCharacterList}, {"GetTitleData", p->GetTitleData},
         {"GetPlayerStatistics", p->GetPlayerStatistics}, {"GetPlayerProfile", p->GetPlayerProfile}};
   }
-  auto parse = [](const json& d, detail::Session& s) {
-    LoginResult r = ReadLogin(d);
-    s.ticket = r.SessionTicket;
-    s.playFabId = r.PlayFabId;
-    return r;
-  };
-  Send<LoginResult>(_http, _session, "LoginWithCustomID", body, false, parse, std::move(onSuccess), std::move(onError));
+  Send<LoginResult>(_http, _session, "LoginWithCustomID", body, false, LoginParse(body), std::move(onSuccess), std::move(onError));
 }
 
 void BackendClient::GetAccountInfo(const GetAccountInfoRequest& request, Callback<GetAccountInfoResult> onSuccess,
@@ -354,6 +412,7 @@ std::string BackendClient::PlayFabId() const { return _session->playFabId; }
 void BackendClient::ForgetSession() {
   _session->ticket.clear();
   _session->playFabId.clear();
+  _session->loginBody.reset();
 }
 
 const BackendSettings& BackendClient::Settings() const { return _session->settings; }

@@ -13,6 +13,9 @@
 //   ... every frame: http.Poll();
 //
 // The session ticket from the last login lives only in memory; it is never logged or stored.
+// The backend lets a ticket lapse (after a day): a call it refuses for the ticket signs in again
+// once with the last login's request and is sent again; only when that fails does the call's
+// error handler run, with the refusal.
 #pragma once
 
 #include <functional>

@@ -12,6 +12,7 @@ struct BackendError {
   // Client-side failures, numbered as the backend's own SDKs number them.
   static constexpr int kConnectionError = 2;  // no reply: refused, reset, timed out
   static constexpr int kJsonParseError = 3;   // a reply that is not the expected JSON
+  static constexpr int kInvalidSessionTicket = 1100;  // a bad or expired ticket
 
   std::string ApiEndpoint;  // "/Client/LoginWithCustomID"
   int HttpCode = 0;         // 0 = no HTTP reply

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <random>
 
@@ -94,8 +96,9 @@ class BackendClientTest : public ::testing::Test {
     std::filesystem::create_directories(dir);
     kfb::ServerOptions options;
     options.dbPath = (dir / "backend.db").string();
-    options.clock = std::make_shared<kfb::ManualClock>(1741168800000);  // Wed 2025-03-05 10:00 UTC
+    options.clock = clock;
     options.limits.requireEnrolmentForTournamentScores = false;
+    options.limits.ticketLifetimeSeconds = kTicketSeconds;
     server = std::make_unique<kfb::Server>(options);
     ASSERT_GT(server->Start(), 0);
     client = std::make_unique<BackendClient>(http, Settings("KEEPF", server->BaseUrl()));
@@ -122,6 +125,8 @@ class BackendClientTest : public ::testing::Test {
     return o.result.value_or(ExecuteCloudScriptResult{});
   }
 
+  static constexpr int64_t kTicketSeconds = 600;
+  std::shared_ptr<kfb::ManualClock> clock = std::make_shared<kfb::ManualClock>(1741168800000);  // Wed 2025-03-05 10:00 UTC
   std::filesystem::path dir;
   std::unique_ptr<HttpClient> httpOwner = std::make_unique<HttpClient>();
   HttpClient& http = *httpOwner;
@@ -239,6 +244,28 @@ TEST_F(BackendClientTest, CloudScriptResultsAndScriptErrors) {
   EXPECT_EQ(bad.error->Error, "InvalidParams");
 }
 
+// A session left open past its ticket's lifetime: the calls it makes then sign in again, once
+// for all of them, as the same player, and get their answers as if nothing had lapsed.
+TEST_F(BackendClientTest, CallsPastTheTicketsLifetimeSignInAgainOnceAndGoThrough) {
+  const LoginResult first = LoginAs("device-long-session");
+  clock->AdvanceSeconds(kTicketSeconds + 1);
+  LogCapture log;
+  Outcome<GetAccountInfoResult> info;
+  Outcome<ExecuteCloudScriptResult> points;
+  client->GetAccountInfo({}, info.Ok(), info.Fail());
+  client->ExecuteCloudScript(Script("getPoints"), points.Ok(), points.Fail());
+  ASSERT_TRUE(PumpUntil(http, [&] { return info.Done() && points.Done(); }));
+  ASSERT_TRUE(info.result) << info.error->GenerateErrorReport();
+  ASSERT_TRUE(points.result) << points.error->GenerateErrorReport();
+  EXPECT_EQ(info.result->AccountInfo.CustomId, "device-long-session");
+  EXPECT_TRUE(points.result->FunctionResult);
+  EXPECT_EQ(client->PlayFabId(), first.PlayFabId);
+  const auto signIns = std::count_if(log.Lines().begin(), log.Lines().end(),
+                                     [](const LogCapture::Line& l) { return l.text.find("signing in again") != std::string::npos; });
+  EXPECT_EQ(signIns, 1) << "one sign-in for both calls";
+  for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("device-long-session"), std::string::npos) << line.text;
+}
+
 TEST(BackendSettingsTest, BaseAddressComesFromTheUrlOrTheTitle) {
   struct Case {
     BackendSettings settings;
@@ -335,6 +362,52 @@ TEST_F(BrokenReplyTest, HandlersOfADestroyedClientNeverRun) {
   http.WaitForCompletion(10);
   http.Poll();
   EXPECT_EQ(o.calls, 0);
+}
+
+
+// A backend that keeps refusing the ticket: the call is sent again at most once, and its error
+// handler hears the refusal once, whether the new sign-in failed or the retry was refused too.
+TEST(SessionRenewalTest, ARefusedTicketIsRenewedAtMostOnceBeforeTheCallFails) {
+  const struct {
+    const char* what;
+    bool signInAgainWorks;
+    int accountCalls;
+  } cases[] = {{"the new sign-in is refused", false, 1}, {"the retry is refused too", true, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedServer scripted;
+    std::atomic<int> logins = 0, accountCalls = 0;
+    scripted.server.Post("/Client/LoginWithCustomID", [&](const httplib::Request&, httplib::Response& res) {
+      const bool refuse = ++logins > 1 && !c.signInAgainWorks;
+      res.status = refuse ? 403 : 200;
+      res.set_content(refuse ? R"({"code":403,"status":"Forbidden","error":"AccountBanned","errorCode":1002,"errorMessage":"banned"})"
+                             : R"({"code":200,"status":"OK","data":{"SessionTicket":"P1-t","PlayFabId":"P1"}})",
+                      "application/json");
+    });
+    scripted.server.Post("/Client/GetAccountInfo", [&](const httplib::Request&, httplib::Response& res) {
+      ++accountCalls;
+      res.status = 401;
+      res.set_content(R"({"code":401,"status":"Unauthorized","error":"InvalidSessionTicket","errorCode":1100,"errorMessage":"Session ticket expired"})",
+                      "application/json");
+    });
+    scripted.Start();
+    HttpClient http;
+    BackendClient client(http, Settings("T", scripted.Url()));
+    Outcome<LoginResult> login;
+    client.LoginWithCustomID(Login("c", true), login.Ok(), login.Fail());
+    ASSERT_TRUE(PumpUntil(http, [&] { return login.Done(); }));
+    ASSERT_TRUE(login.result);
+
+    LogCapture quiet;
+    Outcome<GetAccountInfoResult> info;
+    client.GetAccountInfo({}, info.Ok(), info.Fail());
+    ASSERT_TRUE(PumpUntil(http, [&] { return info.Done() && http.Pending() == 0; }));
+    ASSERT_TRUE(info.error);
+    EXPECT_EQ(info.error->ErrorCode, BackendError::kInvalidSessionTicket);
+    EXPECT_EQ(info.calls, 1);
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(accountCalls, c.accountCalls);
+  }
 }
 
 }  // namespace
