@@ -221,7 +221,16 @@ TEST_F(MenuWalkTest, ANewPlayerReachesEveryScreenOfTheHomeMenuByPressingItsButto
       {"CLOSE goes back to the menu", [&] { Press("OnlineMenu/FortuneWheel/Close"); },
        [&] { return !Shown("OnlineMenu/FortuneWheel") && Shown("Menu/Screen"); }},
       {"TUTORIAL starts the tutorial", [&] { Press("Menu/Tutorial"); }, [&] { return scene().Name() == "tutorial"; }},
+      {"its SKIP leads home", [&] { Press("Tutorial UI/Skip"); },
+       [&] { return scene().Name() == "home" && Shown("Menu/Screen"); }},
+      // Home built again beside the online menu that survived: its buttons must reach that one.
+      {"back home, the Kelto balance still opens the wallet", [&] { Press("Menu/Header/Kelto"); },
+       [&] { return Shown("OnlineMenu/Wallet"); }},
+      {"Close", [&] { Press("OnlineMenu/Wallet/Close"); }, [&] { return !Shown("OnlineMenu/Wallet"); }},
+      {"and INVITE the share panel", [&] { Press("Menu/Header/Share"); }, [&] { return Shown("OnlineMenu/Share"); }},
+      {"Close", [&] { Press("OnlineMenu/Share/Close"); }, [&] { return !Shown("OnlineMenu/Share"); }},
   };
+  scenes.built.push_back("tutorial");
   ASSERT_TRUE(engine().LoadSceneNow("loading"));
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
