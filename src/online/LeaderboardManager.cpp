@@ -64,7 +64,7 @@ void LeaderboardManager::GetTopPlayers() {
   eng::Ref<LeaderboardManager> self(this);
   services->GetLeaderboard(
       request,
-      [self](const eng::backend::GetLeaderboardResult& result) {
+      [self, statistic = request.StatisticName](const eng::backend::GetLeaderboardResult& result) {
         if (!self || !self->leaderboardContainer) return;
         eng::Transform& container = *self->leaderboardContainer;
         const std::vector<eng::Transform*> old = container.Children();
@@ -81,6 +81,9 @@ void LeaderboardManager::GetTopPlayers() {
           }
         }
         if (self->Loading) self->Loading->SetActive(false);
+        // The reset belongs to the tournament shown, not to the player's entry: a player not yet
+        // on the board (paid, no score posted) sees the time left too.
+        if (result.NextResetUnixMs) self->StartCountdown(statistic, *result.NextResetUnixMs);
       },
       [](const BackendError& error) { eng::Log::Error("Failed to retrieve leaderboard: ", error.GenerateErrorReport()); });
 }
@@ -97,10 +100,12 @@ void LeaderboardManager::GetPlayerLeaderboardData() {
   eng::backend::GetLeaderboardAroundPlayerRequest request;
   request.StatisticName = PlayfabGameController::Statistic(type);
   request.MaxResultsCount = 1;
+  // Another tournament's countdown must not show under this one while its entry is on the way.
+  if (request.StatisticName != _countdownStatistic) StopCountdown();
   eng::Ref<LeaderboardManager> self(this);
   services->GetLeaderboardAroundPlayer(
       request,
-      [self](const eng::backend::GetLeaderboardAroundPlayerResult& result) {
+      [self, statistic = request.StatisticName](const eng::backend::GetLeaderboardAroundPlayerResult& result) {
         if (!self) return;
         if (result.Leaderboard.empty()) {
           self->GetTopPlayers();
@@ -115,15 +120,28 @@ void LeaderboardManager::GetPlayerLeaderboardData() {
         self->GetTopPlayers();
         if (!result.NextResetUnixMs) {
           // A statistic that never resets has nothing to count down to.
-          self->timer.reset();
+          self->StopCountdown();
           return;
         }
-        if (self->_tick) self->StopRoutine(self->_tick);
-        // Shown at once: a countdown that waited for its first second would read zero until then.
-        self->ShowRemaining(*result.NextResetUnixMs);
-        self->_tick = self->StartRoutine(self->Tick(*result.NextResetUnixMs));
+        self->StartCountdown(statistic, *result.NextResetUnixMs);
       },
       [](const BackendError& error) { eng::Log::Error("Failed to retrieve player leaderboard data: ", error.GenerateErrorReport()); });
+}
+
+void LeaderboardManager::StopCountdown() {
+  if (_tick) StopRoutine(_tick);
+  _tick = 0;
+  timer.reset();
+  _countdownStatistic.clear();
+  ShowCountdown();
+}
+
+void LeaderboardManager::StartCountdown(const std::string& statistic, int64_t nextResetUnixMs) {
+  if (_tick) StopRoutine(_tick);
+  _countdownStatistic = statistic;
+  // Shown at once: a countdown that waited for its first second would read zero until then.
+  ShowRemaining(nextResetUnixMs);
+  _tick = StartRoutine(Tick(nextResetUnixMs));
 }
 
 eng::Routine LeaderboardManager::Tick(int64_t nextResetUnixMs) {
@@ -139,8 +157,7 @@ void LeaderboardManager::ShowRemaining(int64_t nextResetUnixMs) {
 }
 
 void LeaderboardManager::ShowCountdown() {
-  if (!timer) return;
-  const Countdown c = Format(*timer);
+  const Countdown c = timer ? Format(*timer) : Countdown{"-- :", "-- :", "-- :", "--"};
   if (daysText) daysText->SetText(c.days);
   if (HoursText) HoursText->SetText(c.hours);
   if (MinutesText) MinutesText->SetText(c.minutes);

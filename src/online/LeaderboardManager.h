@@ -34,8 +34,8 @@ class LeaderboardManager final : public eng::Component {
   ENG_FIELDS(tutorailPanel, Loading, leaderboardContainer, leaderboardScoreUI, URankTxt, UScoreTxt, daysText, HoursText,
              MinutesText, SecondsText, isTimerActive, walletAppUrl)
 
-  // Seconds to the next reset, as last computed (none before the first own-entry reply, or when
-  // the statistic never resets).
+  // Seconds to the next reset, as last computed (none before the first reply that carries the
+  // reset, or when the statistic never resets).
   std::optional<int64_t> timer;
 
   void GetPlayer();
@@ -56,9 +56,14 @@ class LeaderboardManager final : public eng::Component {
   void OnDestroy() override;
 
  private:
+  // The countdown to that statistic's reset, shown at once and then every second of real time.
+  void StartCountdown(const std::string& statistic, int64_t nextResetUnixMs);
+  // No countdown: the texts show dashes until a reply gives the reset.
+  void StopCountdown();
   eng::Routine Tick(int64_t nextResetUnixMs);
   void ShowRemaining(int64_t nextResetUnixMs);
   void ShowCountdown();
   static inline std::vector<LeaderboardManager*> _live;
   uint64_t _tick = 0;
+  std::string _countdownStatistic;  // whose reset the countdown shows
 };
