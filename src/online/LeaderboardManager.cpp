@@ -64,7 +64,7 @@ void LeaderboardManager::GetTopPlayers() {
   eng::Ref<LeaderboardManager> self(this);
   services->GetLeaderboard(
       request,
-      [self, statistic = request.StatisticName](const eng::backend::GetLeaderboardResult& result) {
+      [self](const eng::backend::GetLeaderboardResult& result) {
         if (!self || !self->leaderboardContainer) return;
         eng::Transform& container = *self->leaderboardContainer;
         const std::vector<eng::Transform*> old = container.Children();
@@ -81,9 +81,6 @@ void LeaderboardManager::GetTopPlayers() {
           }
         }
         if (self->Loading) self->Loading->SetActive(false);
-        // The reset belongs to the tournament shown, not to the player's entry: a player not yet
-        // on the board (paid, no score posted) sees the time left too.
-        if (result.NextResetUnixMs) self->StartCountdown(statistic, *result.NextResetUnixMs);
       },
       [](const BackendError& error) { eng::Log::Error("Failed to retrieve leaderboard: ", error.GenerateErrorReport()); });
 }

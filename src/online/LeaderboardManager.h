@@ -34,8 +34,8 @@ class LeaderboardManager final : public eng::Component {
   ENG_FIELDS(tutorailPanel, Loading, leaderboardContainer, leaderboardScoreUI, URankTxt, UScoreTxt, daysText, HoursText,
              MinutesText, SecondsText, isTimerActive, walletAppUrl)
 
-  // Seconds to the next reset, as last computed (none before the first reply that carries the
-  // reset, or when the statistic never resets).
+  // Seconds to the next reset, as last computed (none before the first own-entry reply, for a
+  // player not on the board, or when the statistic never resets).
   std::optional<int64_t> timer;
 
   void GetPlayer();

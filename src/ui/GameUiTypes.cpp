@@ -11,6 +11,7 @@
 #include "ui/DragDropSlot.h"
 #include "ui/DropDownController.h"
 #include "ui/GameLinks.h"
+#include "ui/HideRootsWhileShown.h"
 #include "ui/DynamicFillBar.h"
 #include "ui/DynamicUnitsBar.h"
 #include "ui/FloatingHealthbar.h"
@@ -86,6 +87,7 @@ void RegisterGameUiTypes() {
   registry.RegisterComponent<GeneratedIcon>("GeneratedIcon");
   registry.RegisterComponent<DropDownController>("DropDownController");
   registry.RegisterAsset<GameLinks>("GameLinks");
+  registry.RegisterComponent<HideRootsWhileShown>("HideRootsWhileShown");
   registry.RegisterComponent<SkillsUI>("SkillsUI");
   registry.RegisterComponent<SkillUISlot>("SkillUISlot");
   registry.RegisterComponent<SkillRowUI>("SkillRowUI");

@@ -89,8 +89,9 @@ class MenuWalkTest : public flow_test::ShippedSceneTest {
     ASSERT_TRUE(o->ActiveInHierarchy()) << path << " is not on the screen";
     Click(*o);
   }
-  // Frames until `done` holds, waiting on the backend's replies; false after `seconds` of real time.
-  bool PumpUntil(const std::function<bool()>& done, double seconds = 15) {
+  // Frames until `done` holds, waiting on the backend's replies; false after `seconds` of real time
+  // (a wheel's spin is hundreds of frames, slow on a loaded machine under the sanitizers).
+  bool PumpUntil(const std::function<bool()>& done, double seconds = 60) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
@@ -131,8 +132,8 @@ TEST_F(MenuWalkTest, ANewPlayerReachesEveryScreenOfTheHomeMenuByPressingItsButto
          EXPECT_FALSE(MenuUncovered()) << "the home menu showed before the name was asked";
          return Shown("OnlineMenu/NameForm") && !Shown("OnlineMenu/Loading");
        }},
-      {"a press where PLAY stands meets the name screen, not the menu", [&] { Press("Menu/Screen/Play"); },
-       [&] { return scene().Name() == "home" && Shown("OnlineMenu/NameForm"); }},
+      {"nothing of the menu is under it to be pressed", [] {},
+       [&] { return !Shown("Menu/Screen") && !At("Menu")->ActiveSelf() && Shown("OnlineMenu/NameForm"); }},
       {"a typed name is taken and the form goes",
        [&] {
          Press("OnlineMenu/NameForm/NameField");
@@ -238,6 +239,17 @@ TEST_F(MenuWalkTest, ANewPlayerReachesEveryScreenOfTheHomeMenuByPressingItsButto
     if (HasFatalFailure()) return;
     ASSERT_TRUE(PumpUntil(step.reached)) << "not reached: " << step.what;
   }
+}
+
+TEST_F(MenuWalkTest, ANewPlayerMayChooseTheNameLaterAndGoesHome) {
+  ASSERT_TRUE(engine().LoadSceneNow("loading"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("OnlineMenu/NameForm") && !Shown("OnlineMenu/Loading"); }));
+  // The wallet's first balance puts "Please wait" up for a moment, and it takes a press given
+  // then: the player presses again.
+  ASSERT_TRUE(PumpUntil([&] {
+    if (Shown("OnlineMenu/NameForm") && !Shown("OnlineMenu/Busy")) Click(*At("OnlineMenu/NameForm/Continue"));
+    return !Shown("OnlineMenu/NameForm") && Shown("Menu/Screen");
+  }));
 }
 
 TEST_F(MenuWalkTest, AReturningPlayerGoesFromTheLoadingViewStraightHome) {

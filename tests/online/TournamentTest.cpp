@@ -300,6 +300,14 @@ TEST_F(TournamentTest, TheStandingsShowRanksNamesTheTrophyAndTheCountdownToTheWe
   EXPECT_EQ(board->MinutesText->GetText(), "58 :");
   EXPECT_EQ(board->SecondsText->GetText(), "59");
 
+  // Another tournament's standings do not show this one's countdown while their entry comes.
+  c.tournamentType = TournamentType::DAILY;
+  board->GetPlayerLeaderboardData();
+  EXPECT_FALSE(board->timer.has_value());
+  EXPECT_EQ(board->daysText->GetText(), "-- :");
+  ASSERT_TRUE(Settle());
+  c.tournamentType = TournamentType::WEEKLY;
+
   // Fetching again replaces the rows instead of adding to them.
   board->GetTopPlayers();
   ASSERT_TRUE(Settle());
@@ -307,29 +315,20 @@ TEST_F(TournamentTest, TheStandingsShowRanksNamesTheTrophyAndTheCountdownToTheWe
   EXPECT_EQ(list.ChildCount(), 3u);
 }
 
-TEST_F(TournamentTest, APlayerOutsideTheBoardStillGetsTheListAndTheCountdown) {
+TEST_F(TournamentTest, APlayerOutsideTheBoardStillGetsTheListButNoCountdown) {
   StartServices();
   PlayfabGameController& c = Home(false);
   OtherPlayer("device-aldric", "Aldric", 30);
-  // The daily list read at the sign-in counts down to midnight.
-  board->GetTopPlayers();
-  ASSERT_TRUE(Settle());
-  ASSERT_TRUE(board->timer.has_value());
-  EXPECT_EQ(*board->timer, 14 * 3600);
-
   c.tournamentType = TournamentType::WEEKLY;
   eng::LogCapture log;
   board->GetPlayerLeaderboardData();
-  EXPECT_FALSE(board->timer.has_value()) << "the daily countdown is not shown under the weekly standings";
-  EXPECT_EQ(board->daysText->GetText(), "-- :");
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(log.Contains("Player data not found in the leaderboard"));
   EXPECT_EQ(board->leaderboardContainer->ChildCount(), 1u);
+  for (int i = 0; i < 90; ++i) engine().RunFrame();
+  EXPECT_FALSE(board->timer.has_value());
+  EXPECT_EQ(board->daysText->GetText(), "-- :");
   EXPECT_EQ(board->URankTxt->GetText(), "");
-  // The list's reset: Wednesday 10:00 UTC to Monday 00:00 UTC, shown with the list.
-  ASSERT_TRUE(board->timer.has_value());
-  EXPECT_EQ(*board->timer, ((4 * 24 + 14) * 60) * 60);
-  EXPECT_EQ(board->daysText->GetText(), "04 :");
 }
 
 TEST_F(TournamentTest, TheMenuHeaderShowsTheBalancesAndItsTournamentButtonOpensTheCheck) {

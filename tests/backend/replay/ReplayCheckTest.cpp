@@ -38,7 +38,9 @@ void WriteScript(const fs::path& path, const std::string& body) {
   fs::permissions(path, fs::perms::owner_all);
 }
 
-// One short autoplay run recorded from a fresh data directory (the tournament start), shared.
+// One short autoplay run recorded from a fresh data directory (the tournament start), shared. It is
+// long enough for the bot to pass the new player's name screen and reach the dungeon, where an
+// edited input changes the run.
 struct Recording {
   std::string bytes;
   ReplayFile file;
@@ -49,7 +51,7 @@ const Recording& Genuine() {
     Recording r;
     const fs::path dir = TempDir("record");
     const fs::path out = dir / "run.kfr";
-    const std::string command = std::string("'") + KF_GAME_EXECUTABLE + "' --headless --autoplay --frames 180 --seed 7 --data-dir '" +
+    const std::string command = std::string("'") + KF_GAME_EXECUTABLE + "' --headless --autoplay --frames 300 --seed 7 --data-dir '" +
                                 (dir / "data").string() + "' --record '" + out.string() + "' > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     r.bytes = ReadBytes(out);
