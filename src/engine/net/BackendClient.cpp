@@ -257,7 +257,9 @@ void Send(HttpClient& http, const SessionPtr& session, const char* name, const j
   request.headers = {{"X-PlayFabSDK", session->settings.sdkHeader}};
   if (needsTicket) request.headers.emplace_back("X-Authorization", session->ticket);
   std::weak_ptr<detail::Session> weak = session;
-  http.Send(std::move(request), [&http, weak, name, body, needsTicket, retried, endpoint, parse, onSuccess, onError](const HttpResponse& r) {
+  std::string sentTicket = needsTicket ? session->ticket : std::string();
+  http.Send(std::move(request), [&http, weak, name, body, needsTicket, retried, sentTicket = std::move(sentTicket), endpoint, parse,
+                                 onSuccess, onError](const HttpResponse& r) {
     auto alive = weak.lock();
     if (!alive) return;  // the client is gone; so are its handlers' owners
     auto fail = [&](const BackendError& e) {
@@ -276,6 +278,9 @@ void Send(HttpClient& http, const SessionPtr& session, const char* name, const j
     if (failed) {
       const BackendError error = EnvelopeError(endpoint, r, j);
       if (needsTicket && !retried && error.ErrorCode == BackendError::kInvalidSessionTicket && alive->loginBody) {
+        // Sent before a renewal that has since come back: the new ticket is there already.
+        if (alive->ticket != sentTicket && !alive->signingInAgain)
+          return Send<Result>(http, alive, name, body, true, parse, onSuccess, onError, true);
         SignInAgain(http, alive, [&http, weak, name, body, parse, onSuccess, onError, error](bool signedIn) {
           auto session = weak.lock();
           if (!session) return;
