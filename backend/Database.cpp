@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -127,8 +128,20 @@ DROP TABLE tickets;
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
-constexpr int kLogCatchUpFrames = 1000;
+// Before the checkpointer holds the writer back, it copies the log in passes until one pass
+// saw no more than this many new frames, or for at most so many passes.
+constexpr int kLogCatchUpFrames = 256;
+constexpr int kLogCatchUpPasses = 16;
 constexpr int kLogFrameBytes = 4096 + 24;  // default page and frame header
+
+// The checkpointer's wait for readers to leave the log, while it holds the writer back: short
+// steps, where SQLite's own busy wait sleeps a millisecond and more at a time. About a second
+// in all; past it the checkpoint fails and the next round tries again.
+int ShortReaderWait(void*, int attempt) {
+  if (attempt >= 10'000) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(50));
+  return 1;
+}
 
 }  // namespace
 
@@ -205,8 +218,11 @@ Connection::Connection(const std::string& path, bool fullSync, std::mutex* write
   // No memory map: the file grows with nearly every group, and each growth made every
   // connection unmap and map it again, which cost more under load than the reads it saved.
   Exec("PRAGMA mmap_size=0");
-  // A restarted log is written over in place up to this size instead of growing anew.
-  Exec(("PRAGMA journal_size_limit=" + std::to_string(Database::kLogLimitBytes)).c_str());
+  // A restarted log is written over in place instead of growing anew. Above the limit, since
+  // the log runs past it while the checkpointer catches up: cutting the file back at each
+  // restart freed its blocks, and the next commit's sync waited for the file system to
+  // discard them.
+  Exec(("PRAGMA journal_size_limit=" + std::to_string(2 * Database::kLogLimitBytes)).c_str());
 }
 
 Connection::~Connection() {
@@ -286,7 +302,9 @@ Database::Database(const std::string& path, int poolSize, bool fullSync, int64_t
   Migrate(*first);
   _created = 1;
   _free.push_back(std::move(first));
-  _checkpointer = std::thread([this, conn = std::make_shared<Connection>(_path, _fullSync)] { Checkpoint(*conn); });
+  auto checkpointer = std::make_shared<Connection>(_path, _fullSync);
+  sqlite3_busy_handler(checkpointer->_db, ShortReaderWait, nullptr);
+  _checkpointer = std::thread([this, conn = std::move(checkpointer)] { Checkpoint(*conn); });
   _writer = std::thread([this, conn = std::make_shared<Connection>(_path, _fullSync)] { Writer(*conn); });
 }
 
@@ -386,8 +404,11 @@ void Database::RunGroup(Connection& conn, const std::vector<WriteJob*>& group) {
 // Every 100 ms, copies what the log holds back into the database file. A passive checkpoint
 // takes no write lock, so commits go on while it copies and syncs; with nothing new in the
 // log it does nothing, so an idle server does not touch the disk. When the log has grown past
-// its limit, a second checkpoint under the write lock copies the little that came meanwhile
-// and waits for the readers still in the log, so the next group starts the log over.
+// its limit, more passes copy what came during the one before, until one finds little new;
+// then a checkpoint under the write lock copies that little and waits for the readers still
+// in the log, so the next group starts the log over. The writer waits for that last copy and
+// its two syncs only: copying all that came during one slow pass (a hundred milliseconds of
+// writes) under the lock had stalled every request for as long.
 void Database::Checkpoint(Connection& conn) {
   std::unique_lock lock(_mutex);
   while (!_checkpointWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return _stopping; })) {
@@ -395,8 +416,11 @@ void Database::Checkpoint(Connection& conn) {
     try {
       Connection::Log log = conn.Checkpoint(false);
       if (int64_t{log.frames} * kLogFrameBytes > _logLimitBytes) {
-        // Catch up without the lock first, so the writer waits only for the last few frames.
-        for (int pass = 0; pass < 4 && log.frames - log.copied > kLogCatchUpFrames; ++pass) log = conn.Checkpoint(false);
+        for (int pass = 0; pass < kLogCatchUpPasses; ++pass) {
+          const int before = log.frames;
+          log = conn.Checkpoint(false);
+          if (log.frames - before <= kLogCatchUpFrames) break;
+        }
         std::lock_guard writes(_writeLock);
         conn.Checkpoint(true);
       }

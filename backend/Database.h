@@ -105,6 +105,8 @@ class Connection {
   void SetGrouped(bool grouped) { _grouped = grouped; }
 
  private:
+  friend class Database;  // sets the checkpointer's busy wait
+
   sqlite3* _db = nullptr;
   std::mutex* _writeLock = nullptr;
   bool _grouped = false;
@@ -130,9 +132,10 @@ class Database {
  public:
   // Under steady load the writer appends while every passive checkpoint copies, so the log is
   // never wholly copied back at the start of a write and would grow without end. Past this
-  // size the checkpointer holds the writer back for one checkpoint that waits out the readers,
-  // and the next write starts the log over. That pause (tens of ms on a busy disk) comes once
-  // per this many bytes written: a few seconds apart at full load.
+  // size the checkpointer catches up and then holds the writer back for one short checkpoint
+  // that waits out the readers, and the next write starts the log over. That pause (two syncs
+  // of a few frames: about a millisecond on a quiet disk, tens on a busy one) comes once per
+  // this many bytes written: a few seconds apart at full load.
   static constexpr int64_t kLogLimitBytes = int64_t{256} << 20;
 
   // Opens (creating if needed) the file, switches it to WAL and brings the schema to the
