@@ -31,9 +31,14 @@ void OccluderFader::Restore(Fade& fade) {
 
 // The segment against the bounds grown by the radius (slabs), short of the target itself.
 bool OccluderFader::Blocks(eng::MeshRenderer& renderer, const eng::Vec3& from, const eng::Vec3& to) const {
+  // Most renderers are far from the line: their cheap sphere turns them away before the exact
+  // bounds build their world matrices.
+  const eng::Sphere s = renderer.BoundingSphere();
+  const eng::Vec3 d = to - from;
+  const float along = eng::Math::Clamp01(glm::dot(s.center - from, d) / std::max(glm::dot(d, d), 1e-12f));
+  if (eng::Math::Distance(from + d * along, s.center) > s.radius + radius) return false;
   const eng::Bounds b = renderer.WorldBounds();
   const eng::Vec3 lo = b.min - eng::Vec3(radius), hi = b.max + eng::Vec3(radius);
-  const eng::Vec3 d = to - from;
   float enter = 0, leave = 1;
   for (int axis = 0; axis < 3; ++axis) {
     if (std::abs(d[axis]) < 1e-6f) {

@@ -127,6 +127,10 @@ class Animator : public Component {
   // Fires for events of the own playback's clips.
   Event<const AnimationClip&, const AnimationEvent&> OnClipEvent;
 
+  // Matches the clip's tracks to bones now rather than on its first played frame, so that
+  // playing it later allocates nothing. The clip player does it as clips are added.
+  void PrepareClip(const AnimationClip& clip) { TrackMap(clip); }
+
   void OnEnable() override;
   void Update() override;
 

@@ -51,7 +51,9 @@ void ClipPlayer::Sample() {
 
 AnimationState* ClipPlayer::AddClip(const AnimationClip* clip, std::string_view name, float speed, WrapMode mode) {
   AnimationState* s = _mixer.Add(name, clip, speed, mode);
-  if (s) std::erase(_warned, std::string(name));
+  if (!s) return nullptr;
+  std::erase(_warned, std::string(name));
+  if (Animator* a = _animator.Get()) a->PrepareClip(*clip);
   return s;
 }
 

@@ -1,4 +1,4 @@
-// An axis-aligned box in world space, shared by the physics and render layers.
+// An axis-aligned box and a sphere in world space, shared by the physics and render layers.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -11,6 +11,11 @@ struct Bounds {
   Vec3 Center() const { return (min + max) * 0.5f; }
   Vec3 Size() const { return max - min; }
   Vec3 Extents() const { return (max - min) * 0.5f; }
+};
+
+struct Sphere {
+  Vec3 center{0};
+  float radius = 0;
 };
 
 }  // namespace eng

@@ -35,7 +35,7 @@ class Component : public EngineObject {
   ~Component() override;
 
   SceneObject& Owner() const { return *_owner; }
-  Transform& GetTransform() const;
+  Transform& GetTransform() const { return *_transform; }
   const std::string& Name() const;
 
   bool Enabled() const { return _enabled; }
@@ -76,6 +76,7 @@ class Component : public EngineObject {
   friend class SceneObject;
   friend class Engine;
   SceneObject* _owner = nullptr;
+  Transform* _transform = nullptr;  // the owner's, kept here: drawing and physics ask for it per item
   const char* _typeName = "";
   uint8_t _updateFlags = 0;
   bool _enabled = true;

@@ -9,7 +9,6 @@ namespace eng {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return _owner->GetTransform(); }
 const std::string& Component::Name() const { return _owner->Name(); }
 
 bool Component::IsActiveAndEnabled() const { return _enabled && _owner->ActiveInHierarchy(); }
@@ -34,6 +33,7 @@ void Component::StopAllRoutines() { Engine::Instance().StopRoutinesOf(this); }
 SceneObject::SceneObject(std::string name, Scene* scene) : _name(std::move(name)), _scene(scene) {
   auto transform = std::make_unique<Transform>();
   transform->_owner = this;
+  transform->_transform = transform.get();
   transform->_typeName = "Transform";
   transform->_awoken = true;
   _transform = transform.get();
@@ -58,6 +58,7 @@ void SceneObject::SetLayer(int layer) {
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component, uint8_t updateFlags, const char* typeName) {
   Component& c = *component;
   c._owner = this;
+  c._transform = _transform;
   c._updateFlags = updateFlags;
   if (typeName && *typeName) c._typeName = typeName;
   _components.push_back(std::move(component));

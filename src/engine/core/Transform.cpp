@@ -18,13 +18,54 @@ void Transform::MarkDirty() {
   for (Transform* c : _children) c->MarkDirty();
 }
 
+namespace {
+
+// Translation * rotation * scale written out: the same numbers as multiplying the three
+// matrices, since every product those multiplications add beyond these is an exact zero.
+Mat4 Compose(const Vec3& position, const Quat& rotation, const Vec3& scale) {
+  const glm::mat3 r = glm::mat3_cast(rotation);
+  return Mat4(Vec4(r[0] * scale.x, 0), Vec4(r[1] * scale.y, 0), Vec4(r[2] * scale.z, 0), Vec4(position, 1));
+}
+
+// parent * local for affine matrices, summing in glm's order so that the result is the same.
+Mat4 MultiplyAffine(const Mat4& a, const Mat4& b) {
+  Mat4 m;
+  for (int c = 0; c < 3; ++c) m[c] = Vec4(Vec3(a[0]) * b[c][0] + Vec3(a[1]) * b[c][1] + Vec3(a[2]) * b[c][2], 0);
+  m[3] = Vec4(Vec3(a[0]) * b[3][0] + Vec3(a[1]) * b[3][1] + Vec3(a[2]) * b[3][2] + Vec3(a[3]), 1);
+  return m;
+}
+
+float MaxAbs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+// At least the largest stretch the matrix gives any direction: the square root of a Gershgorin
+// bound on the largest eigenvalue of its columns' Gram matrix. Exact when the columns are
+// orthogonal (no shear from non-uniform scales under rotations).
+float MaxStretch(const Mat4& m) {
+  const Vec3 a(m[0]), b(m[1]), c(m[2]);
+  const float ab = std::abs(glm::dot(a, b)), ac = std::abs(glm::dot(a, c)), bc = std::abs(glm::dot(b, c));
+  return std::sqrt(std::max({glm::dot(a, a) + ab + ac, glm::dot(b, b) + ab + bc, glm::dot(c, c) + ac + bc}));
+}
+
+}  // namespace
+
 const Mat4& Transform::LocalToWorld() const {
   if (_dirty) {
-    Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
-    _localToWorld = _parent ? _parent->LocalToWorld() * local : local;
+    const Mat4 local = Compose(_localPosition, _localRotation, _localScale);
+    _localToWorld = _parent ? MultiplyAffine(_parent->LocalToWorld(), local) : local;
     _dirty = false;
   }
   return _localToWorld;
+}
+
+Sphere Transform::BoundingSphere(const Vec3& localCenter, float localRadius) const {
+  if (!_dirty) return {Vec3(_localToWorld * Vec4(localCenter, 1)), localRadius * MaxStretch(_localToWorld)};
+  // Rotations keep lengths, so each level moves the sphere by at most its offset and grows it by
+  // at most its largest scale.
+  float reach = Math::Magnitude(localCenter) + localRadius;
+  const Transform* t = this;
+  for (; t->_dirty && t->_parent; t = t->_parent) reach = Math::Magnitude(t->_localPosition) + MaxAbs(t->_localScale) * reach;
+  if (t->_dirty) return {t->_localPosition, MaxAbs(t->_localScale) * reach};  // a root's world pose is its local one
+  return {Vec3(t->_localToWorld[3]), reach * MaxStretch(t->_localToWorld)};
 }
 
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }

@@ -3,6 +3,7 @@
 // descendants stale and tells their listeners once (physics uses this to push only what moved).
 #pragma once
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -57,6 +58,11 @@ class Transform final : public Component {
   void LookAt(const Vec3& worldPoint, const Vec3& up = Math::Up);
 
   const Mat4& LocalToWorld() const;
+  // A world sphere sure to hold the local sphere (centre, radius), found without building stale
+  // world matrices: from the cached pose of the nearest up-to-date ancestor (or the root's local
+  // pose), widened by the offsets and scales in between. Exact when this transform is up to date.
+  // Culling uses it to skip the matrices of what is out of view.
+  Sphere BoundingSphere(const Vec3& localCenter, float localRadius) const;
   Mat4 WorldToLocal() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }

@@ -142,6 +142,7 @@ class PhysicsWorld {
     bool initial;
   };
   std::vector<Found> _found;
+  static void SortByDistance(std::vector<Found>& found);
   std::vector<ColliderBody*> _candidates;
 };
 

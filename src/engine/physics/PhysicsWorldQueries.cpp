@@ -142,9 +142,7 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::spa
   cb.stamp = NextStamp();
   cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   _world->rayTest(ToBt(origin), ToBt(origin + d * length), cb);
-  std::sort(_found.begin(), _found.end(), [](const Found& x, const Found& y) {
-    return x.distance != y.distance ? x.distance < y.distance : x.body->serial < y.body->serial;
-  });
+  SortByDistance(_found);
   const size_t n = std::min(_found.size(), results.size());
   for (size_t i = 0; i < n; ++i) {
     const Found& f = _found[i];
@@ -297,6 +295,51 @@ int PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& center, const Qu
 
 // --- overlaps -----------------------------------------------------------------------------
 
+namespace {
+
+// Nearer than this to the inner box counts as inside it.
+constexpr btScalar kClearOfInnerBox = 1e-3f;
+
+// A sphere's contact with a sphere, or with a box whose inner box (the box less its margin) the
+// centre is outside, worked out exactly as Bullet finds it, without its per-pair dispatch and
+// contact manifold. `point` is on the other shape; `depth` is negative when they penetrate.
+// False where Bullet's pair test must decide: other shapes, and a centre inside the inner box,
+// where Bullet's iterative penetration search can settle on another face than the nearest.
+bool ExactSphereContact(const btVector3& center, btScalar radius, const btCollisionObject& other, btVector3& point,
+                        btScalar& depth) {
+  const btTransform& xf = other.getWorldTransform();
+  switch (other.getCollisionShape()->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape*>(other.getCollisionShape())->getRadius();
+      const btVector3 diff = center - xf.getOrigin();
+      const btScalar len = diff.length();
+      // Bullet's sphere pair counts no contact at all beyond touching, not even within the tolerance.
+      depth = len > radius + r ? BT_LARGE_FLOAT : len - (radius + r);
+      point = xf.getOrigin() + r * (len > SIMD_EPSILON ? diff / len : btVector3(1, 0, 0));
+      return true;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      // The box is its inner box grown by a sphere of the margin: the nearest point of the inner
+      // box, pushed out by the margin.
+      const auto* box = static_cast<const btBoxShape*>(other.getCollisionShape());
+      const btVector3& half = box->getHalfExtentsWithoutMargin();
+      const btVector3 local = xf.invXform(center);
+      btVector3 closest = local;
+      for (int i = 0; i < 3; ++i) closest[i] = btMax(-half[i], btMin(half[i], closest[i]));
+      const btVector3 out = local - closest;
+      const btScalar distance = out.length();
+      if (distance < kClearOfInnerBox) return false;
+      depth = distance - (radius + box->getMargin());
+      point = xf(closest + out * (box->getMargin() / distance));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 int PhysicsWorld::Overlap(btConvexShape& shape, const Vec3& center, const Quat& rotation, std::span<Collider*> results,
                           LayerMask mask, bool triggers) {
   if (results.empty() || !Math::IsFinite(center)) return 0;
@@ -305,44 +348,86 @@ int PhysicsWorld::Overlap(btConvexShape& shape, const Vec3& center, const Quat& 
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(btTransform(ToBt(rotation), ToBt(center)));
+  const uint32_t stamp = NextStamp();
+  // Every contact keeps its collider's nearest point to the centre.
+  auto touch = [&](ColliderBody* b, const Vec3& point) {
+    const float dist = Math::Distance(point, center);
+    if (b->stamp == stamp) {
+      Found& old = _found[b->stampIndex];
+      old.distance = std::min(old.distance, dist);
+    } else {
+      b->stamp = stamp;
+      b->stampIndex = static_cast<int>(_found.size());
+      _found.push_back({b, dist, point, Vec3(0), false});
+    }
+  };
   struct Touching final : btCollisionWorld::ContactResultCallback {
-    Filter f;
     const btCollisionObject* probe;
-    std::vector<Found>* found;
-    uint32_t stamp;
-    Vec3 center;
-    bool needsCollision(btBroadphaseProxy* p) const override { return f.Pass(p) != nullptr; }
+    decltype(touch)* keep;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
       if (cp.getDistance() > kOverlapTouch) return 0;
       const bool probeIsA = w0->getCollisionObject() == probe;
-      ColliderBody* b = ColliderBody::Of((probeIsA ? w1 : w0)->getCollisionObject());
-      const Vec3 point = FromBt(probeIsA ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
-      const float dist = Math::Distance(point, center);
-      if (b->stamp == stamp) {
-        Found& old = (*found)[b->stampIndex];
-        old.distance = std::min(old.distance, dist);
-      } else {
-        b->stamp = stamp;
-        b->stampIndex = static_cast<int>(found->size());
-        found->push_back({b, dist, point, Vec3(0), false});
-      }
+      (*keep)(ColliderBody::Of((probeIsA ? w1 : w0)->getCollisionObject()),
+              FromBt(probeIsA ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA()));
       return 0;
     }
   };
-  Touching cb;
-  cb.f = Filter{mask, triggers};
-  cb.probe = &probe;
-  cb.found = &_found;
-  cb.stamp = NextStamp();
-  cb.center = center;
-  _world->contactTest(&probe, cb);
-  std::sort(_found.begin(), _found.end(), [](const Found& x, const Found& y) {
-    return x.distance != y.distance ? x.distance < y.distance : x.body->serial < y.body->serial;
-  });
+  Touching touching;
+  touching.probe = &probe;
+  touching.keep = &touch;
+  const Filter filter{mask, triggers};
+  if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    // The broadphase's candidates in its own order, as Bullet's contact test visits them.
+    _candidates.clear();
+    struct Gather final : btBroadphaseAabbCallback {
+      Filter f;
+      std::vector<ColliderBody*>* out;
+      bool process(const btBroadphaseProxy* p) override {
+        if (ColliderBody* b = f.Pass(p)) out->push_back(b);
+        return true;
+      }
+    };
+    Gather gather;
+    gather.f = filter;
+    gather.out = &_candidates;
+    btVector3 lo, hi;
+    shape.getAabb(probe.getWorldTransform(), lo, hi);
+    _world->getBroadphase()->aabbTest(lo, hi, gather);
+    const btScalar radius = static_cast<const btSphereShape&>(shape).getRadius();
+    for (ColliderBody* b : _candidates) {
+      btVector3 point;
+      btScalar depth;
+      if (!ExactSphereContact(ToBt(center), radius, *b->object, point, depth))
+        _world->contactPairTest(&probe, b->object.get(), touching);
+      else if (depth <= kOverlapTouch)
+        touch(b, FromBt(point));
+    }
+  } else {
+    struct Filtered final : btCollisionWorld::ContactResultCallback {
+      Filter f;
+      Touching* touching;
+      bool needsCollision(btBroadphaseProxy* p) const override { return f.Pass(p) != nullptr; }
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int p0, int i0,
+                               const btCollisionObjectWrapper* w1, int p1, int i1) override {
+        return touching->addSingleResult(cp, w0, p0, i0, w1, p1, i1);
+      }
+    };
+    Filtered cb;
+    cb.f = filter;
+    cb.touching = &touching;
+    _world->contactTest(&probe, cb);
+  }
+  SortByDistance(_found);
   const size_t n = std::min(_found.size(), results.size());
   for (size_t i = 0; i < n; ++i) results[i] = _found[i].body->collider;
   return static_cast<int>(n);
+}
+
+void PhysicsWorld::SortByDistance(std::vector<Found>& found) {
+  std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+    return x.distance != y.distance ? x.distance < y.distance : x.body->serial < y.body->serial;
+  });
 }
 
 // --- penetration --------------------------------------------------------------------------

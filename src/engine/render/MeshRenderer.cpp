@@ -129,6 +129,13 @@ Bounds MeshRenderer::WorldBounds() const {
   return b;
 }
 
+Sphere MeshRenderer::BoundingSphere() const {
+  const auto& mesh = GetMesh();
+  if (!mesh) return GetTransform().BoundingSphere(Vec3(0), 0);
+  const Vec3 center = (mesh->BoundsMin() + mesh->BoundsMax()) * 0.5f;
+  return GetTransform().BoundingSphere(center, Math::Distance(mesh->BoundsMax(), center));
+}
+
 const SphericalHarmonicsL2* MeshRenderer::ProbeSample(const Vec3& position) const {
   const LightProbes& probes = LightProbes::Instance();
   if (_probeRevision != probes.Revision() || _probePosition != position) {

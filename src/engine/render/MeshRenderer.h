@@ -63,6 +63,10 @@ class MeshRenderer final : public Component {
 
   // The mesh bounds in world space (axis-aligned box around the transformed local box).
   Bounds WorldBounds() const;
+  // A world sphere sure to hold the mesh, found without building the stale world matrices of a
+  // moving hierarchy (see Transform::BoundingSphere): cheap enough to test every renderer a
+  // frame before the exact bounds of the few that pass. No mesh: a point at the position.
+  eng::Sphere BoundingSphere() const;
 
   // The level's light probes sampled at `position`, kept until the renderer moves or the probes
   // change (most props never move). Null when no probe is laid out, or when the mesh is wider

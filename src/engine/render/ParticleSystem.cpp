@@ -24,6 +24,9 @@ float RangeOf(const Vec2& r) { return ParticleRandom().Range(std::min(r.x, r.y),
 
 void ParticleSystem::OnEnable() {
   RenderList<ParticleSystem>::Instance().Add(this);
+  // Room for the most particles at once, made when the system first comes on (a pooled effect:
+  // when it is first spawned), so that emitting never grows the buffer during play.
+  _particles.reserve(static_cast<size_t>(std::max(_maxParticles, 0)));
   if (_playOnAwake) Play();
 }
 

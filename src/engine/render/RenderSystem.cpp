@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_access.hpp>
+
 namespace eng {
 
 namespace {
@@ -26,6 +28,59 @@ GeometryBatch& BatchFor(RenderQueue& q, BatchKind kind, TextureId texture, Blend
   b.texture = texture;
   b.blend = blend;
   return b;
+}
+
+// A camera's view volume as six planes facing inwards (normal, offset), from its clip matrix.
+struct Frustum {
+  Vec4 planes[6];
+};
+
+Frustum FrustumOf(const Mat4& clip) {
+  Frustum f;
+  const Vec4 row[4] = {glm::row(clip, 0), glm::row(clip, 1), glm::row(clip, 2), glm::row(clip, 3)};
+  for (int axis = 0; axis < 3; ++axis) {
+    f.planes[axis * 2] = row[3] + row[axis];
+    f.planes[axis * 2 + 1] = row[3] - row[axis];
+  }
+  for (Vec4& p : f.planes) p /= Math::Magnitude(Vec3(p));
+  return f;
+}
+
+// What the gathering tests renderers against: every camera's view and, for shadow casters,
+// how far the sun's light carries their shadows.
+struct ViewVolumes {
+  std::vector<Frustum> frusta;
+  bool shadows = false;
+  Vec3 sunDirection{0, -1, 0};
+};
+
+// Lowest surface assumed to receive a shadow: a caster's shadow is followed down to it.
+constexpr float kShadowFloor = -1;
+
+// A sphere counts in view when no plane of some camera has it wholly outside. A shadow caster's
+// sphere is swept along the sunlight down to the shadow floor first, so that something just
+// out of view still shades what is in it.
+bool InView(const ViewVolumes& views, const Sphere& s, bool castsShadows) {
+  if (views.frusta.empty()) return true;
+  float sweep = 0;
+  if (castsShadows && views.shadows) {
+    const float down = -views.sunDirection.y;
+    if (down < 0.05f) return true;  // a low sun throws shadows too far to bound
+    sweep = std::max(0.f, s.center.y + s.radius - kShadowFloor) / down;
+  }
+  for (const Frustum& f : views.frusta) {
+    bool inside = true;
+    for (const Vec4& p : f.planes) {
+      const Vec3 n(p);
+      const float reach = glm::dot(n, s.center) + p.w + s.radius + sweep * std::max(0.f, glm::dot(n, views.sunDirection));
+      if (reach < 0) {
+        inside = false;
+        break;
+      }
+    }
+    if (inside) return true;
+  }
+  return false;
 }
 
 void GatherCameras(RenderQueue& q) {
@@ -90,12 +145,27 @@ void GatherPointLights(RenderQueue& q) {
   }
 }
 
+const ViewVolumes& VolumesOf(const RenderQueue& q) {
+  static ViewVolumes views;  // scratch: the queue is built on the main thread only
+  views.frusta.clear();
+  for (const CameraView& c : q.cameras) views.frusta.push_back(FrustumOf(c.projection * c.view));
+  views.shadows = q.sun.present && q.sun.shadows;
+  views.sunDirection = q.sun.direction;
+  return views;
+}
+
+// Renderers out of every camera's view (and casting no shadow into it) are left out before
+// their world matrices are built: in a crowd most animated parts are off screen.
 void GatherMeshes(RenderQueue& q) {
   const bool probesLaidOut = LightProbes::Instance().Count() > 0;
+  const ViewVolumes& views = VolumesOf(q);
   for (const MeshRenderer* r : MeshRenderer::AllVisible()) {
     const auto& mesh = r->GetMesh();
     if (!mesh || mesh->indices.empty()) continue;
+    if (!InView(views, r->BoundingSphere(), r->_castShadows)) continue;
     const Mat4& model = r->GetTransform().LocalToWorld();
+    // The coarse sphere of a moving part is wide; the exact one, now that the matrix is built, may still be out.
+    if (!InView(views, r->BoundingSphere(), r->_castShadows)) continue;
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     for (int s = 0; s < mesh->SubMeshCount(); ++s) {
       auto material = r->MaterialFor(s);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace eng {
 namespace {
 
@@ -116,6 +119,65 @@ TEST_F(TransformTest, FindSearchesDescendantsByNameAndListenersHearOnce) {
   root.GetTransform().SetPosition({0, 0, 0});
   EXPECT_EQ(counter.n, 2);
   hand.GetTransform().RemoveListener(&counter);
+}
+
+// A chain of four transforms with random poses (non-uniform and negative scales included).
+struct Chain {
+  std::vector<Transform*> links;
+  std::mt19937 rng;
+  explicit Chain(Scene& scene, uint32_t seed) : rng(seed) {
+    Transform* parent = nullptr;
+    for (int i = 0; i < 4; ++i) {
+      Transform& t = scene.CreateObject("link", parent).GetTransform();
+      links.push_back(&t);
+      parent = &t;
+    }
+    Pose();
+  }
+  float U(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+  void Pose() {
+    for (Transform* t : links) {
+      t->SetLocalPosition({U(-3, 3), U(-3, 3), U(-3, 3)});
+      t->SetLocalRotation(Math::Euler(U(-180, 180), U(-180, 180), U(-180, 180)));
+      t->SetLocalScale({U(0.2f, 2), U(-2, -0.2f), U(0.2f, 2)});
+    }
+  }
+};
+
+TEST_F(TransformTest, WorldMatrixIsExactlyTheProductOfTranslationRotationAndScale) {
+  for (uint32_t seed = 1; seed <= 50; ++seed) {
+    Chain chain(scene(), seed);
+    Mat4 expected(1);
+    for (const Transform* t : chain.links) {
+      expected = expected * (glm::translate(Mat4(1), t->LocalPosition()) * glm::mat4_cast(t->LocalRotation()) *
+                             glm::scale(Mat4(1), t->LocalScale()));
+      // Bit for bit: seeded runs must replay the same world whichever way the matrix is built.
+      const Mat4& got = t->LocalToWorld();
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) ASSERT_EQ(got[c][r], expected[c][r]) << "seed " << seed << " column " << c << " row " << r;
+    }
+  }
+}
+
+TEST_F(TransformTest, BoundingSphereHoldsTheLocalSphereWhetherStaleOrNot) {
+  const Vec3 center{0.5f, -0.25f, 1};
+  const float radius = 0.75f;
+  for (uint32_t seed = 1; seed <= 50; ++seed) {
+    Chain chain(scene(), seed);
+    Transform& leaf = *chain.links.back();
+    // Nothing up to date; the upper half up to date; everything up to date.
+    for (const Transform* clean : {static_cast<Transform*>(nullptr), chain.links[1], &leaf}) {
+      chain.Pose();
+      if (clean) clean->LocalToWorld();
+      const Sphere s = leaf.BoundingSphere(center, radius);
+      const Mat4& m = leaf.LocalToWorld();
+      for (int i = 0; i < 20; ++i) {
+        const Vec3 onSurface = center + Math::Normalized({chain.U(-1, 1), chain.U(-1, 1), chain.U(-1, 1)}) * radius;
+        EXPECT_LE(Math::Distance(Vec3(m * Vec4(onSurface, 1)), s.center), s.radius * 1.0001f + 1e-4f)
+            << "seed " << seed << (clean ? " partly up to date" : " all stale");
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -156,6 +156,51 @@ TEST_F(NullRendererTest, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
   EXPECT_EQ(renderer->LastQueue().opaque[0].mesh, a.GetMesh());
 }
 
+TEST_F(NullRendererTest, OnlyWhatTheCameraSeesOrIsShadedByIsQueued) {
+  AddCamera();  // at (0, 10, -8) looking at the origin
+  auto& sunObj = Object("Sun");
+  sunObj.GetTransform().SetForward({1, -1, 0});  // light slanting towards +x, down at 45 degrees
+  sunObj.AddComponent<Light>()._shadows = true;
+  struct Case {
+    const char* name;
+    Vec3 position;
+    bool castShadows;
+    bool queued;
+  };
+  const Case cases[] = {
+      {"at the focus", {0, 0, 0}, true, true},
+      {"far to the side", {300, 0, 0}, true, false},
+      {"behind the camera", {0, 10, -40}, false, false},
+      // Its shadow falls further away from the view.
+      {"high up out of view, downwind", {40, 35, 0}, true, false},
+      // Its shadow falls near the middle of the view.
+      {"high up out of view, upwind", {-40, 35, 0}, true, true},
+      {"the same, casting no shadow", {-40, 35, 0}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& r = Object(c.name, c.position).AddComponent<MeshRenderer>();
+    r._mesh = MeshRenderer::Box;
+    r._castShadows = c.castShadows;
+    Frames(1);
+    EXPECT_EQ(renderer->LastQueue().opaque.size(), c.queued ? 1u : 0u) << c.name;
+    r.Owner().SetActive(false);
+  }
+}
+
+TEST_F(NullRendererTest, APartMovedOutOfViewWithItsParentIsLeftOut) {
+  AddCamera();
+  auto& body = Object("Body");
+  SceneObject& arm = scene().CreateObject("Arm", &body.GetTransform());
+  arm.GetTransform().SetLocalPosition({0.5f, 1, 0});
+  arm.AddComponent<MeshRenderer>()._mesh = MeshRenderer::Box;
+  for (const float x : {0.f, 400.f, 2.f, -400.f}) {
+    body.GetTransform().SetPosition({x, 0, 0});  // the arm's world matrix is stale now
+    Frames(1);
+    EXPECT_EQ(renderer->LastQueue().opaque.size(), std::abs(x) < 100 ? 1u : 0u) << "body at " << x;
+  }
+}
+
 TEST_F(NullRendererTest, SharedMaterialsAreSharedAndInstancesAreOwn) {
   AddCamera();
   auto stone = std::make_shared<Material>();
@@ -191,7 +236,7 @@ TEST_F(NullRendererTest, IdenticalMeshesBatchAndShadowsCanBeSwitchedOff) {
   sunObj.GetTransform().SetEulerAngles({50, 30, 0});
   Light& sun = sunObj.AddComponent<Light>();
   for (int i = 0; i < 50; ++i) {
-    auto& r = Object("Box", {i * 1.5f, 0, 0}).AddComponent<MeshRenderer>();
+    auto& r = Object("Box", {(i % 10) * 1.3f - 6, 0, (i / 10) * 1.2f - 2}).AddComponent<MeshRenderer>();
     r._mesh = MeshRenderer::Box;
     r._color = {0.2f, 0.6f, 0.2f, 1};
   }
