@@ -22,6 +22,7 @@
 #include "progression/skills/SkillsTypes.h"
 #include "tutorial/TutorialTypes.h"
 #include "ui/GameUiTypes.h"
+#include "ui/IconPainter.h"
 #include "ui/gameover/GameOverTypes.h"
 #include "ui/screens/ScreensTypes.h"
 #include "ui/wheel/WheelTypes.h"
@@ -71,6 +72,8 @@ void RegisterGameTypes() {
   RunMode::SetCurrent(&runMode);
   static OnlineRewardedAds rewardedAds;
   RewardedAds::SetCurrent(&rewardedAds);
+  static Bravik::UI::PaintedEmblems emblems;
+  EmblemPainter::SetCurrent(&emblems);
 }
 
 }  // namespace keepfall

@@ -2,7 +2,9 @@
 
 #include "core/GameDatabase.h"
 #include "core/GameManager.h"
+#include "core/Seams.h"
 #include "fight/Character.h"
+#include "fight/Move.h"
 
 #include <string>
 
@@ -11,16 +13,24 @@ void AttackSkillButton::Start() {
   const GameManager* manager = GameManager::Instance();
   const GameDatabase* database = manager ? manager->Database() : nullptr;
   const SkillBase* mandatory = database ? database->MandatorySkill() : nullptr;
-  Refresh(mandatory ? &mandatory->Icon() : nullptr, nullptr, nullptr);
+  eng::Sprite mandatoryIcon = mandatory ? mandatory->Icon() : eng::Sprite{};
+  if (mandatory && mandatoryIcon.Empty())
+    if (EmblemPainter* painter = EmblemPainter::Required()) mandatoryIcon = painter->Emblem(mandatory->Name());
+  Refresh(mandatory ? &mandatoryIcon : nullptr, nullptr, nullptr);
   if (eng::Image* icon = _icon.Get(); icon && !_moveIcon.Empty()) icon->SetSprite(_moveIcon);
   ClearCooldown();
 }
 
 void AttackSkillButton::OnDestroy() { OnActiveSkills.Unsubscribe(this, &AttackSkillButton::Refresh); }
 
+bool AttackSkillButton::SkillInput() const {
+  using Bravik::FightSystem::inputType;
+  return _type == inputType::AttackB || _type == inputType::AttackC || _type == inputType::AttackD;
+}
+
 void AttackSkillButton::Refresh(const eng::Sprite* skill1, const eng::Sprite* skill2, const eng::Sprite* skill3) {
   using Bravik::FightSystem::inputType;
-  if (_type != inputType::AttackB && _type != inputType::AttackC && _type != inputType::AttackD) return;
+  if (!SkillInput()) return;
   const eng::Sprite* skill = _type == inputType::AttackB   ? skill1
                              : _type == inputType::AttackC ? skill2
                              : _type == inputType::AttackD ? skill3
@@ -37,6 +47,15 @@ void AttackSkillButton::Refresh(const eng::Sprite* skill1, const eng::Sprite* sk
   icon->SetEnabled(true);
 }
 
+void AttackSkillButton::ShowMoveEmblem(const Bravik::FightSystem::Move* move) {
+  eng::Image* icon = _icon.Get();
+  if (!icon || !move || move == _emblemMove) return;
+  EmblemPainter* painter = EmblemPainter::Required();
+  if (!painter) return;
+  _emblemMove = move;
+  icon->SetSprite(painter->Emblem(move->_id));
+}
+
 void AttackSkillButton::ClearCooldown() {
   if (eng::Image* fill = _cooldownImage.Get()) fill->SetFillAmount(0);
   if (eng::Text* text = _cooldownText.Get()) text->SetEnabled(false);
@@ -49,6 +68,7 @@ void AttackSkillButton::RefreshUI() {
   const Bravik::FightSystem::Character* hero = manager ? manager->Player() : nullptr;
   const Bravik::FightSystem::Move* move = hero ? hero->GetMove(_type) : nullptr;
   _disabled = hero && !move;
+  if (!SkillInput() && _moveIcon.Empty()) ShowMoveEmblem(move);
   if (eng::CanvasGroup* group = _group.Get()) group->SetAlpha(_disabled ? _disabledAlpha : 1);
   if (!fill && !text) return;
   const Bravik::FightSystem::Character::Cooldown* cooldown = move ? hero->GetMoveCooldown(move) : nullptr;

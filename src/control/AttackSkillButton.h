@@ -3,8 +3,10 @@
 // button shows the mandatory skill every hero has. While the hero's move bound to this input
 // cools down, the radial fill shows the part left and the text the whole seconds left, rounded
 // up (1.2 s shows "2", 0.3 s shows "1"); otherwise the fill is empty and the text hidden.
-// Buttons of other inputs (the basic attack, the fifth move) keep their authored icon. A button
-// whose input has no move on the hero looks disabled: its group fades to `_disabledAlpha`.
+// Buttons of other inputs (the basic attack, the fifth move) show their authored icon, or with
+// none the painted emblem of the hero's move on that input, so each hero's fifth move has its
+// own. A skill without a picture shows its painted emblem too. A button whose input has no move
+// on the hero looks disabled: its group fades to `_disabledAlpha`.
 #pragma once
 
 #include "engine/assets/Fields.h"
@@ -16,6 +18,10 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "fight/records/FightEnums.h"
+
+namespace Bravik::FightSystem {
+class Move;
+}
 
 class AttackSkillButton final : public eng::Component {
  public:
@@ -37,11 +43,15 @@ class AttackSkillButton final : public eng::Component {
   eng::ObjectRef<eng::Text> _cooldownText;
   eng::ObjectRef<eng::CanvasGroup> _group;
   float _disabledAlpha = 0.3f;
-  eng::Sprite _moveIcon;  // shown by the buttons of other inputs; empty keeps the icon as drawn
+  eng::Sprite _moveIcon;  // shown by the buttons of other inputs; empty: the move's painted emblem
   ENG_FIELDS(_type, _icon, _cooldownImage, _cooldownText, _group, _disabledAlpha, _moveIcon)
 
   bool Disabled() const { return _disabled; }
 
  private:
+  bool SkillInput() const;
+  void ShowMoveEmblem(const Bravik::FightSystem::Move* move);
+
   bool _disabled = false;
+  const Bravik::FightSystem::Move* _emblemMove = nullptr;  // whose emblem the icon shows
 };

@@ -320,14 +320,17 @@ bool FloorBelow(const GameSetup* setup, const eng::Vec3& origin, float length, e
 }  // namespace
 
 void GameManager::BlobShadow(const eng::Vec3& point, float size) {
-  SaveManager* save = SaveManager::Instance();
-  if (save && save->PlayerSettingsPreferences().Shadows().Value) return;  // real shadows instead
   if (!_blobShadowRenderer) return;
   eng::RaycastHit hit;
   if (!FloorBelow(_setup.Get(), point + eng::Math::Up * 0.1f, 5, hit)) return;
-  const float shadow = size / std::max(hit.distance, 1.f);
+  // With the sun's shadows on, the blob shrinks to a faint contact shadow: seen from this high,
+  // the sun's shadow falls beside the feet and leaves the character floating without it.
+  SaveManager* save = SaveManager::Instance();
+  const bool sunShadows = save && save->PlayerSettingsPreferences().Shadows().Value;
+  const float shadow = size / std::max(hit.distance, 1.f) * (sunShadows ? kContactShadowScale : 1);
   const float offset = _setup ? _setup->BlobShadowOffset() : 0.05f;
-  _blobShadowRenderer->Draw({point.x, hit.point.y + offset, point.z}, shadow, shadow, 0, eng::Color32{0, 0, 0, 255});
+  const eng::Color32 colour{0, 0, 0, sunShadows ? kContactShadowAlpha : uint8_t{255}};
+  _blobShadowRenderer->Draw({point.x, hit.point.y + offset, point.z}, shadow, shadow, 0, colour);
 }
 
 void GameManager::HitEffect(const Bravik::FightSystem::DamageTypes* damageType, const eng::Transform* origin,

@@ -20,6 +20,7 @@
 #include "progression/PlayerCatalogue.h"
 #include "progression/PlayerStats.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -119,9 +120,12 @@ class GameManager final : public eng::Component {
                  const eng::Vec3& direction, const eng::Vec3& targetCenter, bool targetBlocks);
   // A hit that shakes the camera (intensity, per-frame decay); the camera listens (core/Seams.h).
   static inline eng::Event<float, float> OnScreenShake;
-  // A soft dark spot on the floor below `point` (nothing while real shadows are on, nothing over a
-  // drop of more than 5 units); smaller the higher the point is above the floor.
+  // A soft dark spot on the floor below `point` (nothing over a drop of more than 5 units);
+  // smaller the higher the point is above the floor. While real shadows are on it is a smaller,
+  // fainter contact shadow, of these size and opacity.
   void BlobShadow(const eng::Vec3& point, float size);
+  static constexpr float kContactShadowScale = 0.55f;
+  static constexpr uint8_t kContactShadowAlpha = 230;
   // A splat of `color` on the floor at `point`, of `size` scaled by a random 0.9..1.9.
   void BloodSplat(const eng::Vec3& point, float size, const eng::Color& color);
 

@@ -27,6 +27,7 @@
 //   HealthbarFactory  ui/GameUiTypes (the HUD)   enemies show no floating health bar
 //   RewardedAds       online/AdsManager          the statue's advert boon grants nothing
 //   ConfirmPrompt     ui/GameUiTypes (messages)  a scene exit that asks first loads its scene
+//   EmblemPainter     ui/IconPainter             skill and move buttons keep their drawn icons
 //   DeviceClock       tests only                 the system clock (the game's own choice: no error)
 //
 // Seams of the same kind below the core stay beside their callers, installed by their providers:
@@ -35,10 +36,12 @@
 #pragma once
 
 #include "engine/core/Log.h"
+#include "engine/ui/Sprite.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace Bravik::FightSystem {
 class Character;
@@ -130,6 +133,18 @@ class ConfirmPrompt : public Seam<ConfirmPrompt> {
 
  protected:
   ~ConfirmPrompt() = default;
+};
+
+// The emblem painted for a skill or move that has no picture of its own, drawn from its name:
+// the same name gives the same emblem on the skills screen and on the touch buttons.
+class EmblemPainter : public Seam<EmblemPainter> {
+ public:
+  static constexpr const char* kSeamName = "emblem painter";
+  static constexpr const char* kWithout = "skill and move buttons keep their drawn icons";
+  virtual eng::Sprite Emblem(std::string_view name) = 0;
+
+ protected:
+  ~EmblemPainter() = default;
 };
 
 // The device clock as Unix milliseconds. Tests install one; the game reads the system clock.

@@ -99,6 +99,8 @@ void Character::Start() {
 }
 
 void Character::OnDisable() {
+  // A pooled character must not come back from the pool still white.
+  _skin.SetFlash(ModelTransform(), false);
   DiscardProjectiles();
   Unregister();
 }
@@ -389,7 +391,10 @@ void Character::Damage(Character* origin, const HitData& hit, DeathTypeReference
   const float amount = origin ? hit._damage * origin->OverallStats()._damage : hit._damage;
   if (!HaveInvulnerability()) {
     health.Damage(amount);
-    if (amount > 0) Raise(OnAnyDamage, *this, amount, hit._hitType);
+    if (amount > 0) {
+      StartHitFlash();
+      Raise(OnAnyDamage, *this, amount, hit._hitType);
+    }
   }
 
   if (HaveArmor() && health.PercentHealth() > 0) {
@@ -708,6 +713,7 @@ void Character::LocomotionClips() {
 // --- loops ---------------------------------------------------------------------------------------
 
 void Character::ManagedUpdate() {
+  TickHitFlash();
   GameManager* manager = GameManager::Instance();
   if (manager && manager->GamePaused()) return;
   if (manager && !DeadStatic()) manager->BlobShadow(GetTransform().Position(), _shadowSize);
@@ -728,6 +734,19 @@ void Character::TickBlink() {
   SaveManager* save = SaveManager::Instance();
   if (save && save->PlayerSettingsPreferences().ReducedFlashing().Value) return;
   SetSkinVisible(!_skin.Visible());
+}
+
+void Character::StartHitFlash() {
+  if (_hitFlashRest.Running()) return;
+  _hitFlash.Reset();
+  _hitFlashRest.Reset();
+  _skin.SetFlash(ModelTransform(), true);
+}
+
+void Character::TickHitFlash() {
+  const float dt = eng::Time::UnscaledDeltaTime();
+  _hitFlashRest.Tick(dt);
+  if (_skin.Flashing() && _hitFlash.Tick(dt)) _skin.SetFlash(ModelTransform(), false);
 }
 
 void Character::SetSkinVisible(bool visible) { _skin.SetVisible(ModelTransform(), visible); }

@@ -350,6 +350,8 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   void TickProjectiles();
   void UpdateProjectiles();
   void TickBlink();
+  void StartHitFlash();
+  void TickHitFlash();
   void SetSkinVisible(bool visible);
   void DropLoot();
   void EquipDefaultSet();
@@ -382,7 +384,12 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   eng::Ref<eng::Transform> _weaponHolderItemInstance;
   std::vector<float> _footStepFrames;
   bool _shakeIsRunning = false;
-  ModelSkin _skin;  // blinks while invincible
+  ModelSkin _skin;  // blinks while invincible, flashes on a hit
+  // A hit that costs health flashes the model for _hitFlash (real time, so it shows through a
+  // hit-stop); none starts again before _hitFlashRest runs out, so damage taken on every frame
+  // reads as pulses rather than a strobe.
+  Bravik::Tools::Timer _hitFlash{0.09f};
+  Bravik::Tools::Timer _hitFlashRest{0.3f};
   inputType _holdAttackInput = inputType::None;
   std::map<const FightSystem::Move*, Cooldown> _moveCooldowns;
   inputType _leniencyInput = inputType::None;

@@ -4,6 +4,7 @@
 // from the name, so every skill without an authored picture still gets its own emblem and colour.
 #pragma once
 
+#include "core/Seams.h"
 #include "engine/ui/Sprite.h"
 
 #include <string_view>
@@ -18,6 +19,12 @@ class IconPainter {
   static void Resolve(eng::Sprite& sprite);
   // The emblem of a skill that has no authored icon.
   static eng::Sprite SkillIcon(std::string_view skillName);
+};
+
+// The touch buttons' emblems, from the same painter as the skills screen's.
+class PaintedEmblems final : public EmblemPainter {
+ public:
+  eng::Sprite Emblem(std::string_view name) override { return IconPainter::SkillIcon(name); }
 };
 
 }  // namespace Bravik::UI

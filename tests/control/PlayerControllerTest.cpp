@@ -2,6 +2,7 @@
 #include "control/AttackSkillButton.h"
 #include "control/PlayerController.h"
 #include "core/GameDatabase.h"
+#include "core/Seams.h"
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
 #include "engine/animation/AnimationClip.h"
@@ -240,6 +241,49 @@ TEST_F(PlayerControllerTest, MoveButtonsShowTheirIconAndLookDisabledWithoutAMove
     EXPECT_EQ(button.Disabled(), c.disabled);
     EXPECT_FLOAT_EQ(button._group->Alpha(), c.disabled ? button._disabledAlpha : 1);
   }
+}
+
+// A button drawn without an icon of its own shows the painted emblem of the hero's move on its
+// input, and follows the move when another takes the input; a skill without a picture shows its
+// emblem from the first frame.
+TEST_F(PlayerControllerTest, ButtonsWithoutADrawnIconShowTheirMovesOrSkillsEmblem) {
+  struct Named final : EmblemPainter {
+    eng::Sprite Emblem(std::string_view name) override {
+      eng::Sprite sprite;
+      sprite._texture = "emblem " + std::string(name);
+      return sprite;
+    }
+  } painter;
+  EmblemPainter::SetCurrent(&painter);
+  struct Fixed final : SkillBase {
+    void GiveTo(eng::SceneObject&, float) const override {}
+  } mandatory;
+  mandatory._name = "Guard";
+  GameDatabase database;
+  database._mandatorySkill = eng::AssetRef<SkillBase>(&mandatory);
+  _setup._database = eng::AssetRef<GameDatabase>(&database);
+  FightMove spin;
+  spin._id = "spin";
+  spin._animation = kick._animation;
+  data._attack5 = eng::AssetRef<FightMove>(&kick);
+  MakeHero();
+  const auto button = [&](Bravik::FightSystem::inputType type) -> eng::Image& {
+    eng::SceneObject& buttonObject = scene().CreateObject("Button");
+    AttackSkillButton& b = buttonObject.AddComponent<AttackSkillButton>();
+    eng::Image& icon = scene().CreateObject("Icon", &buttonObject.GetTransform()).AddComponent<eng::Image>();
+    b._type = type;
+    b._icon = &icon;
+    return icon;
+  };
+  eng::Image& fifth = button(Bravik::FightSystem::inputType::AttackE);
+  eng::Image& skill = button(Bravik::FightSystem::inputType::AttackB);
+  Frames(1);
+  EXPECT_EQ(fifth.GetSprite()._texture, "emblem kick");
+  EXPECT_EQ(skill.GetSprite()._texture, "emblem Guard");
+  data._attack5 = eng::AssetRef<FightMove>(&spin);
+  Frames(1);
+  EXPECT_EQ(fifth.GetSprite()._texture, "emblem spin");
+  EmblemPainter::SetCurrent(nullptr);
 }
 
 TEST_F(PlayerControllerTest, ASkillButtonCountsItsMovesCooldownDownInWholeSecondsRoundedUp) {

@@ -59,11 +59,15 @@ TEST_F(DecalEffects, BlobShadowShrinksWithHeightAndNeedsAFloorWithinFiveUnits) {
   }
 }
 
-TEST_F(DecalEffects, BlobShadowIsOffWhileRealShadowsAreOn) {
+TEST_F(DecalEffects, UnderRealShadowsTheBlobShrinksToAFaintContactShadow) {
   auto& save = scene().CreateObject("SaveManager").AddComponent<SaveManager>();
   save.PlayerSettingsPreferences().Shadows().Value = true;
-  gm->BlobShadow({0, 1, 0}, 1);
-  EXPECT_EQ(shadows->Count(), 0u);
+  gm->BlobShadow({0, 0.4f, 0}, 2);
+  ASSERT_EQ(shadows->Count(), 1u);
+  const eng::Decal& d = shadows->Decals()[0];
+  EXPECT_NEAR(d.width, 2 * GameManager::kContactShadowScale, 1e-3f);
+  EXPECT_LT(d.color.a, 255);
+  EXPECT_GT(d.color.a, 0);
 }
 
 TEST_F(DecalEffects, BloodSplatsSitOnTheFloorAtThePointWithARandomScaleAndTile) {

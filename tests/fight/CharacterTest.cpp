@@ -362,6 +362,43 @@ TEST_F(CharacterTest, TheInvincibilityBlinkStopsUnderReducedFlashing) {
   }
 }
 
+// A hit that costs health flashes the model for a moment; damage taken on every frame flashes in
+// pulses, not on every frame; the model's own materials come back after each flash, and when a
+// pooled character is switched off mid-flash.
+TEST_F(CharacterTest, AHitFlashesTheModelOnceAndGivesItsMaterialsBack) {
+  Character& c = Make(data);
+  eng::MeshRenderer& body =
+      scene().CreateObject("Body", c.GetTransform().Find("Model")).AddComponent<eng::MeshRenderer>();
+  const std::shared_ptr<eng::Material> own = eng::MeshRenderer::PlainMaterial({0.8f, 0.2f, 0.2f, 1});
+  body.SetSharedMaterial(own);
+  const auto flashing = [&] { return body.SharedMaterial() == ModelSkin::FlashMaterial(); };
+
+  c.Damage(nullptr, Hit(hitType::Hit, 0), DeathTypeReference(0), 0);
+  EXPECT_FALSE(flashing()) << "a hit that costs nothing";
+  c.Damage(nullptr, Hit(hitType::Hit, 10), DeathTypeReference(0), 0);
+  EXPECT_TRUE(flashing());
+  Frames(12);  // 0.2 s
+  EXPECT_EQ(body.SharedMaterial(), own);
+
+  Frames(30);
+  int flashes = 0;
+  bool was = false;
+  for (int frame = 0; frame < 60; ++frame) {  // one second of damage on every frame
+    c.Damage(nullptr, Hit(hitType::Hit, 0.1f, 0), DeathTypeReference(0), 0);
+    flashes += flashing() && !was;
+    was = flashing();
+    Frames(1);
+  }
+  EXPECT_GE(flashes, 3);
+  EXPECT_LE(flashes, 4);
+
+  Frames(30);
+  c.Damage(nullptr, Hit(hitType::Hit, 10), DeathTypeReference(0), 0);
+  ASSERT_TRUE(flashing());
+  c.Owner().SetActive(false);
+  EXPECT_EQ(body.SharedMaterial(), own);
+}
+
 TEST_F(CharacterTest, TournamentPlayerIsNeverHurt) {
   Character& c = Make(data);
   c.IsPlayer = true;

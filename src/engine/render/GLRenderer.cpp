@@ -192,27 +192,18 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(Window& window, const Options& op
 }
 
 bool GLRenderer::Init(const Options& options) {
+  _options = options;
   _shadowSize = std::max(256, options.shadowMapSize);
   _lit = std::make_unique<Program>();
-  _lit->id = BuildProgram("lit", ShaderSources::kLitVertex, FragmentSource(options, "lit", ShaderSources::kLitFragment));
-  if (!_lit->id) {
-    Log::Error("Meshes fall back to the plain shader (flat colours, no light or shadows)");
-    _litFailed = true;
-    _lit->id = BuildProgram("plain", ShaderSources::kLitVertex, ShaderSources::WithVersion(ShaderSources::kPlainFragment, kEs));
-  }
   _shadow = std::make_unique<Program>();
-  _shadow->id =
-      BuildProgram("shadow", ShaderSources::kShadowVertex, FragmentSource(options, "shadow", ShaderSources::kShadowFragment));
   _batch = std::make_unique<Program>();
-  _batch->id = BuildProgram("batch", ShaderSources::kBatchVertex, FragmentSource(options, "batch", ShaderSources::kBatchFragment));
   _overlay = std::make_unique<Program>();
   _overlay->id =
       BuildProgram("overlay", ShaderSources::kOverlayVertex, FragmentSource(options, "overlay", ShaderSources::kOverlayFragment));
-  if (!_lit->id) {
-    Log::Error("No mesh shader could be built; the OpenGL renderer cannot draw");
+  if (!_overlay->id) {
+    Log::Error("No overlay shader could be built; the OpenGL renderer cannot draw the interface");
     return false;
   }
-  // The others degrade alone: no shadows, no batches or no overlay, each already logged by name.
 
   const uint8_t white[4] = {255, 255, 255, 255};
   GLuint tex = 0;
@@ -252,6 +243,28 @@ bool GLRenderer::Init(const Options& options) {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex), reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
   glBindVertexArray(0);
 
+  return true;
+}
+
+
+// The scene's programs and the shadow map wait for the first frame with a camera: the loading
+// screen draws only the interface, and its first frame should not pay for what it never draws
+// (on a software rasteriser the shadow map alone is 16 MB to clear).
+bool GLRenderer::PrepareScene() {
+  if (_scenePrepared) return _lit->id != 0;
+  _scenePrepared = true;
+  _lit->id = BuildProgram("lit", ShaderSources::kLitVertex, FragmentSource(_options, "lit", ShaderSources::kLitFragment));
+  if (!_lit->id) {
+    Log::Error("Meshes fall back to the plain shader (flat colours, no light or shadows)");
+    _litFailed = true;
+    _lit->id = BuildProgram("plain", ShaderSources::kLitVertex, ShaderSources::WithVersion(ShaderSources::kPlainFragment, kEs));
+  }
+  _shadow->id =
+      BuildProgram("shadow", ShaderSources::kShadowVertex, FragmentSource(_options, "shadow", ShaderSources::kShadowFragment));
+  _batch->id = BuildProgram("batch", ShaderSources::kBatchVertex, FragmentSource(_options, "batch", ShaderSources::kBatchFragment));
+  // Each degrades alone: no shadows or no batches, already logged by name.
+  if (!_lit->id) Log::Error("No mesh shader could be built; meshes are not drawn");
+
   glGenTextures(1, &_shadowTexture);
   glBindTexture(GL_TEXTURE_2D, _shadowTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
@@ -273,7 +286,7 @@ bool GLRenderer::Init(const Options& options) {
     _shadowFbo = 0;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return true;
+  return _lit->id != 0;
 }
 
 GLRenderer::~GLRenderer() {
@@ -429,7 +442,7 @@ void GLRenderer::DrawScene(const RenderQueue& queue, FrameStats& stats) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (queue.cameras.empty()) return;
+  if (queue.cameras.empty() || !PrepareScene()) return;
 
   // Instance matrices for the whole frame, uploaded once: shadow groups, opaque groups, then
   // transparent items one by one.

@@ -28,7 +28,8 @@ class GLRenderer final : public Renderer {
     std::map<std::string, std::string> fragmentOverrides;
   };
 
-  // Null (logged) when the context lacks OpenGL 3.3 or the essential programs cannot be built.
+  // Null (logged) when the context lacks OpenGL 3.3 or the interface's program cannot be built.
+  // The scene's programs and the shadow map are made with the first frame that has a camera.
   static std::unique_ptr<GLRenderer> Create(Window& window, const Options& options);
   static std::unique_ptr<GLRenderer> Create(Window& window) { return Create(window, Options{}); }
   ~GLRenderer() override;
@@ -48,7 +49,8 @@ class GLRenderer final : public Renderer {
   std::vector<uint8_t> ReadPixels() override;
   void ForgetMesh(uint64_t meshId) override;
 
-  // True when the lit program failed and meshes are drawn in plain colour.
+  // True when the lit program failed and meshes are drawn in plain colour (known from the first
+  // frame with a camera).
   bool UsingFallbackShader() const { return _litFailed; }
 
  protected:
@@ -65,6 +67,7 @@ class GLRenderer final : public Renderer {
 
   explicit GLRenderer(Window& window);
   bool Init(const Options& options);
+  bool PrepareScene();
   GpuMesh* Upload(const Mesh& mesh);
   unsigned GlTexture(TextureId id);
   void DrawShadowMap(const RenderQueue& queue, const Mat4& lightViewProjection, FrameStats& stats);
@@ -78,6 +81,8 @@ class GLRenderer final : public Renderer {
   Window& _window;
   std::unique_ptr<Program> _lit, _shadow, _batch, _overlay;
   bool _litFailed = false;
+  Options _options;  // the fragment overrides, for the programs built later
+  bool _scenePrepared = false;
   std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> _meshes;
   std::unordered_map<TextureId, TextureInfo> _textures;
   std::set<TextureId> _warnedTextures;

@@ -237,15 +237,18 @@ TEST_F(GLRenderTest, AFourCornerOverlayQuadFillsItsTurnedShapeOnly) {
   EXPECT_NE(PixelAt(pixels, 110, 110).g, 255);  // above its long side
 }
 
+// The scene's programs are built with the first frame that has a camera.
 TEST_F(GLRenderTest, ABrokenShaderIsNamedAndFallsBackToPlainColours) {
   GLRenderer::Options options;
   options.fragmentOverrides["lit"] = "#version 330 core\nthis is not a shader";
   LogCapture log;
   Start(options);
-  EXPECT_TRUE(log.Contains("Shader 'lit'"));
-  EXPECT_TRUE(renderer->UsingFallbackShader());
+  Frames(1);
+  EXPECT_FALSE(log.Contains("Shader 'lit'")) << "a frame without a camera builds no scene program";
   BuildScene();
   Frames(1);
+  EXPECT_TRUE(log.Contains("Shader 'lit'"));
+  EXPECT_TRUE(renderer->UsingFallbackShader());
   const auto pixels = renderer->ReadPixels();
   const Rgb floor = WorldPixel(pixels, kLitFloor);
   EXPECT_NEAR(floor.r, 0.6f * 255, 2) << "plain colour, never a black screen";
