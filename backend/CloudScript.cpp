@@ -103,7 +103,7 @@ CloudScript::CloudScript(Context& ctx, Statistics& stats) : _ctx(ctx), _stats(st
   };
 }
 
-json CloudScript::Execute(Connection& conn, int64_t player, const json& request) {
+json CloudScript::Execute(SqlConnection& conn, int64_t player, const json& request) {
   const std::string name = fields::RequireString(request, "FunctionName");
   fields::OptionalBool(request, "GeneratePlayStreamEvent", false);  // accepted; this server keeps no event stream
   const json params = request.contains("FunctionParameter") ? request["FunctionParameter"] : json();

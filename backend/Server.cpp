@@ -68,7 +68,7 @@ std::string ReadFile(const std::string& path) {
 struct Server::Impl {
   ServerOptions options;
   std::shared_ptr<const Clock> clock;
-  std::unique_ptr<Database> db;
+  std::unique_ptr<Storage> db;
   std::unique_ptr<PaymentService> payment;
   std::unique_ptr<Context> ctx;
   std::unique_ptr<Statistics> stats;
@@ -97,9 +97,9 @@ struct Server::Impl {
 
 bool Server::Impl::Open() {
   try {
-    db = std::make_unique<Database>(options.dbPath, options.threads + 2, options.fullSync);
+    db = OpenStorage(options.dbPath, options.threads + 2, options.fullSync);
   } catch (const DbError& e) {
-    eng::Log::Error("Backend: cannot open database ", options.dbPath, ": ", e.what());
+    eng::Log::Error("Backend: cannot open database ", StorageName(options.dbPath), ": ", e.what());
     return false;
   }
   payment = std::make_unique<PaymentService>(options.payment, *clock);
@@ -111,7 +111,7 @@ bool Server::Impl::Open() {
   try {
     accounts = std::make_unique<Accounts>(*ctx, *stats, Accounts::TicketKey(*conn));
   } catch (const DbError& e) {
-    eng::Log::Error("Backend: cannot read the ticket key of ", options.dbPath, ": ", e.what());
+    eng::Log::Error("Backend: cannot read the ticket key of ", StorageName(options.dbPath), ": ", e.what());
     return false;
   }
   scripts = std::make_unique<CloudScript>(*ctx, *stats);
@@ -149,10 +149,10 @@ json Server::Impl::Dispatch(const std::string& method, const HttpRequest& req, c
   if (method == "GetLeaderboard") return stats->GetLeaderboard(*conn, body);
   if (method == "GetLeaderboardAroundPlayer") return stats->GetLeaderboardAroundPlayer(*conn, player, body);
   if (method == "UpdateUserTitleDisplayName")
-    return db->Write([&](Connection& writer) { return accounts->UpdateDisplayName(writer, player, body); });
+    return db->Write([&](SqlConnection& writer) { return accounts->UpdateDisplayName(writer, player, body); });
   if (method == "UpdatePlayerStatistics")
-    return db->Write([&](Connection& writer) { return stats->Update(writer, player, body); });
-  return db->Write([&](Connection& writer) { return scripts->Execute(writer, player, body); });
+    return db->Write([&](SqlConnection& writer) { return stats->Update(writer, player, body); });
+  return db->Write([&](SqlConnection& writer) { return scripts->Execute(writer, player, body); });
 }
 
 void Server::Impl::Handle(const HttpRequest& req, HttpResponse& res) {
