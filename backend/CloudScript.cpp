@@ -349,7 +349,7 @@ json CloudScript::Withdraw(Call& c) {
 json CloudScript::GetUserData(Call& c) {
   PaymentService::Params form;
   for (const char* key : {"client_id", "code_verifier", "grant_type", "redirect_uri", "code"}) form[key] = Text(c, key);
-  const PaymentService::Exchange e = _ctx.payment.Redeem(form);
+  const PaymentService::Exchange e = _ctx.payment.Redeem(c.conn, form);
   if (!e.ok) {
     json reply = Reply("getUserData", false, {{"email", ""}, {"gamertag", ""}});
     reply["message"] = e.error + ": " + e.description;

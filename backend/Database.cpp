@@ -124,6 +124,22 @@ CREATE TABLE server_secrets(
 ) WITHOUT ROWID;
 DROP TABLE tickets;
 )sql",
+    // The payment service's open approve pages, codes and access tokens, keyed by the SHA-256
+    // of their text, so every node on one database honours the others' and a restart keeps them.
+    R"sql(
+CREATE TABLE payment_entries(
+  hash TEXT PRIMARY KEY,
+  kind TEXT NOT NULL,
+  client_id TEXT NOT NULL,
+  redirect_uri TEXT NOT NULL,
+  challenge TEXT NOT NULL,
+  account_id TEXT NOT NULL,
+  email TEXT NOT NULL,
+  gamertag TEXT NOT NULL,
+  expires_ms BIGINT NOT NULL
+);
+CREATE INDEX payment_entries_kind ON payment_entries(kind, expires_ms);
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);

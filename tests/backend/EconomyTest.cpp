@@ -245,7 +245,8 @@ TEST_F(EconomyFileTest, ADatabaseFromBeforeTheRunningTotalsKeepsTodaysUsedCaps) 
     // Back to the first schema: no running totals, stored ticket hashes instead of a ticket key.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(options.dbPath.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE daily_totals; DROP TABLE server_secrets; CREATE TABLE tickets(ticket_hash BLOB);"
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE daily_totals; DROP TABLE server_secrets; DROP TABLE payment_entries; "
+                               "CREATE TABLE tickets(ticket_hash BLOB);"
                                "PRAGMA user_version = 1;", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }

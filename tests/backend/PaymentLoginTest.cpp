@@ -90,6 +90,20 @@ TEST_P(PaymentLoginTest, ApprovalRedirectsWithCodeAndState) {
   EXPECT_EQ(Token(Param(location, "code"), verifier)["error"], "invalid_grant");
 }
 
+// Pages, codes and tokens are kept in the database: a restart (or another node) honours them.
+TEST_P(PaymentLoginTest, OpenPagesCodesAndTokensOutliveARestart) {
+  const std::string page = FormToken();
+  const std::string code = Param(Approve(), "code");
+  Restart();
+  EXPECT_EQ(Decide(page)->status, 302);
+  const json token = Token(code, verifier);
+  ASSERT_TRUE(token.contains("access_token")) << token.dump();
+  Restart();
+  auto user = http->Get("/payment/v0/user", {{"Authorization", "Bearer " + token["access_token"].get<std::string>()}});
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->status, 200);
+}
+
 TEST_P(PaymentLoginTest, TheVerifierMustMatchTheChallenge) {
   struct Case {
     std::string verifier;
