@@ -145,6 +145,7 @@ DbError::Kind KindOf(const char* sqlState, bool broken) {
   if (!std::strcmp(sqlState, "40001") || !std::strcmp(sqlState, "40P01") || !std::strncmp(sqlState, "08", 2) ||
       !std::strncmp(sqlState, "57P0", 4))
     return DbError::Kind::Busy;
+  if (!std::strcmp(sqlState, "23505")) return DbError::Kind::Duplicate;
   if (!std::strncmp(sqlState, "23", 2)) return DbError::Kind::Constraint;
   return DbError::Kind::Other;
 }
@@ -267,7 +268,7 @@ Statement PgConnection::Prepare(const std::string& sql) {
 void PgConnection::Exec(const char* sql) { PQclear(Checked(*this, PQexec(_conn, sql), "exec")); }
 
 void PgConnection::Begin() {
-  Exec(_depth == 0 ? "BEGIN ISOLATION LEVEL SERIALIZABLE" : "SAVEPOINT tx");
+  Exec(_depth == 0 ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "SAVEPOINT tx");
   ++_depth;
 }
 
@@ -360,6 +361,9 @@ void PgDatabase::RunWrite(const std::function<void(SqlConnection&)>& run) {
         }
       }
       Give(_writers, std::move(conn));
+      // A key a rival took meanwhile: the next try sees its row and takes the other path. A
+      // job that keeps colliding with its own data gets its constraint error back.
+      if (e.IsDuplicate() && attempt < kDuplicateAttempts) continue;
       if (!e.IsBusy()) throw;
       if (lostCommit) throw DbError(DbError::Kind::Busy, std::string("postgresql: the commit's answer was lost: ") + e.what());
       if (attempt == kWriteAttempts)

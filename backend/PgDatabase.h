@@ -2,12 +2,16 @@
 // one database server, so none keeps anything that matters in its own memory.
 //
 // Every statement is prepared once per connection (PQprepare, parameters $1.. from the
-// portable SQL's `?`) and run with bound values. A write job runs in one SERIALIZABLE
-// transaction on a pooled connection: what two nodes do at once is as if done one after the
-// other, and the loser of a conflict (serialisation failure, deadlock) or a job whose
-// connection dropped is rolled back whole and run again, at most kWriteAttempts times, after a
-// short random pause. A COMMIT whose answer was lost is not run again (it may have landed):
-// that job fails busy. The schema is brought to the current version at start under an
+// portable SQL's `?`) and run with bound values. A write job runs in one REPEATABLE READ
+// transaction on a pooled connection (one snapshot; a row another transaction changed since
+// cannot be written), and the loser of a conflict (serialisation failure, deadlock, a unique
+// key taken meanwhile) or a job whose connection dropped is rolled back whole and run again,
+// at most kWriteAttempts times, after a short random pause. A COMMIT whose answer was lost is
+// not run again (it may have landed): that job fails busy. Every money rule writes the rows it
+// reads (the player's row, the daily totals of each cap holder), so two jobs that would break
+// a rule together always collide on a row. SERIALIZABLE would also catch rivals that only
+// read each other's rows, but its index-page locks made 4% of new logins lose eight times in
+// a row with 32 clients. The schema is brought to the current version at start under an
 // advisory lock, so nodes that start together migrate once.
 #pragma once
 
@@ -56,6 +60,7 @@ class PgConnection final : public SqlConnection {
 class PgDatabase final : public Storage {
  public:
   static constexpr int kWriteAttempts = 8;
+  static constexpr int kDuplicateAttempts = 3;
 
   // Connects to url (postgresql://user@host:port/dbname) and migrates the schema. poolSize
   // bounds the connections lent for reads; write jobs have as many again of their own, so a

@@ -29,12 +29,14 @@ namespace kfb {
 
 class DbError : public std::runtime_error {
  public:
-  enum class Kind { Other, Constraint, Busy };
+  // Duplicate: a unique key was taken, perhaps by a concurrent writer (a constraint error too).
+  enum class Kind { Other, Constraint, Duplicate, Busy };
   // code: the SQLite result code (its kind follows from it).
   DbError(int code, const std::string& what);
   DbError(Kind kind, const std::string& what) : std::runtime_error(what), _kind(kind) {}
   int Code() const { return _code; }
-  bool IsConstraint() const { return _kind == Kind::Constraint; }
+  bool IsConstraint() const { return _kind == Kind::Constraint || _kind == Kind::Duplicate; }
+  bool IsDuplicate() const { return _kind == Kind::Duplicate; }
   // Lost to a concurrent writer, a lock or a dropped connection: trying again may succeed.
   bool IsBusy() const { return _kind == Kind::Busy; }
 

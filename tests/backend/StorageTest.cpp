@@ -110,7 +110,8 @@ TEST_F(PgStorageTest, AJobThatKeepsLosingIsAnsweredBusyAfterItsTries) {
 }
 
 // The server ends the job's connection mid-job: the job runs again on a new connection and
-// its effect lands once. Errors that are not conflicts are not tried again.
+// its effect lands once. A key that stays taken is its own data's fault: after a few tries
+// the constraint error comes back, not busy.
 TEST_F(PgStorageTest, AJobWhoseConnectionDropsRunsAgainOnANewOne) {
   int tries = 0;
   storage->Write([&](SqlConnection& c) {
@@ -123,13 +124,19 @@ TEST_F(PgStorageTest, AJobWhoseConnectionDropsRunsAgainOnANewOne) {
   EXPECT_EQ(Hits(), 1);
 
   tries = 0;
-  EXPECT_THROW(storage->Write([&](SqlConnection& c) {
-    ++tries;
-    c.Prepare("INSERT INTO counters(name, n) VALUES('hits', 5)").Run();
-    return 0;
-  }),
-               DbError);
-  EXPECT_EQ(tries, 1);
+  try {
+    storage->Write([&](SqlConnection& c) {
+      ++tries;
+      c.Prepare("INSERT INTO counters(name, n) VALUES('hits', 5)").Run();
+      return 0;
+    });
+    ADD_FAILURE() << "a taken key was written";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.IsConstraint()) << e.what();
+    EXPECT_FALSE(e.IsBusy()) << e.what();
+  }
+  EXPECT_EQ(tries, PgDatabase::kDuplicateAttempts);
+  EXPECT_EQ(Hits(), 1);
 }
 
 }  // namespace
