@@ -84,7 +84,13 @@ row() {  # label clients script args...
 }
 
 echo "backend: $backend; $nodes node(s) on one PostgreSQL; $runs run(s) of ${seconds} s a row, medians; $(nproc) cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-wrk -t1 -c8 -d5s -s "$here/login.lua" "${urls[0]}" -- seed 2000 >/dev/null
+# The returning players, seeded until the last of them (ret-0, reached after the others) is
+# there: on a busy machine one 5 s run does not reach them all.
+for _ in 1 2 3 4 5 6; do
+  wrk -t4 -c32 -d5s -s "$here/login.lua" "${urls[0]}" -- seed 2000 >/dev/null
+  python3 -c 'import sys, urllib.request as u; u.urlopen(sys.argv[1] + "/Client/LoginWithCustomID", b"{\"TitleId\":\"KEEPF\",\"CustomId\":\"ret-0\"}")' \
+    "${urls[0]}" 2>/dev/null && break
+done
 echo
 echo '| workload        | clients | requests/s | p50 ms | p99 ms | max ms | errors (socket / non-2xx) |'
 echo '|---|---|---|---|---|---|---|'
