@@ -68,13 +68,23 @@ void Statistics::Seed(SqlConnection& conn) {
   tx.Commit();
 }
 
+bool Statistics::Due(SqlConnection& conn) const {
+  auto probe = conn.Prepare("SELECT 1 FROM statistics WHERE next_reset_ms IS NOT NULL AND next_reset_ms <= ? LIMIT 1");
+  probe.Bind(1, _ctx.clock.NowMs());
+  return probe.Step();
+}
+
+void Statistics::RollDueBeforeRead(SqlConnection& conn) {
+  if (!Due(conn)) return;
+  _ctx.db.Write([this](SqlConnection& writer) {
+    RollDue(writer);
+    return 0;
+  });
+}
+
 void Statistics::RollDue(SqlConnection& conn) {
+  if (!Due(conn)) return;
   const int64_t now = _ctx.clock.NowMs();
-  {
-    auto probe = conn.Prepare("SELECT 1 FROM statistics WHERE next_reset_ms IS NOT NULL AND next_reset_ms <= ? LIMIT 1");
-    probe.Bind(1, now);
-    if (!probe.Step()) return;
-  }
   Transaction tx(conn);
   std::vector<Definition> due;
   {
@@ -252,7 +262,7 @@ json Statistics::GetLeaderboard(SqlConnection& conn, const json& request) {
   const int64_t start = fields::RequireInt(request, "StartPosition", 0, INT32_MAX);
   const int64_t count = fields::OptionalInt(request, "MaxResultsCount", 0, 100).value_or(10);
   const bool profiles = request.contains("ProfileConstraints") && !request["ProfileConstraints"].is_null();
-  RollDue(conn);
+  RollDueBeforeRead(conn);
   const Definition def = Resolve(conn, name, request);
   return Board(def, Entries(conn, def, start, count, profiles));
 }
@@ -268,7 +278,7 @@ json Statistics::GetLeaderboardAroundPlayer(SqlConnection& conn, int64_t player,
     if (!st.Step()) throw ApiError::AccountNotFound();
     centre = st.Int(0);
   }
-  RollDue(conn);
+  RollDueBeforeRead(conn);
   const Definition def = Resolve(conn, name, request);
   // A player without a value for this version is not on the board: the list is empty.
   int64_t value = 0, seq = 0;

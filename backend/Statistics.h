@@ -32,8 +32,10 @@ class Statistics {
   // Creates the game's statistics when missing: "PlayerScore" weekly, "Daily", "Monthly"; all
   // keep each player's best value.
   void Seed(SqlConnection& conn);
-  // Moves every statistic whose boundary has passed to its next version.
+  // Moves every statistic whose boundary has passed to its next version, inside the caller's
+  // write job; RollDueBeforeRead does it from a read connection, as a write job of its own.
   void RollDue(SqlConnection& conn);
+  void RollDueBeforeRead(SqlConnection& conn);
   std::optional<Definition> Find(SqlConnection& conn, const std::string& name) const;
 
   // Tournament scores posted with a replay wait for its check (ReplayChecks.h); set once at start.
@@ -50,6 +52,7 @@ class Statistics {
   bool IsTournament(const std::string& name) const;
 
  private:
+  bool Due(SqlConnection& conn) const;
   Definition Resolve(SqlConnection& conn, const std::string& name, const fields::json& request) const;
   fields::json Entries(SqlConnection& conn, const Definition& def, int64_t start, int64_t count, bool profiles) const;
   fields::json Board(const Definition& def, fields::json entries) const;
