@@ -43,10 +43,12 @@ std::string Accounts::NameKey(const std::string& name) {
   return key;
 }
 
-std::string Accounts::TicketKey(Connection& conn) {
+std::string Accounts::TicketKey(SqlConnection& conn) {
   const std::string fresh = crypto::RandomBytes(32);
   Transaction tx(conn);
-  conn.Prepare("INSERT OR IGNORE INTO server_secrets(name, secret) VALUES('ticketKey', ?)").BindBlob(1, fresh).Run();
+  conn.Prepare("INSERT INTO server_secrets(name, secret) VALUES('ticketKey', ?) ON CONFLICT(name) DO NOTHING")
+      .BindBlob(1, fresh)
+      .Run();
   std::string key;
   {
     auto st = conn.Prepare("SELECT secret FROM server_secrets WHERE name = 'ticketKey'");
@@ -57,7 +59,7 @@ std::string Accounts::TicketKey(Connection& conn) {
   return key;
 }
 
-std::optional<Accounts::Known> Accounts::Find(Connection& conn, const std::string& customId) {
+std::optional<Accounts::Known> Accounts::Find(SqlConnection& conn, const std::string& customId) {
   auto st = conn.Prepare(
       "SELECT p.id, p.playfab_id, p.last_login_ms FROM custom_ids c JOIN players p ON p.id = c.player_id "
       "WHERE c.custom_id = ?");
@@ -95,14 +97,15 @@ json Accounts::Login(const json& request) {
   }
   // Drawn before the writer takes the request.
   const std::string newId = NewPlayFabId();
-  auto [known, created] = _ctx.db.Write([&](Connection& conn) {
+  auto [known, created] = _ctx.db.Write([&](SqlConnection& conn) {
     Transaction tx(conn);
     std::optional<Known> found = Find(conn, customId);
     const bool fresh = !found;
     if (fresh) {
-      conn.Prepare("INSERT INTO players(playfab_id, created_ms, last_login_ms) VALUES(?, ?, ?)")
-          .Bind(1, newId).Bind(2, now).Bind(3, now).Run();
-      found = Known{conn.LastInsertId(), newId, std::nullopt};
+      auto st = conn.Prepare("INSERT INTO players(playfab_id, created_ms, last_login_ms) VALUES(?, ?, ?) RETURNING id");
+      st.Bind(1, newId).Bind(2, now).Bind(3, now);
+      if (!st.Step()) throw DbError(DbError::Kind::Other, "a new player got no id");
+      found = Known{st.Int(0), newId, std::nullopt};
       conn.Prepare("INSERT INTO custom_ids(custom_id, player_id) VALUES(?, ?)").Bind(1, customId).Bind(2, found->player).Run();
     } else {
       conn.Prepare("UPDATE players SET last_login_ms = ? WHERE id = ?").Bind(1, now).Bind(2, found->player).Run();
@@ -115,7 +118,7 @@ json Accounts::Login(const json& request) {
   return LoginReply(*conn, known, created, titleId, info);
 }
 
-json Accounts::LoginReply(Connection& conn, const Known& known, bool created, const std::string& titleId,
+json Accounts::LoginReply(SqlConnection& conn, const Known& known, bool created, const std::string& titleId,
                           const json& info) const {
   json data = {{"SessionTicket", Ticket(known.playfabId, _ctx.clock.NowMs())}, {"PlayFabId", known.playfabId}, {"NewlyCreated", created},
                {"SettingsForUser", {{"NeedsAttribution", false}, {"GatherDeviceInfo", false}, {"GatherFocusInfo", false}}}};
@@ -142,7 +145,7 @@ json Accounts::LoginReply(Connection& conn, const Known& known, bool created, co
   return data;
 }
 
-int64_t Accounts::Authenticate(Connection& conn, const std::string& ticket) const {
+int64_t Accounts::Authenticate(SqlConnection& conn, const std::string& ticket) const {
   const size_t dash = ticket.find('-');
   if (dash == std::string::npos || ticket.size() > 256) throw ApiError::InvalidSessionTicket();
   const std::string playfabId = ticket.substr(0, dash);
@@ -165,7 +168,7 @@ int64_t Accounts::Authenticate(Connection& conn, const std::string& ticket) cons
   return st.Int(0);
 }
 
-json Accounts::AccountInfo(Connection& conn, int64_t player, bool self) const {
+json Accounts::AccountInfo(SqlConnection& conn, int64_t player, bool self) const {
   auto st = conn.Prepare("SELECT playfab_id, created_ms, last_login_ms, display_name FROM players WHERE id = ?");
   st.Bind(1, player);
   if (!st.Step()) throw ApiError::AccountNotFound();
@@ -184,7 +187,7 @@ json Accounts::AccountInfo(Connection& conn, int64_t player, bool self) const {
   return account;
 }
 
-json Accounts::GetAccountInfo(Connection& conn, int64_t player, const json& request) {
+json Accounts::GetAccountInfo(SqlConnection& conn, int64_t player, const json& request) {
   int64_t target = player;
   if (auto id = fields::OptionalString(request, "PlayFabId"); id && !id->empty()) {
     auto st = conn.Prepare("SELECT id FROM players WHERE playfab_id = ?");
@@ -203,7 +206,7 @@ json Accounts::GetAccountInfo(Connection& conn, int64_t player, const json& requ
   return {{"AccountInfo", AccountInfo(conn, target, target == player)}};
 }
 
-json Accounts::UpdateDisplayName(Connection& conn, int64_t player, const json& request) {
+json Accounts::UpdateDisplayName(SqlConnection& conn, int64_t player, const json& request) {
   const std::string name = fields::RequireString(request, "DisplayName");
   if (const std::string problem = ValidateDisplayName(name); !problem.empty())
     throw ApiError::InvalidParams("DisplayName", problem);

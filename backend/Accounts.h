@@ -25,16 +25,16 @@ class Accounts {
       : _ctx(ctx), _stats(stats), _ticketKey(std::move(ticketKey)) {}
 
   // The key tickets are signed with: made once per database, the same for every server on it.
-  static std::string TicketKey(Connection& conn);
+  static std::string TicketKey(SqlConnection& conn);
 
   // Reads on a pooled connection; goes to the writer only to create the player or to record
   // the login time.
   fields::json Login(const fields::json& request);
   // The player a ticket belongs to; throws InvalidSessionTicket when its signature is not this
   // database's for the player it names, when it is expired, or the player is unknown.
-  int64_t Authenticate(Connection& conn, const std::string& ticket) const;
-  fields::json GetAccountInfo(Connection& conn, int64_t player, const fields::json& request);
-  fields::json UpdateDisplayName(Connection& conn, int64_t player, const fields::json& request);
+  int64_t Authenticate(SqlConnection& conn, const std::string& ticket) const;
+  fields::json GetAccountInfo(SqlConnection& conn, int64_t player, const fields::json& request);
+  fields::json UpdateDisplayName(SqlConnection& conn, int64_t player, const fields::json& request);
 
   // 3..25 printable characters (UTF-8 code points), not blank at either end. Empty = valid.
   static std::string ValidateDisplayName(const std::string& name);
@@ -48,11 +48,11 @@ class Accounts {
     std::optional<int64_t> lastLogin;
   };
 
-  static std::optional<Known> Find(Connection& conn, const std::string& customId);
+  static std::optional<Known> Find(SqlConnection& conn, const std::string& customId);
   std::string Ticket(const std::string& playfabId, int64_t issuedMs) const;
-  fields::json LoginReply(Connection& conn, const Known& known, bool created, const std::string& titleId,
+  fields::json LoginReply(SqlConnection& conn, const Known& known, bool created, const std::string& titleId,
                           const fields::json& info) const;
-  fields::json AccountInfo(Connection& conn, int64_t player, bool self) const;
+  fields::json AccountInfo(SqlConnection& conn, int64_t player, bool self) const;
 
   Context& _ctx;
   Statistics& _stats;

@@ -103,7 +103,7 @@ CloudScript::CloudScript(Context& ctx, Statistics& stats) : _ctx(ctx), _stats(st
   };
 }
 
-json CloudScript::Execute(Connection& conn, int64_t player, const json& request) {
+json CloudScript::Execute(SqlConnection& conn, int64_t player, const json& request) {
   const std::string name = fields::RequireString(request, "FunctionName");
   fields::OptionalBool(request, "GeneratePlayStreamEvent", false);  // accepted; this server keeps no event stream
   const json params = request.contains("FunctionParameter") ? request["FunctionParameter"] : json();
@@ -349,7 +349,7 @@ json CloudScript::Withdraw(Call& c) {
 json CloudScript::GetUserData(Call& c) {
   PaymentService::Params form;
   for (const char* key : {"client_id", "code_verifier", "grant_type", "redirect_uri", "code"}) form[key] = Text(c, key);
-  const PaymentService::Exchange e = _ctx.payment.Redeem(form);
+  const PaymentService::Exchange e = _ctx.payment.Redeem(c.conn, form);
   if (!e.ok) {
     json reply = Reply("getUserData", false, {{"email", ""}, {"gamertag", ""}});
     reply["message"] = e.error + ": " + e.description;

@@ -21,10 +21,10 @@ class CloudScript {
   CloudScript(Context& ctx, Statistics& stats);
 
   // The data object of ExecuteCloudScript's reply.
-  fields::json Execute(Connection& conn, int64_t player, const fields::json& request);
+  fields::json Execute(SqlConnection& conn, int64_t player, const fields::json& request);
 
   struct Call {
-    Connection& conn;
+    SqlConnection& conn;
     int64_t player;
     const fields::json& params;
     int64_t now;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Clock.h"
-#include "Database.h"
+#include "Storage.h"
 #include "ServerOptions.h"
 
 namespace kfb {
@@ -11,7 +11,7 @@ class PaymentService;
 
 struct Context {
   const ServerOptions& options;
-  Database& db;
+  Storage& db;
   const Clock& clock;
   PaymentService& payment;
 };

@@ -11,6 +11,7 @@ namespace kfb {
 namespace {
 
 // Each entry moves the schema one version up; entries are never edited once released.
+// Entries from kPortableSchemaStep on also run on PostgreSQL as written (see Storage.h).
 const char* const kMigrations[] = {
     R"sql(
 CREATE TABLE players(
@@ -124,6 +125,22 @@ CREATE TABLE server_secrets(
 ) WITHOUT ROWID;
 DROP TABLE tickets;
 )sql",
+    // The payment service's open approve pages, codes and access tokens, keyed by the SHA-256
+    // of their text, so every node on one database honours the others' and a restart keeps them.
+    R"sql(
+CREATE TABLE payment_entries(
+  hash TEXT PRIMARY KEY,
+  kind TEXT NOT NULL,
+  client_id TEXT NOT NULL,
+  redirect_uri TEXT NOT NULL,
+  challenge TEXT NOT NULL,
+  account_id TEXT NOT NULL,
+  email TEXT NOT NULL,
+  gamertag TEXT NOT NULL,
+  expires_ms BIGINT NOT NULL
+);
+CREATE INDEX payment_entries_kind ON payment_entries(kind, expires_ms);
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
@@ -145,57 +162,51 @@ int ShortReaderWait(void*, int attempt) {
 
 }  // namespace
 
-bool DbError::IsConstraint() const { return (_code & 0xff) == SQLITE_CONSTRAINT; }
-bool DbError::IsBusy() const { return (_code & 0xff) == SQLITE_BUSY || (_code & 0xff) == SQLITE_LOCKED; }
+std::span<const char* const> SchemaSteps() { return kMigrations; }
 
-Statement::~Statement() {
-  if (!_stmt) return;
-  sqlite3_reset(_stmt);
-  sqlite3_clear_bindings(_stmt);
+DbError::DbError(int code, const std::string& what) : std::runtime_error(what), _code(code) {
+  const int primary = code & 0xff;
+  if (primary == SQLITE_CONSTRAINT) _kind = Kind::Constraint;
+  else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) _kind = Kind::Busy;
 }
 
-Statement& Statement::Bind(int index, int64_t value) {
-  sqlite3_bind_int64(_stmt, index, value);
-  return *this;
-}
+class SqliteStatement final : public PreparedStatement {
+ public:
+  explicit SqliteStatement(sqlite3_stmt* stmt) : _stmt(stmt) {}
+  ~SqliteStatement() override { sqlite3_finalize(_stmt); }
 
-Statement& Statement::Bind(int index, std::string_view text) {
-  sqlite3_bind_text(_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  return *this;
-}
-
-Statement& Statement::BindBlob(int index, std::string_view bytes) {
-  sqlite3_bind_blob(_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-  return *this;
-}
-
-Statement& Statement::BindNull(int index) {
-  sqlite3_bind_null(_stmt, index);
-  return *this;
-}
-
-bool Statement::Step() {
-  const int rc = sqlite3_step(_stmt);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  sqlite3* db = sqlite3_db_handle(_stmt);
-  throw DbError(sqlite3_extended_errcode(db), std::string("sqlite step: ") + sqlite3_errmsg(db));
-}
-
-void Statement::Run() {
-  while (Step()) {
+  void Bind(int index, int64_t value) override { sqlite3_bind_int64(_stmt, index, value); }
+  void Bind(int index, std::string_view text) override {
+    sqlite3_bind_text(_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
-}
+  void BindBlob(int index, std::string_view bytes) override {
+    sqlite3_bind_blob(_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  }
+  void BindNull(int index) override { sqlite3_bind_null(_stmt, index); }
 
-int64_t Statement::Int(int column) const { return sqlite3_column_int64(_stmt, column); }
+  bool Step() override {
+    const int rc = sqlite3_step(_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3* db = sqlite3_db_handle(_stmt);
+    throw DbError(sqlite3_extended_errcode(db), std::string("sqlite step: ") + sqlite3_errmsg(db));
+  }
 
-std::string Statement::Text(int column) const {
-  const auto* text = sqlite3_column_text(_stmt, column);
-  if (!text) return {};
-  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(_stmt, column)));
-}
+  int64_t Int(int column) const override { return sqlite3_column_int64(_stmt, column); }
+  std::string Text(int column) const override {
+    const auto* text = sqlite3_column_text(_stmt, column);
+    if (!text) return {};
+    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(_stmt, column)));
+  }
+  bool IsNull(int column) const override { return sqlite3_column_type(_stmt, column) == SQLITE_NULL; }
+  void Reset() override {
+    sqlite3_reset(_stmt);
+    sqlite3_clear_bindings(_stmt);
+  }
 
-bool Statement::IsNull(int column) const { return sqlite3_column_type(_stmt, column) == SQLITE_NULL; }
+ private:
+  sqlite3_stmt* _stmt;
+};
 
 Connection::Connection(const std::string& path, bool fullSync, std::mutex* writeLock) : _writeLock(writeLock) {
   const int rc = sqlite3_open_v2(path.c_str(), &_db,
@@ -226,18 +237,17 @@ Connection::Connection(const std::string& path, bool fullSync, std::mutex* write
 }
 
 Connection::~Connection() {
-  for (auto& [sql, stmt] : _cache) sqlite3_finalize(stmt);
+  _cache.clear();
   sqlite3_close(_db);
 }
 
 Statement Connection::Prepare(const std::string& sql) {
   auto it = _cache.find(sql);
-  if (it != _cache.end()) return Statement(it->second);
+  if (it != _cache.end()) return Statement(it->second.get());
   sqlite3_stmt* stmt = nullptr;
   const int rc = sqlite3_prepare_v3(_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK) Throw(rc, "prepare");
-  _cache.emplace(sql, stmt);
-  return Statement(stmt);
+  return Statement(_cache.emplace(sql, std::make_unique<SqliteStatement>(stmt)).first->second.get());
 }
 
 void Connection::Exec(const char* sql) {
@@ -249,8 +259,6 @@ void Connection::Exec(const char* sql) {
   throw DbError(sqlite3_extended_errcode(_db), "sqlite exec: " + message);
 }
 
-int64_t Connection::LastInsertId() const { return sqlite3_last_insert_rowid(_db); }
-int Connection::Changes() const { return sqlite3_changes(_db); }
 bool Connection::InTransaction() const { return sqlite3_get_autocommit(_db) == 0; }
 
 void Connection::Throw(int code, const char* during) const {
@@ -267,33 +275,40 @@ Connection::Log Connection::Checkpoint(bool restart) {
 
 void Connection::Run(const char* sql) { Prepare(sql).Run(); }
 
-Transaction::Transaction(Connection& conn) : _conn(conn) {
-  if (_conn.Grouped()) {
-    _conn.Run("SAVEPOINT tx");
+void Connection::Begin() {
+  if (_grouped) {
+    Run("SAVEPOINT tx");
     return;
   }
-  if (conn.WriteLock()) _lock = std::unique_lock(*conn.WriteLock());
-  _conn.Run("BEGIN IMMEDIATE");
-}
-
-Transaction::~Transaction() {
-  if (!_open) return;
+  if (_writeLock) _txLock = std::unique_lock(*_writeLock);
   try {
-    if (_conn.Grouped()) {
-      _conn.Run("ROLLBACK TO tx");
-      _conn.Run("RELEASE tx");
-    } else {
-      _conn.Run("ROLLBACK");
-    }
+    Run("BEGIN IMMEDIATE");
   } catch (const DbError&) {
-    // A failed statement may already have ended the transaction.
+    if (_txLock.owns_lock()) _txLock.unlock();
+    throw;
   }
 }
 
-void Transaction::Commit() {
-  _conn.Run(_conn.Grouped() ? "RELEASE tx" : "COMMIT");
-  _open = false;
-  if (_lock.owns_lock()) _lock.unlock();
+void Connection::Commit() {
+  Run(_grouped ? "RELEASE tx" : "COMMIT");
+  if (_txLock.owns_lock()) _txLock.unlock();
+}
+
+void Connection::Rollback() {
+  // The lock is let go whatever the rollback says: a failed statement may have ended the
+  // transaction already.
+  struct Unlock {
+    std::unique_lock<std::mutex>& lock;
+    ~Unlock() {
+      if (lock.owns_lock()) lock.unlock();
+    }
+  } unlock{_txLock};
+  if (_grouped) {
+    Run("ROLLBACK TO tx");
+    Run("RELEASE tx");
+  } else {
+    Run("ROLLBACK");
+  }
 }
 
 Database::Database(const std::string& path, int poolSize, bool fullSync, int64_t logLimitBytes)
@@ -323,7 +338,7 @@ Database::~Database() {
   _checkpointer.join();
 }
 
-void Database::RunWrite(const std::function<void(Connection&)>& run) {
+void Database::RunWrite(const std::function<void(SqlConnection&)>& run) {
   WriteJob job;
   job.run = &run;
   {
@@ -432,10 +447,6 @@ void Database::Checkpoint(Connection& conn) {
   }
 }
 
-Database::Lease::~Lease() {
-  if (_conn) _db->Release(std::move(_conn));
-}
-
 Database::Lease Database::Acquire() {
   std::unique_lock lock(_mutex);
   for (;;) {
@@ -459,10 +470,11 @@ Database::Lease Database::Acquire() {
   }
 }
 
-void Database::Release(std::unique_ptr<Connection> conn) {
+void Database::Release(std::unique_ptr<SqlConnection> conn) {
   {
     std::lock_guard lock(_mutex);
-    _free.push_back(std::move(conn));
+    // Only this pool's connections are lent out (Acquire).
+    _free.emplace_back(static_cast<Connection*>(conn.release()));
   }
   _available.notify_one();
 }

@@ -1,9 +1,9 @@
-// SQLite storage for the backend: a pool of connections to one WAL database, each with a
-// cache of prepared statements. Every statement is prepared with bound parameters; SQL text
+// SQLite storage for the backend (the embedded default of Storage.h): a pool of connections
+// to one WAL database, each with a cache of prepared statements. Every statement is prepared with bound parameters; SQL text
 // is never built from request data.
 //
 // Reads: auto lease = db.Acquire(); lease->Prepare("...").Bind(1, x).Step() ...
-// Request writes: db.Write([&](Connection& c) { Transaction tx(c); ...; tx.Commit(); return reply; })
+// Request writes: db.Write([&](SqlConnection& c) { Transaction tx(c); ...; tx.Commit(); return reply; })
 // runs the job on the one writer connection, whose page cache stays warm, inside a transaction
 // shared with the jobs queued beside it (group commit); Write returns only after that shared
 // COMMIT, so an answered write is in the log. Each job is its own savepoint: a job that throws
@@ -27,53 +27,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Storage.h"
+
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kfb {
 
-class DbError : public std::runtime_error {
- public:
-  DbError(int code, const std::string& what) : std::runtime_error(what), _code(code) {}
-  int Code() const { return _code; }
-  bool IsConstraint() const;
-  bool IsBusy() const;
+class SqliteStatement;
 
- private:
-  int _code;
-};
-
-// A prepared statement borrowed from its connection's cache; reset when it goes out of scope.
-class Statement {
- public:
-  explicit Statement(sqlite3_stmt* stmt) : _stmt(stmt) {}
-  ~Statement();
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  Statement(Statement&& other) noexcept : _stmt(other._stmt) { other._stmt = nullptr; }
-
-  Statement& Bind(int index, int64_t value);
-  Statement& Bind(int index, int value) { return Bind(index, static_cast<int64_t>(value)); }
-  Statement& Bind(int index, std::string_view text);
-  Statement& Bind(int index, const char* text) { return Bind(index, std::string_view(text)); }
-  Statement& Bind(int index, const std::string& text) { return Bind(index, std::string_view(text)); }
-  Statement& BindBlob(int index, std::string_view bytes);
-  Statement& BindNull(int index);
-
-  // Advances one row: true while a row is available.
-  bool Step();
-  // Runs to completion, ignoring rows.
-  void Run();
-
-  int64_t Int(int column) const;
-  std::string Text(int column) const;
-  bool IsNull(int column) const;
-
- private:
-  sqlite3_stmt* _stmt;
-};
-
-class Connection {
+class Connection : public SqlConnection {
  public:
   // writeLock: shared by every connection of one Database; write transactions hold it, so
   // writers of this process queue on it instead of sleeping in SQLite's busy handler.
@@ -82,10 +44,12 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // The statement for this SQL, prepared once per connection. Do not hold two Statements
-  // of the same SQL at once.
-  Statement Prepare(const std::string& sql);
-  void Exec(const char* sql);
+  Statement Prepare(const std::string& sql) override;
+  void Exec(const char* sql) override;
+  // BEGIN IMMEDIATE under the write lock, or a savepoint on the grouped writer.
+  void Begin() override;
+  void Commit() override;
+  void Rollback() override;
   // One statement through the cache: for the transaction control the writer runs per job.
   void Run(const char* sql);
   // Copies the log back into the file; restart also waits until no reader needs the log, so
@@ -94,8 +58,6 @@ class Connection {
     int frames = 0, copied = 0;
   };
   Log Checkpoint(bool restart);
-  int64_t LastInsertId() const;
-  int Changes() const;
   [[noreturn]] void Throw(int code, const char* during) const;
   std::mutex* WriteLock() const { return _writeLock; }
   // True inside an open transaction (a failed statement can end one early).
@@ -110,25 +72,11 @@ class Connection {
   sqlite3* _db = nullptr;
   std::mutex* _writeLock = nullptr;
   bool _grouped = false;
-  std::unordered_map<std::string, sqlite3_stmt*> _cache;
+  std::unique_lock<std::mutex> _txLock;  // held from Begin to Commit/Rollback outside a group
+  std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> _cache;
 };
 
-class Transaction {
- public:
-  // Begins IMMEDIATE under the connection's write lock, or a savepoint on the grouped writer.
-  explicit Transaction(Connection& conn);
-  ~Transaction();
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  void Commit();
-
- private:
-  Connection& _conn;
-  std::unique_lock<std::mutex> _lock;
-  bool _open = true;
-};
-
-class Database {
+class Database : public Storage {
  public:
   // Under steady load the writer appends while every passive checkpoint copies, so the log is
   // never wholly copied back at the start of a write and would grow without end. Past this
@@ -143,46 +91,25 @@ class Database {
   Database(const std::string& path, int poolSize, bool fullSync, int64_t logLimitBytes = kLogLimitBytes);
   ~Database();
 
-  class Lease {
-   public:
-    Lease(Database& db, std::unique_ptr<Connection> conn) : _db(&db), _conn(std::move(conn)) {}
-    ~Lease();
-    Lease(Lease&& other) noexcept = default;
-    Lease(const Lease&) = delete;
-    Connection& operator*() const { return *_conn; }
-    Connection* operator->() const { return _conn.get(); }
+  Lease Acquire() override;
+  int SchemaVersion() override;
 
-   private:
-    Database* _db;
-    std::unique_ptr<Connection> _conn;
-  };
-
-  // Borrows a connection, waiting when all are in use.
-  Lease Acquire();
-  int SchemaVersion();
-
-  // Runs job(writer connection) in the next group transaction and returns its result once
-  // that transaction has committed; rethrows what the job threw, or the DbError that ended
-  // the group (then the job's writes are gone too).
-  template <class Job>
-  auto Write(Job&& job) {
-    std::optional<std::invoke_result_t<Job&, Connection&>> result;
-    RunWrite([&](Connection& conn) { result.emplace(job(conn)); });
-    return std::move(*result);
-  }
+ protected:
+  // Runs the job in the next group transaction, returning once that transaction has
+  // committed; a DbError that ends the group fails the job too (its writes are gone).
+  void RunWrite(const std::function<void(SqlConnection&)>& run) override;
+  void Release(std::unique_ptr<SqlConnection> conn) override;
 
  private:
   struct WriteJob {
-    const std::function<void(Connection&)>* run = nullptr;
+    const std::function<void(SqlConnection&)>* run = nullptr;
     std::exception_ptr error;
     bool done = false;
     std::condition_variable wake;
   };
 
   void Migrate(Connection& conn);
-  void Release(std::unique_ptr<Connection> conn);
   void Checkpoint(Connection& conn);
-  void RunWrite(const std::function<void(Connection&)>& run);
   void Writer(Connection& conn);
   void RunGroup(Connection& conn, const std::vector<WriteJob*>& group);
 

@@ -16,7 +16,7 @@ const char* CurrencyCode(Currency c) {
   return "PT";
 }
 
-Balances ReadBalances(Connection& conn, int64_t player) {
+Balances ReadBalances(SqlConnection& conn, int64_t player) {
   auto st = conn.Prepare("SELECT pt, sr, sr_day, kelto, login_credit_day FROM players WHERE id = ?");
   st.Bind(1, player);
   Balances b;
@@ -24,7 +24,7 @@ Balances ReadBalances(Connection& conn, int64_t player) {
   return b;
 }
 
-std::optional<int64_t> ApplyChange(Connection& conn, int64_t player, Currency currency, int64_t delta,
+std::optional<int64_t> ApplyChange(SqlConnection& conn, int64_t player, Currency currency, int64_t delta,
                                    const std::string& reason, int64_t nowMs, const std::string& note) {
   const Balances b = ReadBalances(conn, player);
   const int64_t current = currency == Currency::PT ? b.pt : currency == Currency::SR ? b.sr : b.kelto;
@@ -46,7 +46,7 @@ std::optional<int64_t> ApplyChange(Connection& conn, int64_t player, Currency cu
   return next;
 }
 
-int64_t DailyRoom(Connection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
+int64_t DailyRoom(SqlConnection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
                   int64_t cap) {
   int64_t room = cap;
   for (const std::string& holder : holders) {
@@ -57,13 +57,13 @@ int64_t DailyRoom(Connection& conn, const std::vector<std::string>& holders, con
   return std::max<int64_t>(room, 0);
 }
 
-void AddDaily(Connection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
+void AddDaily(SqlConnection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
               int64_t amount) {
   const int32_t day = timefmt::DayKey(nowMs);
   for (const std::string& holder : holders) {
     conn.Prepare("DELETE FROM daily_totals WHERE holder = ? AND kind = ? AND day < ?").Bind(1, holder).Bind(2, kind).Bind(3, day).Run();
     conn.Prepare("INSERT INTO daily_totals(holder, kind, day, total) VALUES(?, ?, ?, ?) "
-                 "ON CONFLICT(holder, kind, day) DO UPDATE SET total = total + excluded.total")
+                 "ON CONFLICT(holder, kind, day) DO UPDATE SET total = daily_totals.total + excluded.total")
         .Bind(1, holder).Bind(2, kind).Bind(3, day).Bind(4, amount).Run();
   }
 }

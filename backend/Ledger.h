@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Database.h"
+#include "Storage.h"
 
 namespace kfb {
 
@@ -20,10 +20,10 @@ struct Balances {
   int64_t pt = 0, sr = 0, srDay = 0, kelto = 0, loginCreditDay = 0;
 };
 
-Balances ReadBalances(Connection& conn, int64_t player);
+Balances ReadBalances(SqlConnection& conn, int64_t player);
 
 // Returns the new balance, or none (nothing written) when the change is refused.
-std::optional<int64_t> ApplyChange(Connection& conn, int64_t player, Currency currency, int64_t delta,
+std::optional<int64_t> ApplyChange(SqlConnection& conn, int64_t player, Currency currency, int64_t delta,
                                    const std::string& reason, int64_t nowMs, const std::string& note = {});
 
 // Daily caps are running totals per holder ("player:<id>", "payment:<account>",
@@ -31,10 +31,10 @@ std::optional<int64_t> ApplyChange(Connection& conn, int64_t player, Currency cu
 // beside the ledger row they count, so one cap is shared by every player with one payout
 // destination and no call re-sums the ledger.
 // What is left today of cap for every one of holders (the smallest room; never below 0).
-int64_t DailyRoom(Connection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
+int64_t DailyRoom(SqlConnection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
                   int64_t cap);
 // Adds amount (> 0) to today's total of every one of holders; earlier days' rows are dropped.
-void AddDaily(Connection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
+void AddDaily(SqlConnection& conn, const std::vector<std::string>& holders, const std::string& kind, int64_t nowMs,
               int64_t amount);
 
 }  // namespace kfb

@@ -114,16 +114,36 @@ std::string PaymentService::CheckRequest(const Params& p) const {
   return {};
 }
 
-template <typename Table>
-bool PaymentService::Room(Table& table, int64_t nowMs) {
-  if (static_cast<int64_t>(table.size()) >= _options.maxEntries || nowMs >= _nextSweepMs) {
-    auto sweep = [nowMs](auto& entries) { std::erase_if(entries, [nowMs](const auto& e) { return e.second.expiresMs <= nowMs; }); };
-    sweep(_forms);
-    sweep(_grants);
-    sweep(_tokens);
-    _nextSweepMs = nowMs + 1000;
+bool PaymentService::Put(SqlConnection& conn, const char* kind, const std::string& secret, const Entry& entry) {
+  const int64_t now = _clock.NowMs();
+  auto count = [&] {
+    auto st = conn.Prepare("SELECT COUNT(*) FROM payment_entries WHERE kind = ?");
+    st.Bind(1, kind);
+    return st.Step() ? st.Int(0) : 0;
+  };
+  int64_t held = count();
+  if (held >= _options.maxEntries || now >= _nextSweepMs) {
+    conn.Prepare("DELETE FROM payment_entries WHERE expires_ms <= ?").Bind(1, now).Run();
+    _nextSweepMs = now + 1000;
+    held = count();
   }
-  return static_cast<int64_t>(table.size()) < _options.maxEntries;
+  if (held >= _options.maxEntries) return false;
+  conn.Prepare("INSERT INTO payment_entries(hash, kind, client_id, redirect_uri, challenge, account_id, email, gamertag, "
+               "expires_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")
+      .Bind(1, crypto::Hex(crypto::Sha256(secret))).Bind(2, kind).Bind(3, entry.clientId).Bind(4, entry.redirectUri)
+      .Bind(5, entry.challenge).Bind(6, entry.account.id).Bind(7, entry.account.email).Bind(8, entry.account.gamertag)
+      .Bind(9, entry.expiresMs)
+      .Run();
+  return true;
+}
+
+std::optional<PaymentService::Entry> PaymentService::Take(SqlConnection& conn, const char* kind, const std::string& secret) {
+  auto st = conn.Prepare(
+      "DELETE FROM payment_entries WHERE hash = ? AND kind = ? "
+      "RETURNING client_id, redirect_uri, challenge, account_id, email, gamertag, expires_ms");
+  st.Bind(1, crypto::Hex(crypto::Sha256(secret))).Bind(2, kind);
+  if (!st.Step()) return std::nullopt;
+  return Entry{st.Text(0), st.Text(1), st.Text(2), {st.Text(3), st.Text(4), st.Text(5)}, st.Int(6)};
 }
 
 PaymentService::Reply PaymentService::Redirect(const std::string& uri, const std::string& query) {
@@ -155,13 +175,9 @@ PaymentService::Reply PaymentService::Authorize(const Params& q) {
   if (_options.autoApprove) return Issue(q, {});
 
   const std::string formToken = crypto::RandomToken(32);
-  {
-    const int64_t now = _clock.NowMs();
-    std::lock_guard lock(_mutex);
-    if (!Room(_forms, now)) return Page(503, "<p>Too many logins are open; try again in a few minutes.</p>");
-    _forms[crypto::Sha256(formToken)] = {Get(q, "client_id"), redirect, Get(q, "code_challenge"),
-                                         now + _options.formLifetimeSeconds * 1000};
-  }
+  const Entry form{Get(q, "client_id"), redirect, Get(q, "code_challenge"), {}, _clock.NowMs() + _options.formLifetimeSeconds * 1000};
+  if (!_db.Write([&](SqlConnection& conn) { return Put(conn, "form", formToken, form); }))
+    return Page(503, "<p>Too many logins are open; try again in a few minutes.</p>");
   std::string hidden = "<input type=\"hidden\" name=\"form_token\" value=\"" + formToken + "\">";
   for (const char* key : {"client_id", "redirect_uri", "code_challenge", "code_challenge_method", "state", "scope", "response_type"})
     hidden += "<input type=\"hidden\" name=\"" + std::string(key) + "\" value=\"" + HtmlEscape(Get(q, key)) + "\">";
@@ -179,14 +195,12 @@ PaymentService::Reply PaymentService::Authorize(const Params& q) {
 PaymentService::Reply PaymentService::Decide(const Params& form, const std::string& cookieHeader) {
   if (const std::string problem = CheckRequest(form); !problem.empty()) return Page(400, "<p>" + HtmlEscape(problem) + "</p>");
   {
-    std::lock_guard lock(_mutex);
     const std::string token = Get(form, "form_token");
-    auto it = _forms.find(crypto::Sha256(token));
-    const bool valid = it != _forms.end() && crypto::SafeEquals(CookieValue(cookieHeader, kFormCookie), token) &&
-                       it->second.expiresMs > _clock.NowMs() && it->second.clientId == Get(form, "client_id") &&
-                       it->second.redirectUri == Get(form, "redirect_uri") &&
-                       it->second.challenge == Get(form, "code_challenge");
-    if (it != _forms.end()) _forms.erase(it);  // one decision per page
+    // One decision per page: the page's entry is spent whatever this one says.
+    const std::optional<Entry> page = token.empty() ? std::nullopt : _db.Write([&](SqlConnection& conn) { return Take(conn, "form", token); });
+    const bool valid = page && crypto::SafeEquals(CookieValue(cookieHeader, kFormCookie), token) &&
+                       page->expiresMs > _clock.NowMs() && page->clientId == Get(form, "client_id") &&
+                       page->redirectUri == Get(form, "redirect_uri") && page->challenge == Get(form, "code_challenge");
     if (!valid) return Page(400, "<p>This login page has expired or was not opened here; start the login again.</p>");
   }
   const std::string state = Get(form, "state");
@@ -208,19 +222,15 @@ PaymentService::Reply PaymentService::Issue(const Params& p, const std::string& 
   account.id = gamertag.empty() ? crypto::Hex(crypto::RandomBytes(8)) : crypto::Hex(crypto::Sha256(gamertag)).substr(0, 16);
   account.gamertag = gamertag.empty() ? "player" + account.id.substr(0, 6) : gamertag;
   account.email = account.gamertag + "@payments.local";
-  const int64_t now = _clock.NowMs();
-  Grant grant{Get(p, "client_id"), Get(p, "redirect_uri"), Get(p, "code_challenge"), account, now + _options.codeLifetimeSeconds * 1000};
+  const Entry grant{Get(p, "client_id"), Get(p, "redirect_uri"), Get(p, "code_challenge"), account,
+                    _clock.NowMs() + _options.codeLifetimeSeconds * 1000};
   const std::string state = Get(p, "state");
-  {
-    std::lock_guard lock(_mutex);
-    if (!Room(_grants, now))
-      return Redirect(grant.redirectUri, "error=temporarily_unavailable" + (state.empty() ? "" : "&state=" + UrlEncode(state)));
-    _grants[crypto::Sha256(code)] = std::move(grant);
-  }
+  if (!_db.Write([&](SqlConnection& conn) { return Put(conn, "code", code, grant); }))
+    return Redirect(grant.redirectUri, "error=temporarily_unavailable" + (state.empty() ? "" : "&state=" + UrlEncode(state)));
   return Redirect(Get(p, "redirect_uri"), "code=" + code + (state.empty() ? "" : "&state=" + UrlEncode(state)));
 }
 
-PaymentService::Exchange PaymentService::Redeem(const Params& form) {
+PaymentService::Exchange PaymentService::Redeem(SqlConnection& conn, const Params& form) {
   Exchange result;
   auto fail = [&](const char* error, const char* description) {
     result.error = error;
@@ -230,14 +240,10 @@ PaymentService::Exchange PaymentService::Redeem(const Params& form) {
   if (Get(form, "grant_type") != "authorization_code") return fail("unsupported_grant_type", "Only authorization_code is supported.");
   const std::string code = Get(form, "code");
   if (code.empty()) return fail("invalid_request", "The code is missing.");
-  Grant grant;
-  {
-    std::lock_guard lock(_mutex);
-    auto it = _grants.find(crypto::Sha256(code));
-    if (it == _grants.end()) return fail("invalid_grant", "Unknown or used code.");
-    grant = it->second;
-    _grants.erase(it);  // one attempt per code, right or wrong
-  }
+  // One attempt per code, right or wrong.
+  const std::optional<Entry> taken = Take(conn, "code", code);
+  if (!taken) return fail("invalid_grant", "Unknown or used code.");
+  const Entry& grant = *taken;
   if (grant.expiresMs <= _clock.NowMs()) return fail("invalid_grant", "The code has expired.");
   if (Get(form, "client_id") != grant.clientId) return fail("invalid_client", "The client_id does not match the code.");
   if (Get(form, "redirect_uri") != grant.redirectUri) return fail("invalid_grant", "The redirect_uri does not match the code.");
@@ -245,18 +251,17 @@ PaymentService::Exchange PaymentService::Redeem(const Params& form) {
     eng::Log::Warning("Payment service: PKCE verification failed for code ", eng::Log::Redact(code));
     return fail("invalid_grant", "The code_verifier does not match the code_challenge.");
   }
-  const int64_t now = _clock.NowMs();
-  std::lock_guard lock(_mutex);
-  if (!Room(_tokens, now)) return fail("temporarily_unavailable", "Too many open tokens; try again later.");
-  result.accessToken = crypto::RandomToken(32);
+  const std::string accessToken = crypto::RandomToken(32);
+  if (!Put(conn, "token", accessToken, {{}, {}, {}, grant.account, _clock.NowMs() + _options.tokenLifetimeSeconds * 1000}))
+    return fail("temporarily_unavailable", "Too many open tokens; try again later.");
+  result.accessToken = accessToken;
   result.account = grant.account;
-  _tokens[crypto::Sha256(result.accessToken)] = {grant.account, now + _options.tokenLifetimeSeconds * 1000};
   result.ok = true;
   return result;
 }
 
 PaymentService::Reply PaymentService::Token(const Params& form) {
-  const Exchange e = Redeem(form);
+  const Exchange e = _db.Write([&](SqlConnection& conn) { return Redeem(conn, form); });
   if (!e.ok) return OAuthError(e.error, e.description);
   return JsonReply(200, {{"access_token", e.accessToken}, {"token_type", "Bearer"},
                          {"expires_in", _options.tokenLifetimeSeconds}, {"scope", "user"}});
@@ -265,12 +270,11 @@ PaymentService::Reply PaymentService::Token(const Params& form) {
 PaymentService::Reply PaymentService::User(const std::string& authorization) {
   const std::string prefix = "Bearer ";
   if (authorization.compare(0, prefix.size(), prefix) != 0) return JsonReply(401, {{"success", false}, {"message", "Unauthorized"}});
-  std::lock_guard lock(_mutex);
-  auto it = _tokens.find(crypto::Sha256(authorization.substr(prefix.size())));
-  if (it == _tokens.end() || it->second.expiresMs <= _clock.NowMs())
-    return JsonReply(401, {{"success", false}, {"message", "Unauthorized"}});
-  const Account& a = it->second.account;
-  return JsonReply(200, {{"success", true}, {"data", {{"id", a.id}, {"email", a.email}, {"gamertag", a.gamertag}}}});
+  auto conn = _db.Acquire();
+  auto st = conn->Prepare("SELECT account_id, email, gamertag FROM payment_entries WHERE hash = ? AND kind = 'token' AND expires_ms > ?");
+  st.Bind(1, crypto::Hex(crypto::Sha256(authorization.substr(prefix.size())))).Bind(2, _clock.NowMs());
+  if (!st.Step()) return JsonReply(401, {{"success", false}, {"message", "Unauthorized"}});
+  return JsonReply(200, {{"success", true}, {"data", {{"id", st.Text(0)}, {"email", st.Text(1)}, {"gamertag", st.Text(2)}}}});
 }
 
 }  // namespace kfb

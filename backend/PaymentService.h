@@ -1,24 +1,27 @@
 // The payment service's OAuth 2 side, served by the local backend: the authorisation page
 // (authorisation-code flow, PKCE S256 only), the token exchange and the user-info call.
-// Approve-page form tokens, codes and tokens live in memory, keyed by their SHA-256, never by
-// their text; each expires, expired ones are swept, and each kind is capped at
-// PaymentServiceOptions::maxEntries so unauthenticated callers cannot grow the server.
+// Approve-page form tokens, codes and tokens are kept in the database (payment_entries), keyed
+// by their SHA-256, never by their text, so any node on the database honours them and they
+// outlive a restart; each expires, expired ones are swept, and each kind is capped at
+// PaymentServiceOptions::maxEntries so unauthenticated callers cannot grow the database.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "Clock.h"
 #include "ServerOptions.h"
+#include "Storage.h"
 
 namespace kfb {
 
 class PaymentService {
  public:
-  PaymentService(const PaymentServiceOptions& options, const Clock& clock) : _options(options), _clock(clock) {}
+  PaymentService(const PaymentServiceOptions& options, const Clock& clock, Storage& db)
+      : _options(options), _clock(clock), _db(db) {}
 
   using Params = std::map<std::string, std::string>;
   struct Reply {
@@ -50,8 +53,9 @@ class PaymentService {
   Reply Token(const Params& form);
   // GET of the user record with "Authorization: Bearer <token>".
   Reply User(const std::string& authorization);
-  // The code-for-token exchange with every check of the token endpoint; "getUserData" uses it.
-  Exchange Redeem(const Params& form);
+  // The code-for-token exchange with every check of the token endpoint, inside the caller's
+  // write job ("getUserData" uses it): the code is spent when that job commits.
+  Exchange Redeem(SqlConnection& conn, const Params& form);
 
   // The checks the token endpoint applies to a verifier and its challenge (RFC 7636 S256).
   static bool VerifierMatches(const std::string& verifier, const std::string& challenge);
@@ -61,23 +65,18 @@ class PaymentService {
   bool RedirectAllowed(const std::string& uri) const;
 
  private:
-  struct Form {
-    std::string clientId, redirectUri, challenge;
-    int64_t expiresMs = 0;
-  };
-  struct Grant {
+  // An open approve page ("form"), a code ("code") or an access token ("token"); a page has
+  // no account yet, a token no client.
+  struct Entry {
     std::string clientId, redirectUri, challenge;
     Account account;
     int64_t expiresMs = 0;
   };
-  struct Issued {
-    Account account;
-    int64_t expiresMs = 0;
-  };
-  // Makes room for one more entry in table: sweeps the expired ones of every table when
-  // table is full or a second has passed; false when it is still full. Call with _mutex held.
-  template <typename Table>
-  bool Room(Table& table, int64_t nowMs);
+  // Stores entry under the secret's hash when its kind has room: the expired entries of every
+  // kind are swept first when the kind is full or a second has passed. False when still full.
+  bool Put(SqlConnection& conn, const char* kind, const std::string& secret, const Entry& entry);
+  // Removes and returns the entry (one use), expired or not.
+  static std::optional<Entry> Take(SqlConnection& conn, const char* kind, const std::string& secret);
 
   // The authorisation request's problem, or empty when it may go on.
   std::string CheckRequest(const Params& p) const;
@@ -87,11 +86,8 @@ class PaymentService {
 
   const PaymentServiceOptions& _options;
   const Clock& _clock;
-  std::mutex _mutex;
-  int64_t _nextSweepMs = 0;
-  std::unordered_map<std::string, Form> _forms;
-  std::unordered_map<std::string, Grant> _grants;
-  std::unordered_map<std::string, Issued> _tokens;
+  Storage& _db;
+  std::atomic<int64_t> _nextSweepMs = 0;  // this node's own pace; any node's sweep serves all
 };
 
 // Percent-encodes everything but the RFC 3986 unreserved characters.

@@ -90,16 +90,17 @@ std::string ReplayChecks::Decode(const fields::json& field) const {
   return bytes;
 }
 
-int64_t ReplayChecks::Hold(Connection& conn, int64_t player, const std::string& stat, int64_t version, int64_t value,
+int64_t ReplayChecks::Hold(SqlConnection& conn, int64_t player, const std::string& stat, int64_t version, int64_t value,
                            const std::string& replay) {
   {
     std::lock_guard lock(_mutex);
     if (_queue.size() >= static_cast<size_t>(_ctx.options.replays.queueCap)) throw ApiError::ServiceUnavailable();
   }
-  conn.Prepare("INSERT INTO pending_scores(player_id, stat, version, value, replay, posted_ms) VALUES(?, ?, ?, ?, ?, ?)")
-      .Bind(1, player).Bind(2, stat).Bind(3, version).Bind(4, value).BindBlob(5, replay).Bind(6, _ctx.clock.NowMs())
-      .Run();
-  return conn.LastInsertId();
+  auto st = conn.Prepare(
+      "INSERT INTO pending_scores(player_id, stat, version, value, replay, posted_ms) VALUES(?, ?, ?, ?, ?, ?) RETURNING id");
+  st.Bind(1, player).Bind(2, stat).Bind(3, version).Bind(4, value).BindBlob(5, replay).Bind(6, _ctx.clock.NowMs());
+  if (!st.Step()) throw DbError(DbError::Kind::Other, "a pending score got no id");
+  return st.Int(0);
 }
 
 void ReplayChecks::Queue(int64_t id, std::string replay) {
@@ -129,7 +130,7 @@ void ReplayChecks::Work() {
     const VerifierVerdict verdict = RunVerifier(_ctx.options.replays, job.replay, _stopping);
     if (!verdict.cancelled) {
       try {
-        _ctx.db.Write([&](Connection& conn) {
+        _ctx.db.Write([&](SqlConnection& conn) {
           Decide(conn, job.id, verdict);
           return 0;
         });
@@ -146,7 +147,7 @@ void ReplayChecks::Work() {
 }
 
 // Counts the score when the replay ends where the post says; otherwise refuses it with the reason.
-void ReplayChecks::Decide(Connection& conn, int64_t id, const VerifierVerdict& verdict) {
+void ReplayChecks::Decide(SqlConnection& conn, int64_t id, const VerifierVerdict& verdict) {
   int64_t player = 0, version = 0, value = 0;
   std::string stat, playFabId;
   {

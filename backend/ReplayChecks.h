@@ -41,7 +41,7 @@ class ReplayChecks {
   std::string Decode(const fields::json& field) const;
   // Records a pending score with its replay in the caller's transaction; throws the busy error
   // when the queue is full. Returns the pending score's id.
-  int64_t Hold(Connection& conn, int64_t player, const std::string& stat, int64_t version, int64_t value,
+  int64_t Hold(SqlConnection& conn, int64_t player, const std::string& stat, int64_t version, int64_t value,
                const std::string& replay);
   // Queues a held score's check; call once its transaction has committed.
   void Queue(int64_t id, std::string replay);
@@ -55,7 +55,7 @@ class ReplayChecks {
   };
 
   void Work();
-  void Decide(Connection& conn, int64_t id, const VerifierVerdict& verdict);
+  void Decide(SqlConnection& conn, int64_t id, const VerifierVerdict& verdict);
 
   Context& _ctx;
   Statistics& _stats;

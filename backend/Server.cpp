@@ -68,7 +68,7 @@ std::string ReadFile(const std::string& path) {
 struct Server::Impl {
   ServerOptions options;
   std::shared_ptr<const Clock> clock;
-  std::unique_ptr<Database> db;
+  std::unique_ptr<Storage> db;
   std::unique_ptr<PaymentService> payment;
   std::unique_ptr<Context> ctx;
   std::unique_ptr<Statistics> stats;
@@ -97,27 +97,30 @@ struct Server::Impl {
 
 bool Server::Impl::Open() {
   try {
-    db = std::make_unique<Database>(options.dbPath, options.threads + 2, options.fullSync);
+    db = OpenStorage(options.dbPath, options.threads + 2, options.fullSync);
   } catch (const DbError& e) {
-    eng::Log::Error("Backend: cannot open database ", options.dbPath, ": ", e.what());
+    eng::Log::Error("Backend: cannot open database ", StorageName(options.dbPath), ": ", e.what());
     return false;
   }
-  payment = std::make_unique<PaymentService>(options.payment, *clock);
+  payment = std::make_unique<PaymentService>(options.payment, *clock, *db);
   ctx = std::make_unique<Context>(Context{options, *db, *clock, *payment});
   stats = std::make_unique<Statistics>(*ctx);
   checks = std::make_unique<ReplayChecks>(*ctx, *stats);
   stats->SetReplayChecks(checks.get());
-  auto conn = db->Acquire();
+  // As write jobs: nodes that start together on one database may race to make these.
   try {
-    accounts = std::make_unique<Accounts>(*ctx, *stats, Accounts::TicketKey(*conn));
+    accounts = std::make_unique<Accounts>(*ctx, *stats, db->Write([](SqlConnection& c) { return Accounts::TicketKey(c); }));
+    db->Write([this](SqlConnection& c) {
+      stats->Seed(c);
+      return 0;
+    });
   } catch (const DbError& e) {
-    eng::Log::Error("Backend: cannot read the ticket key of ", options.dbPath, ": ", e.what());
+    eng::Log::Error("Backend: cannot set up the database ", StorageName(options.dbPath), ": ", e.what());
     return false;
   }
   scripts = std::make_unique<CloudScript>(*ctx, *stats);
   clientLimiter = std::make_unique<RateLimiter>(*clock, options.limits.clientRequestsPerSecond, options.limits.clientBurst);
   playerLimiter = std::make_unique<RateLimiter>(*clock, options.limits.playerRequestsPerSecond, options.limits.playerBurst);
-  stats->Seed(*conn);
   return true;
 }
 
@@ -149,10 +152,10 @@ json Server::Impl::Dispatch(const std::string& method, const HttpRequest& req, c
   if (method == "GetLeaderboard") return stats->GetLeaderboard(*conn, body);
   if (method == "GetLeaderboardAroundPlayer") return stats->GetLeaderboardAroundPlayer(*conn, player, body);
   if (method == "UpdateUserTitleDisplayName")
-    return db->Write([&](Connection& writer) { return accounts->UpdateDisplayName(writer, player, body); });
+    return db->Write([&](SqlConnection& writer) { return accounts->UpdateDisplayName(writer, player, body); });
   if (method == "UpdatePlayerStatistics")
-    return db->Write([&](Connection& writer) { return stats->Update(writer, player, body); });
-  return db->Write([&](Connection& writer) { return scripts->Execute(writer, player, body); });
+    return db->Write([&](SqlConnection& writer) { return stats->Update(writer, player, body); });
+  return db->Write([&](SqlConnection& writer) { return scripts->Execute(writer, player, body); });
 }
 
 void Server::Impl::Handle(const HttpRequest& req, HttpResponse& res) {
@@ -218,7 +221,14 @@ void Server::Impl::Routes() {
       res.body = json({{"error", "rate_limited"}, {"error_description", "Too many requests"}}).dump();
       return;
     }
-    const PaymentService::Reply r = reply();
+    PaymentService::Reply r;
+    try {
+      r = reply();
+    } catch (const DbError& e) {
+      eng::Log::Error("Backend: ", req.path, " failed in storage: ", e.what());
+      r = {503, "application/json",
+           json({{"error", "temporarily_unavailable"}, {"error_description", "Storage busy; try again."}}).dump(), {}, {}};
+    }
     res.status = r.status;
     // Header values never carry a line break (the library would send it as is).
     const auto oneLine = [](const std::string& v) { return !v.empty() && v.find_first_of("\r\n") == std::string::npos; };

@@ -1,6 +1,7 @@
 // The local game backend: an HTTP(S) server speaking the hosted game backend's client
-// protocol (/Client/...), with SQLite storage, the title's cloud functions, and the three
-// outside services the game uses (wallet check, world time, payment-service OAuth).
+// protocol (/Client/...), with SQLite or PostgreSQL storage (Storage.h), the title's cloud
+// functions, and the three outside services the game uses (wallet check, world time,
+// payment-service OAuth).
 //
 //   kfb::ServerOptions options;
 //   options.dbPath = dataDir + "/backend.db";

@@ -49,7 +49,7 @@ bool Statistics::IsTournament(const std::string& name) const {
   return _ctx.options.economy.tournamentFeeKelto.count(name) != 0;
 }
 
-void Statistics::Seed(Connection& conn) {
+void Statistics::Seed(SqlConnection& conn) {
   struct Seeded {
     const char* name;
     ResetInterval interval;
@@ -59,8 +59,8 @@ void Statistics::Seed(Connection& conn) {
   Transaction tx(conn);
   for (const auto& s : seeds) {
     auto st = conn.Prepare(
-        "INSERT OR IGNORE INTO statistics(name, version, interval, aggregation, version_started_ms, next_reset_ms) "
-        "VALUES(?, 0, ?, 'Max', ?, ?)");
+        "INSERT INTO statistics(name, version, interval, aggregation, version_started_ms, next_reset_ms) "
+        "VALUES(?, 0, ?, 'Max', ?, ?) ON CONFLICT(name) DO NOTHING");
     st.Bind(1, s.name).Bind(2, timefmt::IntervalName(s.interval)).Bind(3, now);
     st.Bind(4, *timefmt::NextBoundary(s.interval, now));
     st.Run();
@@ -68,13 +68,23 @@ void Statistics::Seed(Connection& conn) {
   tx.Commit();
 }
 
-void Statistics::RollDue(Connection& conn) {
+bool Statistics::Due(SqlConnection& conn) const {
+  auto probe = conn.Prepare("SELECT 1 FROM statistics WHERE next_reset_ms IS NOT NULL AND next_reset_ms <= ? LIMIT 1");
+  probe.Bind(1, _ctx.clock.NowMs());
+  return probe.Step();
+}
+
+void Statistics::RollDueBeforeRead(SqlConnection& conn) {
+  if (!Due(conn)) return;
+  _ctx.db.Write([this](SqlConnection& writer) {
+    RollDue(writer);
+    return 0;
+  });
+}
+
+void Statistics::RollDue(SqlConnection& conn) {
+  if (!Due(conn)) return;
   const int64_t now = _ctx.clock.NowMs();
-  {
-    auto probe = conn.Prepare("SELECT 1 FROM statistics WHERE next_reset_ms IS NOT NULL AND next_reset_ms <= ? LIMIT 1");
-    probe.Bind(1, now);
-    if (!probe.Step()) return;
-  }
   Transaction tx(conn);
   std::vector<Definition> due;
   {
@@ -92,14 +102,14 @@ void Statistics::RollDue(Connection& conn) {
   tx.Commit();
 }
 
-std::optional<Statistics::Definition> Statistics::Find(Connection& conn, const std::string& name) const {
+std::optional<Statistics::Definition> Statistics::Find(SqlConnection& conn, const std::string& name) const {
   auto st = conn.Prepare(kSelectDefinition);
   st.Bind(1, name);
   if (!st.Step()) return std::nullopt;
   return ReadDefinition(st);
 }
 
-json Statistics::Update(Connection& conn, int64_t player, const json& request) {
+json Statistics::Update(SqlConnection& conn, int64_t player, const json& request) {
   const auto& limits = _ctx.options.limits;
   if (!limits.allowClientStatistics)
     throw ApiError(403, "APINotEnabledForGameClientAccess", 1082, "The API is not enabled for game client access");
@@ -181,7 +191,7 @@ json Statistics::Update(Connection& conn, int64_t player, const json& request) {
   return held.empty() ? json::object() : json{{"ReplayCheck", "Pending"}};
 }
 
-void Statistics::Record(Connection& conn, int64_t player, const std::string& name, int64_t version, int64_t value) {
+void Statistics::Record(SqlConnection& conn, int64_t player, const std::string& name, int64_t version, int64_t value) {
   const auto def = Find(conn, name);
   if (!def) return;
   std::optional<int64_t> old;
@@ -203,7 +213,7 @@ void Statistics::Record(Connection& conn, int64_t player, const std::string& nam
       .Bind(1, name).Bind(2, version).Bind(3, player).Bind(4, kept).Bind(5, seq).Run();
 }
 
-Statistics::Definition Statistics::Resolve(Connection& conn, const std::string& name, const json& request) const {
+Statistics::Definition Statistics::Resolve(SqlConnection& conn, const std::string& name, const json& request) const {
   auto def = Find(conn, name);
   if (!def) {
     ApiError e(400, "StatisticNotFound", 1195, "Statistic not found");
@@ -221,7 +231,7 @@ Statistics::Definition Statistics::Resolve(Connection& conn, const std::string& 
   return *def;
 }
 
-json Statistics::Entries(Connection& conn, const Definition& def, int64_t start, int64_t count, bool profiles) const {
+json Statistics::Entries(SqlConnection& conn, const Definition& def, int64_t start, int64_t count, bool profiles) const {
   json list = json::array();
   auto st = conn.Prepare(
       "SELECT p.playfab_id, p.display_name, v.value FROM stat_values v JOIN players p ON p.id = v.player_id "
@@ -247,17 +257,17 @@ json Statistics::Board(const Definition& def, json entries) const {
   return data;
 }
 
-json Statistics::GetLeaderboard(Connection& conn, const json& request) {
+json Statistics::GetLeaderboard(SqlConnection& conn, const json& request) {
   const std::string name = fields::RequireString(request, "StatisticName");
   const int64_t start = fields::RequireInt(request, "StartPosition", 0, INT32_MAX);
   const int64_t count = fields::OptionalInt(request, "MaxResultsCount", 0, 100).value_or(10);
   const bool profiles = request.contains("ProfileConstraints") && !request["ProfileConstraints"].is_null();
-  RollDue(conn);
+  RollDueBeforeRead(conn);
   const Definition def = Resolve(conn, name, request);
   return Board(def, Entries(conn, def, start, count, profiles));
 }
 
-json Statistics::GetLeaderboardAroundPlayer(Connection& conn, int64_t player, const json& request) {
+json Statistics::GetLeaderboardAroundPlayer(SqlConnection& conn, int64_t player, const json& request) {
   const std::string name = fields::RequireString(request, "StatisticName");
   const int64_t count = fields::OptionalInt(request, "MaxResultsCount", 0, 100).value_or(10);
   const bool profiles = request.contains("ProfileConstraints") && !request["ProfileConstraints"].is_null();
@@ -268,7 +278,7 @@ json Statistics::GetLeaderboardAroundPlayer(Connection& conn, int64_t player, co
     if (!st.Step()) throw ApiError::AccountNotFound();
     centre = st.Int(0);
   }
-  RollDue(conn);
+  RollDueBeforeRead(conn);
   const Definition def = Resolve(conn, name, request);
   // A player without a value for this version is not on the board: the list is empty.
   int64_t value = 0, seq = 0;
@@ -297,7 +307,7 @@ json Statistics::GetLeaderboardAroundPlayer(Connection& conn, int64_t player, co
   return Board(def, Entries(conn, def, start, count, profiles));
 }
 
-json Statistics::PlayerStatistics(Connection& conn, int64_t player) const {
+json Statistics::PlayerStatistics(SqlConnection& conn, int64_t player) const {
   json list = json::array();
   auto st = conn.Prepare(
       "SELECT s.name, v.value, s.version FROM statistics s JOIN stat_values v ON v.stat = s.name AND v.version = s.version "

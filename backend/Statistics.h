@@ -31,27 +31,30 @@ class Statistics {
 
   // Creates the game's statistics when missing: "PlayerScore" weekly, "Daily", "Monthly"; all
   // keep each player's best value.
-  void Seed(Connection& conn);
-  // Moves every statistic whose boundary has passed to its next version.
-  void RollDue(Connection& conn);
-  std::optional<Definition> Find(Connection& conn, const std::string& name) const;
+  void Seed(SqlConnection& conn);
+  // Moves every statistic whose boundary has passed to its next version, inside the caller's
+  // write job; RollDueBeforeRead does it from a read connection, as a write job of its own.
+  void RollDue(SqlConnection& conn);
+  void RollDueBeforeRead(SqlConnection& conn);
+  std::optional<Definition> Find(SqlConnection& conn, const std::string& name) const;
 
   // Tournament scores posted with a replay wait for its check (ReplayChecks.h); set once at start.
   void SetReplayChecks(ReplayChecks* checks) { _checks = checks; }
 
-  fields::json Update(Connection& conn, int64_t player, const fields::json& request);
+  fields::json Update(SqlConnection& conn, int64_t player, const fields::json& request);
   // Writes one player's value into a version through the statistic's aggregation.
-  void Record(Connection& conn, int64_t player, const std::string& name, int64_t version, int64_t value);
-  fields::json GetLeaderboard(Connection& conn, const fields::json& request);
-  fields::json GetLeaderboardAroundPlayer(Connection& conn, int64_t player, const fields::json& request);
+  void Record(SqlConnection& conn, int64_t player, const std::string& name, int64_t version, int64_t value);
+  fields::json GetLeaderboard(SqlConnection& conn, const fields::json& request);
+  fields::json GetLeaderboardAroundPlayer(SqlConnection& conn, int64_t player, const fields::json& request);
   // [{StatisticName, Value, Version}] of the player's current versions.
-  fields::json PlayerStatistics(Connection& conn, int64_t player) const;
+  fields::json PlayerStatistics(SqlConnection& conn, int64_t player) const;
 
   bool IsTournament(const std::string& name) const;
 
  private:
-  Definition Resolve(Connection& conn, const std::string& name, const fields::json& request) const;
-  fields::json Entries(Connection& conn, const Definition& def, int64_t start, int64_t count, bool profiles) const;
+  bool Due(SqlConnection& conn) const;
+  Definition Resolve(SqlConnection& conn, const std::string& name, const fields::json& request) const;
+  fields::json Entries(SqlConnection& conn, const Definition& def, int64_t start, int64_t count, bool profiles) const;
   fields::json Board(const Definition& def, fields::json entries) const;
 
   Context& _ctx;

@@ -51,8 +51,8 @@ target_link_libraries(kf::gtest INTERFACE ${web_lib}/libgmock.a ${web_lib}/libgt
 target_link_options(kf::gtest INTERFACE -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
   $<$<NOT:$<BOOL:$<TARGET_PROPERTY:KF_IN_BROWSER>>>:-sNODERAWFS=1>)
 
-# The HTTP client's transport and the in-process backend (SQLite, libmicrohttpd, OpenSSL) have no
+# The HTTP client's transport and the in-process backend (SQLite, libpq, libmicrohttpd, OpenSSL) have no
 # browser form yet: these stay empty, so what needs them fails to build and says so by name.
-foreach(missing httplib openssl sqlite microhttpd brotlidec brotlienc)
+foreach(missing httplib openssl sqlite pq microhttpd brotlidec brotlienc)
   add_library(kf::${missing} INTERFACE IMPORTED)
 endforeach()

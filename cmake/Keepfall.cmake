@@ -111,9 +111,10 @@ function(kf_library target)
   endif()
 endfunction()
 
-# kf_test(<target> DEPS <targets...>): one GoogleTest program from every .cpp under the calling folder.
+# kf_test(<target> DEPS <targets...> [FIXTURES <ctest fixtures...>]): one GoogleTest program from
+# every .cpp under the calling folder; each of its tests needs FIXTURES (their setup runs first).
 function(kf_test target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;FIXTURES" ${ARGN})
   kf_folder_sources(sources)
   if(NOT sources)
     # A folder being written: keep the target so its CMakeLists.txt stays valid, register no test.
@@ -128,8 +129,13 @@ function(kf_test target)
   target_link_libraries(${target} PRIVATE kf_options kf::gtest ${ARG_DEPS})
   target_precompile_headers(${target} REUSE_FROM kf_test_pch)
   target_compile_definitions(${target} PRIVATE KF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The properties reach the tests as one flat list, so ENVIRONMENT (a list itself) stays last.
+  set(fixtures)
+  if(ARG_FIXTURES)
+    set(fixtures FIXTURES_REQUIRED ${ARG_FIXTURES})
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KF_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1")
+    PROPERTIES ${fixtures} ENVIRONMENT "KF_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 
 # kf_bench(<target> SOURCES <files...> DEPS <targets...>)

@@ -20,7 +20,7 @@ struct Option {
 const Option kOptions[] = {
     {"--config", "FILE", "JSON file of the options below; flags after it override it"},
     {"--port", "P", "port to listen on (0 = any free port) [required]"},
-    {"--db", "FILE", "SQLite database file, created when missing [required]"},
+    {"--db", "FILE|URL", "SQLite database file, created when missing, or postgresql://user@host:port/dbname [required]"},
     {"--host", "H", "address to bind (default 127.0.0.1)"},
     {"--cert", "C", "TLS certificate (PEM); needs --key"},
     {"--key", "K", "TLS private key (PEM); needs --cert"},
@@ -32,9 +32,9 @@ const Option kOptions[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-  std::fprintf(out, "usage: keepfall-backend --port P --db FILE [--host H] [--cert C --key K] [options]\n");
+  std::fprintf(out, "usage: keepfall-backend --port P --db FILE|URL [--host H] [--cert C --key K] [options]\n");
   for (const auto& o : kOptions)
-    std::fprintf(out, "  %-14s %-5s %s\n", o.name, o.value ? o.value : "", o.help);
+    std::fprintf(out, "  %-14s %-8s %s\n", o.name, o.value ? o.value : "", o.help);
   std::fprintf(out, "config file keys (key, default, meaning, range):\n%s", kfb::ConfigHelp().c_str());
 }
 

@@ -1,12 +1,11 @@
 // A real backend on a random loopback port with a temporary database and a manual clock,
-// plus a plain HTTP client that speaks the protocol by hand.
+// plus a plain HTTP client that speaks the protocol by hand. The database is an SQLite file,
+// or a fresh PostgreSQL database for suites run on each storage (OnEachStorage).
 #pragma once
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -14,7 +13,9 @@
 
 #include "backend/Clock.h"
 #include "backend/Server.h"
+#include "backend/Storage.h"
 #include "backend/TimeFormat.h"
+#include "PgTestServer.h"
 
 namespace kfb::test {
 
@@ -30,6 +31,8 @@ struct Reply {
 struct Player {
   std::string ticket, id;
 };
+
+enum class Backend { Sqlite, Postgres };
 
 inline std::filesystem::path TempDir(const std::string& tag) {
   std::random_device rd;
@@ -47,6 +50,13 @@ class BackendFixture : public ::testing::Test {
     dir = TempDir("test");
     clock = std::make_shared<ManualClock>(kStart);
     options.dbPath = (dir / "backend.db").string();
+    if (backend == Backend::Postgres) {
+      std::string why;
+      bool skip = false;
+      options.dbPath = pg::NewDatabase(why, skip);
+      if (skip) GTEST_SKIP() << why;
+      ASSERT_FALSE(options.dbPath.empty()) << why;
+    }
     options.clock = clock;
     options.threads = 8;
     options.payment.autoApprove = true;
@@ -58,11 +68,13 @@ class BackendFixture : public ::testing::Test {
   void TearDown() override {
     http.reset();
     server.reset();
+    if (backend == Backend::Postgres && !options.dbPath.empty()) pg::DropDatabase(options.dbPath);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
 
   void Start() {
+    if (IsSkipped() || HasFatalFailure()) return;
     server = std::make_unique<Server>(options);
     const int port = server->Start("127.0.0.1", 0);
     ASSERT_GT(port, 0);
@@ -131,6 +143,7 @@ class BackendFixture : public ::testing::Test {
   // approving on the page as that account (needs payment.autoApprove off), else a new account.
   json LinkPayment(const Player& p, const std::string& gamertag = {});
 
+  Backend backend = Backend::Sqlite;
   std::filesystem::path dir;
   std::shared_ptr<ManualClock> clock;
   ServerOptions options;
@@ -138,22 +151,34 @@ class BackendFixture : public ::testing::Test {
   std::unique_ptr<httplib::Client> http;
 };
 
-// Reads the database file directly, as an operator would.
+// Runs a fixture's TEST_P cases once on each storage:
+//   class ProtocolTest : public OnEachStorage<ProtocolFixture> {};
+//   INSTANTIATE_TEST_SUITE_P(Storage, ProtocolTest, EachStorage(), StorageName);
+template <class Fixture>
+class OnEachStorage : public Fixture, public ::testing::WithParamInterface<Backend> {
+ public:
+  OnEachStorage() { this->backend = GetParam(); }
+};
+
+inline void PrintTo(Backend backend, std::ostream* out) { *out << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL"); }
+inline auto EachStorage() { return ::testing::Values(Backend::Sqlite, Backend::Postgres); }
+inline std::string StorageName(const ::testing::TestParamInfo<Backend>& info) {
+  return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// Reads the database directly, as an operator would, through a storage of its own.
 class DbReader {
  public:
-  explicit DbReader(const std::string& path) { sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READONLY, nullptr); }
-  ~DbReader() { sqlite3_close(_db); }
+  explicit DbReader(const std::string& dbPath) : _storage(OpenStorage(dbPath, 1, false)) {}
   int64_t Int(const std::string& sql, const std::string& arg = {}) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(_db, sql.c_str(), -1, &st, nullptr);
-    if (!arg.empty()) sqlite3_bind_text(st, 1, arg.c_str(), -1, SQLITE_TRANSIENT);
-    int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_finalize(st);
-    return v;
+    auto conn = _storage->Acquire();
+    auto st = conn->Prepare(sql);
+    if (!arg.empty()) st.Bind(1, arg);
+    return st.Step() ? st.Int(0) : -1;
   }
 
  private:
-  sqlite3* _db = nullptr;
+  std::unique_ptr<Storage> _storage;
 };
 
 }  // namespace kfb::test

@@ -12,9 +12,15 @@
 namespace kfb::test {
 namespace {
 
-class ConcurrencyTest : public BackendFixture {};
+class ConcurrencyFixture : public BackendFixture {};
 
-TEST_F(ConcurrencyTest, MixedBalanceChangesKeepLedgerAndBalancesInStep) {
+// Run on each storage.
+class ConcurrencyTest : public OnEachStorage<ConcurrencyFixture> {};
+INSTANTIATE_TEST_SUITE_P(Storage, ConcurrencyTest, EachStorage(), StorageName);
+// What only the SQLite file shows.
+using ConcurrencyFileTest = ConcurrencyFixture;
+
+TEST_P(ConcurrencyTest, MixedBalanceChangesKeepLedgerAndBalancesInStep) {
   options.limits.clientRequestsPerSecond = 0;
   options.limits.playerRequestsPerSecond = 0;
   options.economy.dailyCashOutCapSatoshi = 1'000'000;
@@ -94,7 +100,7 @@ TEST_F(ConcurrencyTest, MixedBalanceChangesKeepLedgerAndBalancesInStep) {
 // Commits never checkpoint; the background checkpointer must, or the log grows without end.
 // The log index (the -shm file, native byte order) says how many frames the log holds
 // (mxFrame, offset 16) and how many are copied back (nBackfill, offset 96).
-TEST_F(ConcurrencyTest, TheLogIsCopiedBackWhileTheServerRuns) {
+TEST_F(ConcurrencyFileTest, TheLogIsCopiedBackWhileTheServerRuns) {
   options.limits.clientRequestsPerSecond = 0;
   Start();
   for (int i = 0; i < 200; ++i) Login("wal-" + std::to_string(i));

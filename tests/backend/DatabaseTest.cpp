@@ -20,7 +20,7 @@ class DatabaseWriteTest : public ::testing::Test {
   // A fresh database holding one table made by the writer.
   Database& Open(const char* schema) {
     db = std::make_unique<Database>((dir / "w.db").string(), 4, false);
-    db->Write([&](Connection& c) {
+    db->Write([&](SqlConnection& c) {
       c.Exec(schema);
       return 0;
     });
@@ -51,13 +51,18 @@ TEST_F(DatabaseWriteTest, ConcurrentJobsKeepTheirOwnOutcome) {
     writers.emplace_back([&, w] {
       for (int n = 0; n < kJobs; ++n) {
         try {
-          const int64_t id = store.Write([&](Connection& c) {
+          const int64_t id = store.Write([&](SqlConnection& c) {
             Transaction tx(c);
-            c.Prepare("INSERT INTO t(writer, n) VALUES(?, ?)").Bind(1, w).Bind(2, n).Run();
+            int64_t rowid = 0;
+            {
+              auto st = c.Prepare("INSERT INTO t(writer, n) VALUES(?, ?) RETURNING rowid");
+              st.Bind(1, w).Bind(2, n);
+              if (st.Step()) rowid = st.Int(0);
+            }
             // Every third job fails after writing: its row must not survive the group.
             if (n % 3 == 0) throw std::runtime_error("refused");
             tx.Commit();
-            return c.LastInsertId();
+            return rowid;
           });
           if (id <= 0) ++wrongResults;
         } catch (const std::runtime_error&) {
@@ -85,7 +90,7 @@ TEST_F(DatabaseWriteTest, AStorageErrorFailsOnlyItsJob) {
         try {
           // Every writer inserts the shared key once; only the first insert may win.
           const std::string key = n == 0 ? "shared" : std::to_string(w) + "-" + std::to_string(n);
-          store.Write([&](Connection& c) {
+          store.Write([&](SqlConnection& c) {
             Transaction tx(c);
             c.Prepare("INSERT INTO u(k) VALUES(?)").Bind(1, key).Run();
             tx.Commit();
@@ -107,7 +112,7 @@ TEST_F(DatabaseWriteTest, AStorageErrorFailsOnlyItsJob) {
 // frames it holds (mxFrame: offset 16 of the -shm index, native byte order).
 TEST_F(DatabaseWriteTest, TheLogStartsOverUnderSteadyWrites) {
   db = std::make_unique<Database>((dir / "w.db").string(), 4, false, 256 * 1024);
-  db->Write([](Connection& c) {
+  db->Write([](SqlConnection& c) {
     c.Exec("CREATE TABLE v(pad BLOB)");
     return 0;
   });
@@ -123,7 +128,7 @@ TEST_F(DatabaseWriteTest, TheLogStartsOverUnderSteadyWrites) {
   for (int w = 0; w < 4; ++w)
     threads.emplace_back([&] {
       while (!stop)
-        db->Write([](Connection& c) {
+        db->Write([](SqlConnection& c) {
           Transaction tx(c);
           c.Prepare("INSERT INTO v(pad) VALUES(randomblob(3000))").Run();
           tx.Commit();

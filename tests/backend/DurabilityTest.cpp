@@ -1,68 +1,9 @@
 // The standalone server killed without warning loses no change it had acknowledged.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <regex>
-
 #include "BackendFixture.h"
-
-extern char** environ;
+#include "ChildServer.h"
 
 namespace kfb::test {
 namespace {
-
-// A keepfall-backend child process on a random port; stderr is read until it says where
-// it listens.
-class Child {
- public:
-  explicit Child(const std::string& db) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = {KFB_EXECUTABLE, "--port", "0", "--db", db, "--threads", "4"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&_pid, KFB_EXECUTABLE, &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string seen;
-    char buf[256];
-    static const std::regex kListening(R"(listening on http://127\.0\.0\.1:(\d+))");
-    std::smatch m;
-    while (_pid > 0) {
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      seen.append(buf, static_cast<size_t>(n));
-      if (std::regex_search(seen, m, kListening)) {
-        port = std::stoi(m[1].str());
-        break;
-      }
-    }
-    _stderr = fds[0];
-  }
-  ~Child() {
-    Kill();
-    close(_stderr);
-  }
-  void Kill() {
-    if (_pid <= 0) return;
-    kill(_pid, SIGKILL);
-    waitpid(_pid, nullptr, 0);
-    _pid = -1;
-  }
-  int port = 0;
-
- private:
-  pid_t _pid = -1;
-  int _stderr = -1;
-};
 
 TEST(DurabilityTest, KilledServerKeepsEveryAcknowledgedChange) {
   const auto dir = TempDir("durable");

@@ -1,10 +1,12 @@
 // The cloud functions that move money: limits, refusals, fees, cash-out cap and day rollover.
 #include "BackendFixture.h"
 
+#include <sqlite3.h>
+
 namespace kfb::test {
 namespace {
 
-class EconomyTest : public BackendFixture {
+class EconomyFixture : public BackendFixture {
  protected:
   void SetUp() override {
     BackendFixture::SetUp();
@@ -26,7 +28,13 @@ class EconomyTest : public BackendFixture {
   }
 };
 
-TEST_F(EconomyTest, AddPointHonoursThePerCallAndPerDayLimits) {
+// Run on each storage.
+class EconomyTest : public OnEachStorage<EconomyFixture> {};
+INSTANTIATE_TEST_SUITE_P(Storage, EconomyTest, EachStorage(), StorageName);
+// What only the SQLite file shows.
+using EconomyFileTest = EconomyFixture;
+
+TEST_P(EconomyTest, AddPointHonoursThePerCallAndPerDayLimits) {
   server->Stop();
   options.economy.addPointMaxPerCall = 100;
   options.economy.addPointMaxPerDay = 250;
@@ -51,7 +59,7 @@ TEST_F(EconomyTest, AddPointHonoursThePerCallAndPerDayLimits) {
   ExpectLedgerMatches(p);
 }
 
-TEST_F(EconomyTest, ConversionsUseTheRatesAndNeverOverdraw) {
+TEST_P(EconomyTest, ConversionsUseTheRatesAndNeverOverdraw) {
   const Player p = Login("convert");
   const json rates = Call(p, "conversionRates");
   EXPECT_EQ(rates["type"], "conversionRates");
@@ -79,7 +87,7 @@ TEST_F(EconomyTest, ConversionsUseTheRatesAndNeverOverdraw) {
   ExpectLedgerMatches(p);
 }
 
-TEST_F(EconomyTest, LoginCreditPaysOncePerUtcDay) {
+TEST_P(EconomyTest, LoginCreditPaysOncePerUtcDay) {
   const Player p = Login("credit");
   const json credit = {{"score", 1}, {"type", "MyKelto"}, {"timestamp", 1741168800}, {"isTournamentFee", false}};
   EXPECT_TRUE(Call(p, "addKelto", credit)["success"]);
@@ -96,7 +104,7 @@ TEST_F(EconomyTest, LoginCreditPaysOncePerUtcDay) {
   EXPECT_TRUE(reply["data"].is_number());
 }
 
-TEST_F(EconomyTest, TournamentFeeIsChargedOncePerEnrolmentPeriod) {
+TEST_P(EconomyTest, TournamentFeeIsChargedOncePerEnrolmentPeriod) {
   const Player p = Login("entrant");
   auto enrolled = [&](const char* board) { return Call(p, "isEnrolledInTournament", {{"leaderBoard", board}})["success"].get<bool>(); };
   auto pay = [&](const char* board, int amount) {
@@ -130,7 +138,7 @@ TEST_F(EconomyTest, TournamentFeeIsChargedOncePerEnrolmentPeriod) {
   ExpectLedgerMatches(p);
 }
 
-TEST_F(EconomyTest, CashOutNeedsALinkedAccountAndKeepsTheDailyCap) {
+TEST_P(EconomyTest, CashOutNeedsALinkedAccountAndKeepsTheDailyCap) {
   const Player p = Login("cashout");
   Fund(p, 350);
   const json unlinked = Call(p, "withdraw", {{"amount", 200}});
@@ -166,7 +174,7 @@ TEST_F(EconomyTest, CashOutNeedsALinkedAccountAndKeepsTheDailyCap) {
   EXPECT_EQ(db.Int("SELECT SUM(amount) FROM payouts WHERE kind = 'satoshi'"), 350);
 }
 
-TEST_F(EconomyTest, KeltoWithdrawalMovesTheWholeBalanceToAValidAddress) {
+TEST_P(EconomyTest, KeltoWithdrawalMovesTheWholeBalanceToAValidAddress) {
   const Player p = Login("kelto-out");
   const std::string address = "0x52908400098527886E0F7030069857D2E4169EE7";
   auto withdraw = [&](const std::string& to, const char* symbol = "KELTO") {
@@ -184,7 +192,7 @@ TEST_F(EconomyTest, KeltoWithdrawalMovesTheWholeBalanceToAValidAddress) {
   ExpectLedgerMatches(p);
 }
 
-TEST_F(EconomyTest, PlayersOnOnePaymentAccountShareItsDailyCaps) {
+TEST_P(EconomyTest, PlayersOnOnePaymentAccountShareItsDailyCaps) {
   server->Stop();
   options.payment.autoApprove = false;
   options.economy.addPointMaxPerCall = 100;
@@ -227,7 +235,7 @@ TEST_F(EconomyTest, PlayersOnOnePaymentAccountShareItsDailyCaps) {
                    "WHERE p.playfab_id = ? AND reason = 'addPoint' AND day = 20250306", b.id));
 }
 
-TEST_F(EconomyTest, ADatabaseFromBeforeTheRunningTotalsKeepsTodaysUsedCaps) {
+TEST_F(EconomyFileTest, ADatabaseFromBeforeTheRunningTotalsKeepsTodaysUsedCaps) {
   Player p = Login("upgraded");
   ASSERT_TRUE(LinkPayment(p)["success"]);
   Fund(p, 400);
@@ -237,7 +245,8 @@ TEST_F(EconomyTest, ADatabaseFromBeforeTheRunningTotalsKeepsTodaysUsedCaps) {
     // Back to the first schema: no running totals, stored ticket hashes instead of a ticket key.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(options.dbPath.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE daily_totals; DROP TABLE server_secrets; CREATE TABLE tickets(ticket_hash BLOB);"
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE daily_totals; DROP TABLE server_secrets; DROP TABLE payment_entries; "
+                               "CREATE TABLE tickets(ticket_hash BLOB);"
                                "PRAGMA user_version = 1;", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
@@ -249,7 +258,7 @@ TEST_F(EconomyTest, ADatabaseFromBeforeTheRunningTotalsKeepsTodaysUsedCaps) {
   ExpectLedgerMatches(p);
 }
 
-TEST_F(EconomyTest, KeltoWithdrawalTakesTheAskedAmountWithinBalanceAndCaps) {
+TEST_P(EconomyTest, KeltoWithdrawalTakesTheAskedAmountWithinBalanceAndCaps) {
   server->Stop();
   options.economy.keltoWithdrawMaxPerCallMicro = 4 * kMicroPerKelto;
   options.economy.keltoWithdrawMaxPerDayMicro = 8 * kMicroPerKelto;
@@ -297,7 +306,7 @@ TEST_F(EconomyTest, KeltoWithdrawalTakesTheAskedAmountWithinBalanceAndCaps) {
   ExpectLedgerMatches(q);
 }
 
-TEST_F(EconomyTest, SmallFunctionsAnswerWithTheirOwnType) {
+TEST_P(EconomyTest, SmallFunctionsAnswerWithTheirOwnType) {
   const Player p = Login("small");
   struct Case {
     const char* name;

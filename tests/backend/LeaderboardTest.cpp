@@ -4,7 +4,7 @@
 namespace kfb::test {
 namespace {
 
-class LeaderboardTest : public BackendFixture {
+class LeaderboardFixture : public BackendFixture {
  protected:
   void SetUp() override {
     BackendFixture::SetUp();
@@ -32,7 +32,11 @@ class LeaderboardTest : public BackendFixture {
   }
 };
 
-TEST_F(LeaderboardTest, PositionsAreZeroBasedHighestFirstTiesEarliestFirst) {
+// Run on each storage.
+class LeaderboardTest : public OnEachStorage<LeaderboardFixture> {};
+INSTANTIATE_TEST_SUITE_P(Storage, LeaderboardTest, EachStorage(), StorageName);
+
+TEST_P(LeaderboardTest, PositionsAreZeroBasedHighestFirstTiesEarliestFirst) {
   std::vector<Player> players;
   const int scores[] = {30, 50, 30, 10, 50};
   for (int i = 0; i < 5; ++i) {
@@ -67,7 +71,7 @@ TEST_F(LeaderboardTest, PositionsAreZeroBasedHighestFirstTiesEarliestFirst) {
   EXPECT_EQ(Board(players[0], "PlayerScore")["Leaderboard"][0]["PlayFabId"], players[3].id);
 }
 
-TEST_F(LeaderboardTest, AroundPlayerCentresAndClampsTheWindow) {
+TEST_P(LeaderboardTest, AroundPlayerCentresAndClampsTheWindow) {
   std::vector<Player> players;
   for (int i = 0; i < 7; ++i) {
     players.push_back(Login("around-" + std::to_string(i)));
@@ -92,7 +96,7 @@ TEST_F(LeaderboardTest, AroundPlayerCentresAndClampsTheWindow) {
   EXPECT_EQ(none["NextReset"], "2025-03-06T00:00:00.000Z");
 }
 
-TEST_F(LeaderboardTest, WeeklyResetStartsAnEmptyVersionAtMondayMidnight) {
+TEST_P(LeaderboardTest, WeeklyResetStartsAnEmptyVersionAtMondayMidnight) {
   const Player p = Login("weekly");
   ASSERT_EQ(PostScore(p, "PlayerScore", 42).http, 200);
   clock->SetMs(timefmt::FromCivil(2025, 3, 9, 23, 59, 59));  // Sunday night: still week 0
@@ -122,7 +126,7 @@ TEST_F(LeaderboardTest, WeeklyResetStartsAnEmptyVersionAtMondayMidnight) {
   EXPECT_EQ(tooOld.body["errorCode"], 1277);
 }
 
-TEST_F(LeaderboardTest, DailyAndMonthlyResetAtTheirBoundaries) {
+TEST_P(LeaderboardTest, DailyAndMonthlyResetAtTheirBoundaries) {
   const Player p = Login("calendar");
   ASSERT_EQ(PostScore(p, "Daily", 5).http, 200);
   ASSERT_EQ(PostScore(p, "Monthly", 5).http, 200);
@@ -139,7 +143,7 @@ TEST_F(LeaderboardTest, DailyAndMonthlyResetAtTheirBoundaries) {
   EXPECT_EQ(daily["NextReset"], "2025-04-06T00:00:00.000Z");
 }
 
-TEST_F(LeaderboardTest, StatisticWriteRules) {
+TEST_P(LeaderboardTest, StatisticWriteRules) {
   const Player p = Login("stats");
   Reply dup = Post("UpdatePlayerStatistics",
                    json{{"Statistics", {{{"StatisticName", "A"}, {"Value", 1}}, {{"StatisticName", "A"}, {"Value", 2}}}}}, p.ticket);

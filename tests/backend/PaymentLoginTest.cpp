@@ -16,7 +16,7 @@ std::string Param(const std::string& url, const std::string& key) {
   return url.substr(start, url.find('&', start) - start);
 }
 
-class PaymentLoginTest : public BackendFixture {
+class PaymentLoginFixture : public BackendFixture {
  protected:
   void SetUp() override {
     BackendFixture::SetUp();
@@ -62,7 +62,11 @@ class PaymentLoginTest : public BackendFixture {
   std::string verifier, challenge;
 };
 
-TEST_F(PaymentLoginTest, ThePageShowsAnApproveButtonAndEchoesNothingUnescaped) {
+// Run on each storage.
+class PaymentLoginTest : public OnEachStorage<PaymentLoginFixture> {};
+INSTANTIATE_TEST_SUITE_P(Storage, PaymentLoginTest, EachStorage(), StorageName);
+
+TEST_P(PaymentLoginTest, ThePageShowsAnApproveButtonAndEchoesNothingUnescaped) {
   httplib::Params q = Request();
   q.erase("state");
   q.emplace("state", "<script>x</script>");
@@ -73,7 +77,7 @@ TEST_F(PaymentLoginTest, ThePageShowsAnApproveButtonAndEchoesNothingUnescaped) {
   EXPECT_EQ(res->body.find("<script>"), std::string::npos);
 }
 
-TEST_F(PaymentLoginTest, ApprovalRedirectsWithCodeAndState) {
+TEST_P(PaymentLoginTest, ApprovalRedirectsWithCodeAndState) {
   const std::string location = Approve();
   EXPECT_EQ(location.rfind("keepfall://zbd-callback?code=", 0), 0u) << location;
   EXPECT_EQ(Param(location, "state"), "st/1");  // sent as st%2F1; the test client decodes Location
@@ -86,7 +90,21 @@ TEST_F(PaymentLoginTest, ApprovalRedirectsWithCodeAndState) {
   EXPECT_EQ(Token(Param(location, "code"), verifier)["error"], "invalid_grant");
 }
 
-TEST_F(PaymentLoginTest, TheVerifierMustMatchTheChallenge) {
+// Pages, codes and tokens are kept in the database: a restart (or another node) honours them.
+TEST_P(PaymentLoginTest, OpenPagesCodesAndTokensOutliveARestart) {
+  const std::string page = FormToken();
+  const std::string code = Param(Approve(), "code");
+  Restart();
+  EXPECT_EQ(Decide(page)->status, 302);
+  const json token = Token(code, verifier);
+  ASSERT_TRUE(token.contains("access_token")) << token.dump();
+  Restart();
+  auto user = http->Get("/payment/v0/user", {{"Authorization", "Bearer " + token["access_token"].get<std::string>()}});
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->status, 200);
+}
+
+TEST_P(PaymentLoginTest, TheVerifierMustMatchTheChallenge) {
   struct Case {
     std::string verifier;
     const char* why;
@@ -104,7 +122,7 @@ TEST_F(PaymentLoginTest, TheVerifierMustMatchTheChallenge) {
   EXPECT_EQ(Token(code, verifier, "http://127.0.0.1:9/other")["error"], "invalid_grant");  // redirect must match
 }
 
-TEST_F(PaymentLoginTest, UntrustedRequestsAreRefusedOnThePageOrByRedirect) {
+TEST_P(PaymentLoginTest, UntrustedRequestsAreRefusedOnThePageOrByRedirect) {
   auto res = http->Get("/payment/v0/oauth2/authorize", Request("https://evil.example/cb"), httplib::Headers{});
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 400);  // never redirected to an unknown address
@@ -119,7 +137,7 @@ TEST_F(PaymentLoginTest, UntrustedRequestsAreRefusedOnThePageOrByRedirect) {
   EXPECT_EQ(Approve("http://127.0.0.1:45678/callback").rfind("http://127.0.0.1:45678/callback?code=", 0), 0u);
 }
 
-TEST_F(PaymentLoginTest, OnlyLoopbackHttpAndRegisteredRedirectsAreAccepted) {
+TEST_P(PaymentLoginTest, OnlyLoopbackHttpAndRegisteredRedirectsAreAccepted) {
   struct Case {
     const char* uri;
     bool allowed;
@@ -160,7 +178,7 @@ TEST_F(PaymentLoginTest, OnlyLoopbackHttpAndRegisteredRedirectsAreAccepted) {
   }
 }
 
-TEST_F(PaymentLoginTest, TheApproveFormNeedsItsOwnPagesToken) {
+TEST_P(PaymentLoginTest, TheApproveFormNeedsItsOwnPagesToken) {
   const std::string other = crypto::Base64Url(crypto::Sha256(crypto::RandomToken(32)));
   struct Case {
     const char* why;
@@ -217,7 +235,7 @@ TEST_F(PaymentLoginTest, TheApproveFormNeedsItsOwnPagesToken) {
   }
 }
 
-TEST_F(PaymentLoginTest, FormsCodesAndTokensAreCappedAndTheExpiredOnesSwept) {
+TEST_P(PaymentLoginTest, FormsCodesAndTokensAreCappedAndTheExpiredOnesSwept) {
   options.payment.maxEntries = 2;
   Restart();
   // Forms: two open pages fill the table; once they expire new pages open again.
@@ -238,7 +256,7 @@ TEST_F(PaymentLoginTest, FormsCodesAndTokensAreCappedAndTheExpiredOnesSwept) {
   EXPECT_TRUE(Token(Param(Approve(), "code"), verifier).contains("access_token"));
 }
 
-TEST_F(PaymentLoginTest, EveryPaymentPathIsRateLimitedPerAddress) {
+TEST_P(PaymentLoginTest, EveryPaymentPathIsRateLimitedPerAddress) {
   options.limits.clientRequestsPerSecond = 1;
   options.limits.clientBurst = 4;
   Restart();
@@ -259,7 +277,7 @@ TEST_F(PaymentLoginTest, EveryPaymentPathIsRateLimitedPerAddress) {
   EXPECT_EQ(Page()->status, 200);
 }
 
-TEST_F(PaymentLoginTest, GetUserDataLinksTheAccountAndNoSecretIsLogged) {
+TEST_P(PaymentLoginTest, GetUserDataLinksTheAccountAndNoSecretIsLogged) {
   eng::LogCapture log;
   const Player p = Login("linker");
   const std::string code = Param(Approve(), "code");

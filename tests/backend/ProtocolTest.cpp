@@ -6,7 +6,7 @@
 namespace kfb::test {
 namespace {
 
-class ProtocolTest : public BackendFixture {
+class ProtocolFixture : public BackendFixture {
  protected:
   void SetUp() override {
     BackendFixture::SetUp();
@@ -21,7 +21,13 @@ class ProtocolTest : public BackendFixture {
   }
 };
 
-TEST_F(ProtocolTest, LoginCreatesOnceThenFindsTheSamePlayer) {
+// Run on each storage.
+class ProtocolTest : public OnEachStorage<ProtocolFixture> {};
+INSTANTIATE_TEST_SUITE_P(Storage, ProtocolTest, EachStorage(), StorageName);
+// What only the SQLite file shows.
+using ProtocolFileTest = ProtocolFixture;
+
+TEST_P(ProtocolTest, LoginCreatesOnceThenFindsTheSamePlayer) {
   const json request = {{"TitleId", "KEEPF"}, {"CustomId", "device-1"}, {"CreateAccount", true},
                         {"InfoRequestParameters", {{"GetUserVirtualCurrency", true}, {"GetUserAccountInfo", true}}}};
   Reply first = Post("LoginWithCustomID", request);
@@ -46,13 +52,13 @@ TEST_F(ProtocolTest, LoginCreatesOnceThenFindsTheSamePlayer) {
   EXPECT_NE(second.data()["SessionTicket"], d["SessionTicket"]);
 }
 
-TEST_F(ProtocolTest, LoginWithoutCreateForUnknownIdIsAccountNotFound) {
+TEST_P(ProtocolTest, LoginWithoutCreateForUnknownIdIsAccountNotFound) {
   ExpectError(Post("LoginWithCustomID", json{{"TitleId", "KEEPF"}, {"CustomId", "nobody"}}), 400, "AccountNotFound", 1001);
 }
 
 // A returning login is answered from reads alone: the database sees no commit (its data
 // version stays) until the recorded last-login time is an hour old.
-TEST_F(ProtocolTest, AReturningLoginWritesNothingWithinTheHour) {
+TEST_F(ProtocolFileTest, AReturningLoginWritesNothingWithinTheHour) {
   const json request = {{"TitleId", "KEEPF"}, {"CustomId", "returning"}, {"CreateAccount", true},
                         {"InfoRequestParameters", {{"GetUserAccountInfo", true}}}};
   ASSERT_EQ(Post("LoginWithCustomID", request).http, 200);
@@ -75,7 +81,7 @@ TEST_F(ProtocolTest, AReturningLoginWritesNothingWithinTheHour) {
 
 // Tickets are checked by their signature: one the server did not sign, or whose issue time
 // was changed, is refused; one signed by another server on the same database is accepted.
-TEST_F(ProtocolTest, OnlyTicketsSignedWithTheDatabasesKeyAreAccepted) {
+TEST_P(ProtocolTest, OnlyTicketsSignedWithTheDatabasesKeyAreAccepted) {
   const Player p = Login("signed");
   const std::string sealed = p.ticket.substr(p.ticket.find('-') + 1);
   const std::string raw = crypto::FromBase64Url(sealed).value();
@@ -113,7 +119,7 @@ TEST_F(ProtocolTest, OnlyTicketsSignedWithTheDatabasesKeyAreAccepted) {
   EXPECT_EQ(Post("GetAccountInfo", std::string("{}"), fromOther).http, 200);
 }
 
-TEST_F(ProtocolTest, BadFieldsAreInvalidParamsNamingTheField) {
+TEST_P(ProtocolTest, BadFieldsAreInvalidParamsNamingTheField) {
   const Player p = Login("fields");
   struct Case {
     const char* method;
@@ -145,7 +151,7 @@ TEST_F(ProtocolTest, BadFieldsAreInvalidParamsNamingTheField) {
   }
 }
 
-TEST_F(ProtocolTest, EveryCallButLoginNeedsAValidTicketOfItsOwnPlayer) {
+TEST_P(ProtocolTest, EveryCallButLoginNeedsAValidTicketOfItsOwnPlayer) {
   const Player a = Login("ticket-a");
   const Player b = Login("ticket-b");
   const std::string secretOfB = b.ticket.substr(b.ticket.find('-'));
@@ -160,7 +166,7 @@ TEST_F(ProtocolTest, EveryCallButLoginNeedsAValidTicketOfItsOwnPlayer) {
   EXPECT_EQ(Post("GetAccountInfo", std::string("{}"), a.ticket).http, 200);
 }
 
-TEST_F(ProtocolTest, TicketsExpireAndALoginIssuesAFreshOne) {
+TEST_P(ProtocolTest, TicketsExpireAndALoginIssuesAFreshOne) {
   const Player p = Login("expiring");
   clock->AdvanceSeconds(options.limits.ticketLifetimeSeconds - 1);
   EXPECT_EQ(Post("GetAccountInfo", std::string("{}"), p.ticket).http, 200);
@@ -173,14 +179,14 @@ TEST_F(ProtocolTest, TicketsExpireAndALoginIssuesAFreshOne) {
   EXPECT_EQ(Post("GetAccountInfo", std::string("{}"), again.ticket).http, 200);
 }
 
-TEST_F(ProtocolTest, ReportErrorAsSuccessKeepsTheRealCodeInTheBody) {
+TEST_P(ProtocolTest, ReportErrorAsSuccessKeepsTheRealCodeInTheBody) {
   Reply r = Post("GetAccountInfo", "{}", "", {{"X-ReportErrorAsSuccess", "true"}});
   EXPECT_EQ(r.http, 200);
   EXPECT_EQ(r.body["code"], 401);
   EXPECT_EQ(r.body["error"], "NotAuthenticated");
 }
 
-TEST_F(ProtocolTest, OversizedBodiesAreInvalidParams) {
+TEST_P(ProtocolTest, OversizedBodiesAreInvalidParams) {
   const Player p = Login("big");
   const std::string padding(options.limits.maxBodyBytes + 1, ' ');
   for (const std::string& body : {std::string("{}") + padding, std::string("{}") + std::string(1 << 20, ' ')}) {
@@ -191,7 +197,7 @@ TEST_F(ProtocolTest, OversizedBodiesAreInvalidParams) {
   EXPECT_EQ(Post("GetAccountInfo", std::string("{}") + std::string(100, ' '), p.ticket).http, 200);
 }
 
-TEST_F(ProtocolTest, UnknownPathsGetTheErrorEnvelope) {
+TEST_P(ProtocolTest, UnknownPathsGetTheErrorEnvelope) {
   Reply r = Post("LoginWithSteam", std::string("{}"));
   EXPECT_EQ(r.http, 404);
   EXPECT_EQ(r.body["error"], "NotFound");
@@ -206,7 +212,7 @@ const char* const kHidingCharacters[] = {
     "\xE2\x81\xA6" /* left-to-right isolate */, "\xD8\x9C" /* Arabic letter mark */,
 };
 
-TEST_F(ProtocolTest, NamesShownToOthersRefuseHidingCharacters) {
+TEST_P(ProtocolTest, NamesShownToOthersRefuseHidingCharacters) {
   const Player p = Login("hiding");
   for (const char* hiding : kHidingCharacters) {
     const std::string name = std::string("Kn") + hiding + "ight";
@@ -226,7 +232,7 @@ TEST_F(ProtocolTest, NamesShownToOthersRefuseHidingCharacters) {
   }
 }
 
-TEST_F(ProtocolTest, DisplayNamesAreValidatedAndUniqueWithoutRegardToCase) {
+TEST_P(ProtocolTest, DisplayNamesAreValidatedAndUniqueWithoutRegardToCase) {
   const Player a = Login("name-a");
   const Player b = Login("name-b");
   Reply info = Post("GetAccountInfo", std::string("{}"), a.ticket);
@@ -272,7 +278,7 @@ TEST_F(ProtocolTest, DisplayNamesAreValidatedAndUniqueWithoutRegardToCase) {
   ExpectError(Post("GetAccountInfo", json{{"PlayFabId", "0000000000000000"}}, b.ticket), 400, "AccountNotFound", 1001);
 }
 
-TEST_F(ProtocolTest, CloudScriptProblemsAreScriptErrorsInsideASuccessfulReply) {
+TEST_P(ProtocolTest, CloudScriptProblemsAreScriptErrorsInsideASuccessfulReply) {
   const Player p = Login("scripts");
   struct Case {
     json body;
@@ -297,7 +303,7 @@ TEST_F(ProtocolTest, CloudScriptProblemsAreScriptErrorsInsideASuccessfulReply) {
   EXPECT_EQ(Points(p), 0);  // none of them changed anything
 }
 
-TEST_F(ProtocolTest, WalletAndWorldTimeServices) {
+TEST_P(ProtocolTest, WalletAndWorldTimeServices) {
   auto exists = [&](const std::string& address) {
     auto res = http->Get(("/wallet/api/user/user-exists?address=" + address).c_str());
     EXPECT_TRUE(res && res->status == 200);
@@ -329,7 +335,7 @@ TEST(ProtocolOffsetTest, WorldTimeShowsTheConfiguredOffset) {
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(ProtocolTest, PlayerRateLimitAnswers429UntilTimeRefillsTheBucket) {
+TEST_P(ProtocolTest, PlayerRateLimitAnswers429UntilTimeRefillsTheBucket) {
   server->Stop();
   options.limits.playerRequestsPerSecond = 1;
   options.limits.playerBurst = 3;
