@@ -81,10 +81,11 @@ class DevTools {
     this.socket.send(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }));
     return new Promise((done, fail) => this.waiting.set(id, { done, fail }));
   }
+  // The value of `expression` in the page; undefined when it throws or the page is changing.
   async evaluate(expression) {
-    const { result, exceptionDetails } = await this.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-    if (exceptionDetails) return undefined;
-    return result.value;
+    const answer = await this.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true }).catch(() => null);
+    if (!answer || answer.exceptionDetails) return undefined;
+    return answer.result.value;
   }
 }
 
@@ -116,9 +117,10 @@ async function main() {
   });
   await tools.send("Runtime.enable");
   await tools.send("Page.enable");
-  // A portrait phone: CSS pixels at a device pixel ratio of 2, with touch and no mouse.
+  // A portrait phone: CSS pixels at a device pixel ratio of 2 (KF_PAGE_PIXEL_RATIO), with touch.
   const width = 390, height = 844;
-  await tools.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 2, mobile: true });
+  const deviceScaleFactor = Number(process.env.KF_PAGE_PIXEL_RATIO || 2);
+  await tools.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor, mobile: true });
   await tools.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
 
   const state = async () => {
@@ -160,22 +162,35 @@ async function main() {
   if (check(run !== null, `a touch on PLAY started a run (scene ${run?.scene})`)) {
     await sleep(2000);
     await screenshot("play.png");
-    // The stick sits in the lower left; a second finger pressing higher up must not take it.
-    const start = (await state()).hero;
+    // The stick sits in the lower left. It leads the hero up and right with one finger; then a
+    // second finger presses higher up and drags down and left, and the hero must keep going the
+    // way the stick's finger says (a stolen stick would turn it round).
+    const hero = async () => (await state()).hero;
+    const start = await hero();
     const stick = [width * 0.2, height * 0.82];
+    const pushed = [stick[0] + 60, stick[1] - 40];
     await touch("touchStart", [stick]);
     for (let step = 1; step <= 10; ++step) {
       await touch("touchMove", [[stick[0] + 6 * step, stick[1] - 4 * step]]);
       await sleep(50);
     }
-    await touch("touchMove", [[stick[0] + 60, stick[1] - 40], [width * 0.5, height * 0.3]]);
-    await sleep(200);
-    await touch("touchMove", [[stick[0] + 60, stick[1] - 40], [width * 0.5, height * 0.3]]);
-    await sleep(1200);
+    await sleep(600);
+    const oneFinger = await hero();
+    const second = [width * 0.5, height * 0.3];
+    await touch("touchStart", [pushed, second]);
+    for (let step = 1; step <= 6; ++step) {
+      await touch("touchMove", [pushed, [second[0] - 8 * step, second[1] + 5 * step]]);
+      await sleep(200);
+    }
+    const twoFingers = await hero();
     await touch("touchEnd", []);
-    const moved = (await state()).hero;
-    const distance = Math.hypot(moved[0] - start[0], moved[2] - start[2]);
-    check(distance > 0.5, `the stick moved the hero ${distance.toFixed(2)} m while a second finger pressed`);
+    const along = (from, to) => [to[0] - from[0], to[2] - from[2]];
+    const first = along(start, oneFinger), then = along(oneFinger, twoFingers);
+    const length = (v) => Math.hypot(v[0], v[1]);
+    check(length(first) > 0.5, `the stick moved the hero ${length(first).toFixed(2)} m`);
+    const cosine = (first[0] * then[0] + first[1] * then[1]) / (length(first) * length(then) || 1);
+    check(length(then) > 0.5 && cosine > 0.7,
+      `with a second finger down the hero went on ${length(then).toFixed(2)} m the same way (cosine ${cosine.toFixed(2)})`);
     await screenshot("moved.png");
 
     // The page's frame interval while a run plays (software WebGL in headless Chromium).
@@ -197,8 +212,11 @@ async function main() {
   const deviceBefore = await tools.evaluate("FS.readFile('/save/device-id', { encoding: 'utf8' })");
   check(Array.isArray(before) && before.length > 0, `the data folder holds ${JSON.stringify(before)}`);
 
+  // The old page stays until the new one replaces it: the mark tells them apart.
+  await tools.evaluate("window.kfBeforeReload = true");
   await tools.send("Page.reload", {});
-  await until("the home scene after the reload", async () => (await state())?.scene === "home", 180);
+  await until("the home scene after the reload", async () =>
+    (await tools.evaluate("window.kfBeforeReload")) === undefined && (await state())?.scene === "home", 180);
   const after = await tools.evaluate("FS.readdir('/save').filter((n) => n[0] !== '.').sort()");
   const deviceAfter = await tools.evaluate("FS.readFile('/save/device-id', { encoding: 'utf8' })");
   check(JSON.stringify(after) === JSON.stringify(before) || (Array.isArray(after) && before.every((n) => after.includes(n))),
