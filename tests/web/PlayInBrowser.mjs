@@ -142,7 +142,7 @@ async function main() {
   const storedSyncs = () => tools.evaluate("Module.kfStorageSyncing ? 0 : (Module.kfStorageSyncs || 0)");
 
   const loaded = Date.now();
-  await tools.send("Page.navigate", { url: `${origin}/?verbose` });
+  await tools.send("Page.navigate", { url: `${origin}/?verbose&seed=7` });
   const home = await until("the home scene with its PLAY button", async () => {
     const s = await state();
     return s && s.scene === "home" && s.buttons.Play ? s : null;
@@ -162,35 +162,41 @@ async function main() {
   if (check(run !== null, `a touch on PLAY started a run (scene ${run?.scene})`)) {
     await sleep(2000);
     await screenshot("play.png");
-    // The stick sits in the lower left. It leads the hero up and right with one finger; then a
-    // second finger presses higher up and drags down and left, and the hero must keep going the
-    // way the stick's finger says (a stolen stick would turn it round).
+    // The stick sits in the lower left. A finger on it walks the hero to the room's left wall,
+    // then leads it right; while it does, a second finger presses higher up and drags left, and
+    // the hero must keep going right (a stolen stick would turn it round).
     const hero = async () => (await state()).hero;
-    const start = await hero();
-    const stick = [width * 0.2, height * 0.82];
-    const pushed = [stick[0] + 60, stick[1] - 40];
-    await touch("touchStart", [stick]);
-    for (let step = 1; step <= 10; ++step) {
-      await touch("touchMove", [[stick[0] + 6 * step, stick[1] - 4 * step]]);
-      await sleep(50);
-    }
-    await sleep(600);
-    const oneFinger = await hero();
-    const second = [width * 0.5, height * 0.3];
-    await touch("touchStart", [pushed, second]);
-    for (let step = 1; step <= 6; ++step) {
-      await touch("touchMove", [pushed, [second[0] - 8 * step, second[1] + 5 * step]]);
-      await sleep(200);
-    }
-    const twoFingers = await hero();
-    await touch("touchEnd", []);
     const along = (from, to) => [to[0] - from[0], to[2] - from[2]];
-    const first = along(start, oneFinger), then = along(oneFinger, twoFingers);
     const length = (v) => Math.hypot(v[0], v[1]);
-    check(length(first) > 0.5, `the stick moved the hero ${length(first).toFixed(2)} m`);
-    const cosine = (first[0] * then[0] + first[1] * then[1]) / (length(first) * length(then) || 1);
-    check(length(then) > 0.5 && cosine > 0.7,
-      `with a second finger down the hero went on ${length(then).toFixed(2)} m the same way (cosine ${cosine.toFixed(2)})`);
+    // Waits (polling, whatever the frame rate) for the hero to go `metres` from `from`; null if not.
+    const walked = (from, metres) => until(`the hero to walk ${metres} m`, async () => {
+      const now = await hero();
+      return length(along(from, now)) >= metres ? now : null;
+    }, 10).catch(() => null);
+    const stick = [width * 0.2, height * 0.82];
+    const push = (dx) => [stick[0] + dx, stick[1]];
+    await touch("touchStart", [stick]);
+    await touch("touchMove", [push(-60)]);
+    await sleep(3000);
+    await touch("touchEnd", []);
+    await sleep(300);
+    const start = await hero();
+    await touch("touchStart", [stick]);
+    await touch("touchMove", [push(60)]);
+    const oneFinger = await walked(start, 0.5);
+    let twoFingers = null;
+    if (check(oneFinger !== null, `the stick moved the hero (from x ${start[0].toFixed(2)} to ${oneFinger?.[0].toFixed(2)})`)) {
+      const second = [width * 0.6, height * 0.3];
+      await touch("touchStart", [push(60), second]);
+      for (let step = 1; step <= 6; ++step) await touch("touchMove", [push(60), [second[0] - 15 * step, second[1]]]);
+      twoFingers = await walked(oneFinger, 1);
+    }
+    await touch("touchEnd", []);
+    if (oneFinger) {
+      const then = twoFingers ? along(oneFinger, twoFingers) : [0, 0];
+      check(twoFingers !== null && then[0] > 0.7 * length(then),
+        `with a second finger dragging left the hero went on ${then[0].toFixed(2)} m right`);
+    }
     await screenshot("moved.png");
 
     // The page's frame interval while a run plays (software WebGL in headless Chromium).
