@@ -100,7 +100,7 @@ async function main() {
   const profile = join(work, "profile");
   const chromium = spawn("chromium", ["--headless=new", "--no-sandbox", "--disable-gpu-sandbox", "--use-angle=swiftshader",
     "--enable-unsafe-swiftshader", "--remote-debugging-port=0", "--remote-allow-origins=*", `--user-data-dir=${profile}`,
-    "--no-first-run", "--autoplay-policy=no-user-gesture-required", "about:blank"], { stdio: "ignore" });
+    "--no-first-run", "about:blank"], { stdio: "ignore" });
   children.push(chromium);
   const activePort = join(profile, "DevToolsActivePort");
   await until("Chromium's DevTools port", () => existsSync(activePort), 30);
@@ -154,7 +154,14 @@ async function main() {
   const signedIn = await until("the sign-in", async () => (await state())?.player, 60).catch(() => "");
   check(signedIn !== "", `the game signed in to the backend at ${origin} as player ${signedIn}`);
 
+  // Browsers hold sound back until the player first touches the page.
+  const audio = () => tools.evaluate("typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none'");
+  const audioBefore = await audio();
   await tap((await state()).buttons.Play ?? home.buttons.Play);
+  const audioAfter = await until("the sound to start", async () => ((await audio()) === "running" ? "running" : null), 10)
+    .catch(async () => await audio());
+  check(audioBefore === "suspended" && audioAfter === "running",
+    `the sound was ${audioBefore} before the first touch and ${audioAfter} after it`);
   const run = await until("a run after PLAY", async () => {
     const s = await state();
     return s && s.scene !== "home" && s.scene !== "loading" && s.hero ? s : null;
