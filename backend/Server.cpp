@@ -7,6 +7,7 @@
 #include "Accounts.h"
 #include "CloudScript.h"
 #include "HttpServer.h"
+#include "PageFiles.h"
 #include "PaymentService.h"
 #include "RateLimiter.h"
 #include "ReplayChecks.h"
@@ -164,6 +165,7 @@ void Server::Impl::Handle(const HttpRequest& req, HttpResponse& res) {
   if (auto route = routes.find({req.method, req.path}); route != routes.end()) return route->second(req, res);
   for (const auto& [key, _] : routes)
     if (key.second == req.path) return WriteError(ApiError(405, "MethodNotAllowed", 1000, "Method not allowed"), asSuccess, res);
+  if (req.method == "GET" && ServePageFile(options.webRoot, req.path, res)) return;
   WriteError(ApiError(404, "NotFound", 1000, "No such API method"), asSuccess, res);
 }
 

@@ -86,6 +86,7 @@ struct ServerOptions {
   int threads = 16;                                // HTTP threads; each serves many connections, one request at a time
   bool fullSync = false;                           // fsync every commit (power-loss safe) vs WAL NORMAL
   std::string certPath, keyPath;                   // both set = HTTPS
+  std::string webRoot;                             // the browser build's page, served on GET paths no call takes
   int worldTimeOffsetMinutes = 0;                  // offset shown by the world-time service
   EconomyRules economy;
   ServerLimits limits;

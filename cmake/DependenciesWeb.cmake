@@ -13,7 +13,8 @@ find_package(Threads REQUIRED)
 # Standard headers this Emscripten's libc++ lacks.
 add_library(kf::web_compat INTERFACE IMPORTED)
 target_include_directories(kf::web_compat SYSTEM INTERFACE ${CMAKE_CURRENT_LIST_DIR}/web)
-target_compile_options(kf::web_compat INTERFACE -Wno-deprecated-experimental-coroutine)
+# EM_ASM's JavaScript names its arguments $0, $1...
+target_compile_options(kf::web_compat INTERFACE -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 
 add_library(kf::sdl2 INTERFACE IMPORTED)
 target_include_directories(kf::sdl2 SYSTEM INTERFACE ${web_include} ${web_include}/SDL2)

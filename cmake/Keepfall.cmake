@@ -84,7 +84,9 @@ function(kf_unity_sources out target)
 endfunction()
 
 # The .cpp files under the calling folder, leaving out sub-folders that build their own target
-# (a sub-folder with a CMakeLists.txt), which are added here as well.
+# (a sub-folder with a CMakeLists.txt), which are added here as well. A source named *Web.cpp is
+# the browser's form of something the desktop does in the files named in `desktop_only`: each
+# build compiles only its own side.
 function(kf_folder_sources out)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
@@ -92,14 +94,22 @@ function(kf_folder_sources out)
     get_filename_component(dir ${list} DIRECTORY)
     list(FILTER sources EXCLUDE REGEX "^${dir}/")
   endforeach()
+  if(EMSCRIPTEN)
+    foreach(file ${ARGN})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+  else()
+    list(FILTER sources EXCLUDE REGEX "Web\\.cpp$")
+  endif()
   set(${out} ${sources} PARENT_SCOPE)
   kf_add_subfolders()
 endfunction()
 
-# kf_library(<target> DEPS <targets...>): a static library from every .cpp under the calling folder.
+# kf_library(<target> DEPS <targets...> [DESKTOP <files...>]): a static library from every .cpp
+# under the calling folder; the DESKTOP files have a *Web.cpp counterpart in the browser build.
 function(kf_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  kf_folder_sources(sources)
+  cmake_parse_arguments(ARG "" "" "DEPS;DESKTOP" ${ARGN})
+  kf_folder_sources(sources ${ARG_DESKTOP})
   if(sources)
     kf_unity_sources(batches ${target} ${sources})
     add_library(${target} STATIC ${batches})

@@ -1,5 +1,6 @@
 // keepfall-backend: the local game backend as a standalone program for several clients.
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,6 +29,7 @@ const Option kOptions[] = {
     {"--title", "ID", "accept only this title id (default: any)"},
     {"--full-sync", nullptr, "fsync every commit (survives power loss, slower)"},
     {"--auto-approve", nullptr, "payment login page approves at once (tests)"},
+    {"--web", "DIR", "also serve the browser build's page from DIR (scripts/web writes build/web/page)"},
     {"--help", nullptr, "print this help and exit"},
 };
 
@@ -94,6 +96,10 @@ int main(int argc, char** argv) {
       options.fullSync = true;
     } else if (arg == "--auto-approve") {
       options.payment.autoApprove = true;
+    } else if (arg == "--web") {
+      if (!std::filesystem::is_regular_file(std::filesystem::path(value) / "index.html"))
+        return Usage("--web needs a folder holding index.html (build it with scripts/web)");
+      options.webRoot = value;
     }
   }
   if (port < 0) return Usage("--port is required");

@@ -38,7 +38,10 @@
 #include <random>
 
 #ifdef __EMSCRIPTEN__
+#include "engine/ui/UIScreen.h"
+
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 namespace {
@@ -85,6 +88,26 @@ using Clock = std::chrono::steady_clock;
 #ifdef __EMSCRIPTEN__
 void BrowserFrame(void* frame) {
   if (!(*static_cast<std::function<bool()>*>(frame))()) emscripten_cancel_main_loop();
+}
+
+// A phone's notch and home bar: the page measures its safe-area insets in CSS pixels (left,
+// bottom, right, top), which the UI gets in the canvas's pixels.
+void ApplyPageSafeArea() {
+  float insets[4] = {};
+  EM_ASM({
+    const inset = Module.safeInsets();
+    for (let i = 0; i < 4; ++i) HEAPF32[($0 >> 2) + i] = inset[i];
+  }, insets);
+  if (insets[0] <= 0 && insets[1] <= 0 && insets[2] <= 0 && insets[3] <= 0) return;
+  const eng::Vec2 screen = eng::UIScreen::Size();
+  const float scale = screen.x / static_cast<float>(EM_ASM_DOUBLE({ return innerWidth; }));
+  eng::UIScreen::SetSafeArea({{insets[0] * scale, insets[1] * scale}, {screen.x - insets[2] * scale, screen.y - insets[3] * scale}});
+}
+
+// A page is not closed, it is hidden and maybe never shown again: the settings are stored then.
+EM_BOOL OnPageVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  if (event->hidden) eng::KeyValueStore::Instance().Save();
+  return EM_FALSE;
 }
 #endif
 
@@ -239,7 +262,10 @@ int Run(const keepfall::Options& options, Clock::time_point launched) {
   };
 #ifdef __EMSCRIPTEN__
   // A page may not loop: the browser calls for each frame. The simulated infinite loop never
-  // returns here, so everything above stays alive while the page runs.
+  // returns here, so everything above stays alive while the page runs (this file is compiled
+  // without exceptions in the browser, so leaving the loop's call destroys nothing on the way).
+  ApplyPageSafeArea();
+  emscripten_set_visibilitychange_callback(nullptr, false, OnPageVisibility);
   emscripten_set_main_loop_arg(BrowserFrame, &frame, 0, true);
 #endif
   while (frame()) {

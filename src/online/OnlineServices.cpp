@@ -1,6 +1,5 @@
 #include "online/OnlineServices.h"
 
-#include "backend/Server.h"
 #include "engine/assets/Asset.h"
 #include "engine/platform/DeepLinks.h"
 #include "engine/core/Log.h"
@@ -46,7 +45,7 @@ OnlineServices::~OnlineServices() {
   _web.reset();
   _client.reset();
   _http.reset();  // closes its keep-alive connections, so the backend stops at once
-  if (_localBackend) _localBackend->Stop();
+  StopLocalBackend();
   if (_instance == this) _instance = nullptr;
 }
 
@@ -70,15 +69,16 @@ void OnlineServices::Configure(const OnlineOptions& options) {
   }
   const std::string backend = options.backendUrl.empty() ? config->backendUrl : options.backendUrl;
   if (backend == OnlineConfig::kLocal) {
-    if (!StartLocalBackend(options, config->localDatabase)) {
+    LocalAddresses local;
+    if (!StartLocalBackend(options, config->localDatabase, local)) {
       _offlineReason = "the local backend could not start";
       eng::Log::Error("The local backend could not start; the online services are off");
       return;
     }
-    _backendBase = _localBackend->BaseUrl();
-    _walletUrl = ServiceAddress(config->walletUserExistsUrl, _localBackend->WalletUserExistsUrl());
-    _worldTimeUrl = ServiceAddress(config->worldTimeUrl, _localBackend->WorldTimeUrl());
-    _paymentUrl = ServiceAddress(config->paymentBaseUrl, _localBackend->PaymentBaseUrl());
+    _backendBase = local.base;
+    _walletUrl = ServiceAddress(config->walletUserExistsUrl, local.walletUserExists);
+    _worldTimeUrl = ServiceAddress(config->worldTimeUrl, local.worldTime);
+    _paymentUrl = ServiceAddress(config->paymentBaseUrl, local.paymentBase);
     eng::Log::Info("Online services: local backend at ", _backendBase);
     return;
   }
@@ -96,21 +96,6 @@ void OnlineServices::Configure(const OnlineOptions& options) {
   _paymentUrl = ServiceAddress(config->paymentBaseUrl, base.empty() ? "" : base + "/payment/");
   eng::Log::Info("Online services: backend at ", base.empty() ? std::string("the hosted title ") + _titleId : base);
 }
-
-bool OnlineServices::StartLocalBackend(const OnlineOptions& options, const std::string& databaseName) {
-  const auto path = eng::DataDirectory::Join(databaseName);
-  if (!path) return false;
-  kfb::ServerOptions serverOptions;
-  serverOptions.dbPath = path->string();
-  serverOptions.threads = 2;  // one player; each thread serves many connections
-  if (options.tuneLocalServer) options.tuneLocalServer(serverOptions);
-  _localBackend = std::make_unique<kfb::Server>(serverOptions);
-  if (_localBackend->Start("127.0.0.1", 0) > 0) return true;
-  _localBackend.reset();
-  return false;
-}
-
-bool OnlineServices::LocalBackendRunning() const { return _localBackend && _localBackend->Running(); }
 
 void OnlineServices::DeliverAsync() {
   _http->Poll();

@@ -94,7 +94,13 @@ class OnlineServices final : public eng::EngineSystem {
 
  private:
   void Configure(const OnlineOptions& options);
-  bool StartLocalBackend(const OnlineOptions& options, const std::string& databaseName);
+  // The in-process backend (OnlineLocalBackend.cpp): started on 127.0.0.1, with the service
+  // addresses set to its paths. A page cannot start one (OnlineLocalBackendWeb.cpp).
+  struct LocalAddresses {
+    std::string base, walletUserExists, worldTime, paymentBase;
+  };
+  bool StartLocalBackend(const OnlineOptions& options, const std::string& databaseName, LocalAddresses& addresses);
+  void StopLocalBackend();
   // The error every call gets while offline, for `endpoint` ("/Client/<Call>").
   eng::backend::BackendError OfflineError(const std::string& endpoint) const;
   template <class Request, class Result>
@@ -104,7 +110,8 @@ class OnlineServices final : public eng::EngineSystem {
   static inline OnlineServices* _instance = nullptr;
 
   // Declared first so that it is destroyed last: the clients below must be gone before it stops.
-  std::unique_ptr<kfb::Server> _localBackend;
+  // Shared, so that only the file that starts it needs the server's type.
+  std::shared_ptr<kfb::Server> _localBackend;
   std::unique_ptr<eng::HttpClient> _http;
   std::unique_ptr<eng::backend::BackendClient> _client;
   std::unique_ptr<eng::WebServiceClient> _web;

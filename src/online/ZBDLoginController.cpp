@@ -11,9 +11,10 @@
 #include "online/OnlineServices.h"
 #include "online/PlayfabGameController.h"
 
-#include <openssl/rand.h>
-#include <openssl/sha.h>
+#include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -23,11 +24,49 @@ constexpr const char* kStateKey = "state";
 constexpr const char* kRedirectKey = "redirect";
 constexpr const char* kLoopbackPath = "zbd-callback";
 
+// The system's secure random source (the kernel's on the desktop, the browser's crypto in a page);
+// one call gives at most 256 bytes, more than a verifier or a GUID needs.
 std::string RandomBytes(size_t count) {
   std::string bytes(count, '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1)
-    throw std::runtime_error("no secure random source");
+  if (count > 256 || getentropy(bytes.data(), count) != 0) throw std::runtime_error("no secure random source");
   return bytes;
+}
+
+uint32_t RotateRight(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+// One 64-byte block of SHA-256 (FIPS 180-4) folded into `h`.
+void Sha256Block(std::array<uint32_t, 8>& h, const unsigned char* block) {
+  static constexpr uint32_t k[64] = {
+      0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5, 0xd807aa98, 0x12835b01,
+      0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc,
+      0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da, 0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147,
+      0x06ca6351, 0x14292967, 0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+      0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070, 0x19a4c116, 0x1e376c08,
+      0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3, 0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208,
+      0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+  uint32_t w[64];
+  for (int i = 0; i < 16; ++i)
+    w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 | uint32_t(block[4 * i + 2]) << 8 | block[4 * i + 3];
+  for (int i = 16; i < 64; ++i) {
+    const uint32_t s0 = RotateRight(w[i - 15], 7) ^ RotateRight(w[i - 15], 18) ^ (w[i - 15] >> 3);
+    const uint32_t s1 = RotateRight(w[i - 2], 17) ^ RotateRight(w[i - 2], 19) ^ (w[i - 2] >> 10);
+    w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+  }
+  auto [a, b, c, d, e, f, g, hh] = h;
+  for (int i = 0; i < 64; ++i) {
+    const uint32_t t1 = hh + (RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
+    const uint32_t t2 = (RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+    hh = g;
+    g = f;
+    f = e;
+    e = d + t1;
+    d = c;
+    c = b;
+    b = a;
+    a = t1 + t2;
+  }
+  const uint32_t add[8] = {a, b, c, d, e, f, g, hh};
+  for (int i = 0; i < 8; ++i) h[i] += add[i];
 }
 
 void ClearPending() {
@@ -105,9 +144,18 @@ std::string ZBDLoginController::AuthorizationUrl(const std::string& redirect, co
 // --- PKCE -----------------------------------------------------------------------------------
 
 std::string ZBDLoginController::Sha256(std::string_view s) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(s.data()), s.size(), digest);
-  return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+  std::array<uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  // The message, a 1 bit, zeros up to 8 bytes short of a whole block, and the length in bits.
+  std::string padded(s);
+  padded += '\x80';
+  while (padded.size() % 64 != 56) padded += '\0';
+  const uint64_t bits = static_cast<uint64_t>(s.size()) * 8;
+  for (int i = 7; i >= 0; --i) padded += static_cast<char>(bits >> (8 * i));
+  for (size_t at = 0; at < padded.size(); at += 64) Sha256Block(h, reinterpret_cast<const unsigned char*>(padded.data() + at));
+  std::string digest;
+  for (const uint32_t word : h)
+    for (int i = 3; i >= 0; --i) digest += static_cast<char>(word >> (8 * i));
+  return digest;
 }
 
 std::string ZBDLoginController::Base64(std::string_view bytes) {

@@ -21,7 +21,14 @@ std::string Hex(const std::string& bytes) {
 
 TEST(ZBDLoginPieces, DigestBase64AndTheUrlSafeForm) {
   // FIPS 180-2 and RFC 4648 test vectors.
-  EXPECT_EQ(Hex(ZBDLoginController::Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  // One block, none but padding, two blocks, and padding that spills into a second block.
+  const std::pair<std::string, const char*> digests[] = {
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"}};
+  for (const auto& [in, out] : digests) EXPECT_EQ(Hex(ZBDLoginController::Sha256(in)), out) << in.size() << " bytes";
   const std::pair<const char*, const char*> base64[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
                                                         {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
                                                         {"foobar", "Zm9vYmFy"}};

@@ -1,7 +1,6 @@
 #include "engine/core/Time.h"
 
 #include <chrono>
-#include <thread>
 
 namespace eng {
 namespace {
@@ -14,11 +13,6 @@ double SteadySeconds() {
 WallClock::WallClock() : _origin(SteadySeconds()) {}
 
 double WallClock::Now() { return SteadySeconds() - _origin; }
-
-void WallClock::WaitUntil(double t) {
-  const double wait = t - Now();
-  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-}
 
 void Time::Reset() {
   _deltaTime = _unscaledDeltaTime = 0;

@@ -1,16 +1,10 @@
 #include "engine/net/HttpClient.h"
 
-#include <httplib.h>
-
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <regex>
-#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/net/HttpClientImpl.h"
 
 namespace eng {
 
@@ -30,47 +24,13 @@ std::string HttpResponse::Header(const std::string& name) const {
   return {};
 }
 
-struct HttpClient::Impl {
-  struct Job {
-    HttpRequest request;
-    Completion done;
-    int64_t sent;
-  };
-  // A reply to request `sent`, or (sent -1) a deferred answer.
-  struct Ready {
-    int64_t sent = -1;
-    HttpResponse response;
-    Completion done;
-    std::function<void()> deferred;
-  };
-
-  HttpClientOptions options;
-  mutable std::mutex mutex;
-  std::condition_variable jobsChanged;
-  mutable std::condition_variable readyChanged;
-  std::deque<Job> jobs;
-  std::deque<Ready> ready;
-  std::vector<std::thread> workers;
-  std::vector<httplib::Client*> active;  // clients mid-request, stopped on shutdown
-  bool stopping = false;
-  int pending = 0;
-  // Main thread only.
-  HttpTap* tap = nullptr;
-  int64_t sentCount = 0;
-  std::map<int64_t, Completion> awaitingPlayback;
-
-  void Work();
-  HttpResponse Perform(const HttpRequest& request, std::map<std::string, std::unique_ptr<httplib::Client>>& clients);
-  void Finish(Ready item) {
-    {
-      std::lock_guard lock(mutex);
-      ready.push_back(std::move(item));
-    }
-    readyChanged.notify_all();
+void HttpClient::Impl::Finish(Ready item) {
+  {
+    std::lock_guard lock(mutex);
+    ready.push_back(std::move(item));
   }
-  int PollPlayback();
-  static void Run(Ready& item);
-};
+  readyChanged.notify_all();
+}
 
 void HttpClient::Impl::Run(Ready& item) {
   try {
@@ -83,96 +43,9 @@ void HttpClient::Impl::Run(Ready& item) {
   }
 }
 
-HttpResponse HttpClient::Impl::Perform(const HttpRequest& request,
-                                       std::map<std::string, std::unique_ptr<httplib::Client>>& clients) {
-  static const std::regex kUrl(R"(^(https?://[^/?#]+)([^#]*))", std::regex::icase);
-  HttpResponse response;
-  std::smatch m;
-  if (!std::regex_search(request.url, m, kUrl)) {
-    response.error = "Bad URL";
-    return response;
-  }
-  const std::string origin = m[1].str();
-  std::string target = m[2].str();
-  if (target.empty() || target[0] != '/') target = "/" + target;
+HttpClient::HttpClient(HttpClientOptions options) : _impl(std::make_shared<Impl>(std::move(options))) {}
 
-  auto& client = clients[origin];
-  if (!client) {
-    client = std::make_unique<httplib::Client>(origin);
-    client->set_keep_alive(true);
-    client->set_tcp_nodelay(true);  // headers and body go in separate writes; avoid the Nagle wait
-    client->enable_server_certificate_verification(options.verifyCertificates);
-    if (!options.caCertPath.empty()) client->set_ca_cert_path(options.caCertPath.c_str());
-  }
-  const auto timeout = std::chrono::duration<double>(request.timeoutSeconds);
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout);
-  client->set_connection_timeout(micros);
-  client->set_read_timeout(micros);
-  client->set_write_timeout(micros);
-
-  httplib::Headers headers;
-  for (const auto& [k, v] : request.headers) headers.emplace(k, v);
-  {
-    std::lock_guard lock(mutex);
-    if (stopping) {
-      response.error = "Canceled";
-      return response;
-    }
-    active.push_back(client.get());
-  }
-  const auto started = std::chrono::steady_clock::now();
-  httplib::Result result = request.method == "POST"
-                               ? client->Post(target.c_str(), headers, request.body, request.contentType.c_str())
-                               : client->Get(target.c_str(), headers);
-  const auto elapsed = std::chrono::steady_clock::now() - started;
-  {
-    std::lock_guard lock(mutex);
-    std::erase(active, client.get());
-  }
-  if (!result) {
-    response.error = httplib::to_string(result.error());
-    response.timedOut = result.error() == httplib::Error::ConnectionTimeout ||
-                        ((result.error() == httplib::Error::Read || result.error() == httplib::Error::Write) &&
-                         elapsed >= timeout * 0.9);
-    clients.erase(origin);  // the connection may be half-used; start clean next time
-    return response;
-  }
-  response.status = result->status;
-  response.body = std::move(result->body);
-  for (const auto& [k, v] : result->headers) response.headers.emplace_back(k, v);
-  return response;
-}
-
-void HttpClient::Impl::Work() {
-  std::map<std::string, std::unique_ptr<httplib::Client>> clients;  // keep-alive per origin
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex);
-      jobsChanged.wait(lock, [&] { return stopping || !jobs.empty(); });
-      if (stopping) return;
-      job = std::move(jobs.front());
-      jobs.pop_front();
-    }
-    Finish({job.sent, Perform(job.request, clients), std::move(job.done), {}});
-  }
-}
-
-HttpClient::HttpClient(HttpClientOptions options) : _impl(std::make_shared<Impl>()) {
-  _impl->options = std::move(options);
-  const int n = std::max(1, _impl->options.workers);
-  for (int i = 0; i < n; ++i) _impl->workers.emplace_back([impl = _impl.get()] { impl->Work(); });
-}
-
-HttpClient::~HttpClient() {
-  {
-    std::lock_guard lock(_impl->mutex);
-    _impl->stopping = true;
-    for (auto* client : _impl->active) client->stop();
-  }
-  _impl->jobsChanged.notify_all();
-  for (auto& t : _impl->workers) t.join();
-}
+HttpClient::~HttpClient() { _impl->StopTransport(); }
 
 uint64_t HttpClient::Send(HttpRequest request, Completion done) {
   static std::atomic<uint64_t> nextId{1};
@@ -186,10 +59,9 @@ uint64_t HttpClient::Send(HttpRequest request, Completion done) {
   }
   {
     std::lock_guard lock(_impl->mutex);
-    _impl->jobs.push_back({std::move(request), std::move(done), sent});
     ++_impl->pending;
   }
-  _impl->jobsChanged.notify_one();
+  _impl->Submit({std::move(request), std::move(done), sent});
   return id;
 }
 

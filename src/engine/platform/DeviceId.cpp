@@ -1,9 +1,8 @@
 #include "engine/platform/DeviceId.h"
 
-#include <sys/random.h>
+#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -43,16 +42,10 @@ bool IsStoredId(std::string_view bytes, std::string& why) {
 
 std::array<uint8_t, kIdBytes> RandomBytes() {
   std::array<uint8_t, kIdBytes> bytes{};
-  size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t n = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    filled += static_cast<size_t>(n);
-  }
-  if (filled < bytes.size()) {
-    // The kernel's generator is always there on Linux; this path only guards odd sandboxes.
-    Log::Warning("getrandom failed; using std::random_device for the device id");
+  if (::getentropy(bytes.data(), bytes.size()) != 0) {
+    // The system's generator (the kernel's, or the browser's crypto in a page) is always there;
+    // this path only guards odd sandboxes.
+    Log::Warning("getentropy failed; using std::random_device for the device id");
     std::random_device device;
     for (auto& b : bytes) b = static_cast<uint8_t>(device());
   }

@@ -1,4 +1,5 @@
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/DirectorySync.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,15 +68,6 @@ bool WriteDurable(const std::filesystem::path& file, std::string_view bytes, mod
   if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
     Log::Error("Cannot write ", file.string(), ": ", ErrnoText());
     ::unlink(file.c_str());
-    return false;
-  }
-  return true;
-}
-
-bool SyncDirectory(const std::filesystem::path& dir) {
-  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Get() < 0 || ::fsync(fd.Get()) != 0) {
-    Log::Error("Cannot flush the directory ", dir.string(), ": ", ErrnoText());
     return false;
   }
   return true;
