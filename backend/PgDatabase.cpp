@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -369,7 +370,7 @@ void PgDatabase::RunWrite(const std::function<void(SqlConnection&)>& run) {
       if (attempt == kWriteAttempts)
         throw DbError(DbError::Kind::Busy, "postgresql: gave up after " + std::to_string(attempt) + " tries: " + e.what());
       // A pause that grows with the tries and differs between the rivals.
-      std::this_thread::sleep_for(std::chrono::microseconds(jitter() % (500u << attempt)));
+      std::this_thread::sleep_for(std::chrono::microseconds(jitter() % (500u << std::min(attempt, 5))));
     } catch (...) {
       try {
         while (conn->InTransaction() && !conn->Broken()) conn->Rollback();

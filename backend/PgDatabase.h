@@ -59,7 +59,10 @@ class PgConnection final : public SqlConnection {
 
 class PgDatabase final : public Storage {
  public:
-  static constexpr int kWriteAttempts = 8;
+  // A hot row (one payout wallet's daily cap, shared by every player paying to it) can make a
+  // job lose many times in a row under a burst; the pause stops growing at 16 ms, so even the
+  // last try comes within about half a second.
+  static constexpr int kWriteAttempts = 32;
   static constexpr int kDuplicateAttempts = 3;
 
   // Connects to url (postgresql://user@host:port/dbname) and migrates the schema. poolSize
