@@ -2,6 +2,7 @@
 
 #include "control/PlayerController.h"
 #include "core/GameManager.h"
+#include "core/GameSetup.h"
 #include "dungeon/LevelPrefabSticher.h"
 #include "dungeon/props/BreakableObject.h"
 #include "dungeon/props/Chest.h"
@@ -68,6 +69,8 @@ constexpr float kHardHit = 0.15f;
 constexpr float kHurt = 0.5f;            // below this share of health a potion in sight is fetched
 constexpr float kBadlyHurt = 0.3f;       // ... even before the fight
 constexpr float kPotionReach = 0.5f;
+constexpr float kFacing = 0.97f;         // cosine of the widest angle a shot is loosed off the target
+constexpr float kTurnStick = 0.3f;       // a stick pushed this little turns the hero and hardly walks
 constexpr int kRevivesPerLevel = 1;
 constexpr float kStillMove = 0.3f;       // a hero that moved less than this stands still
 constexpr const char* kAttackButtons[] = {"Fire1", "Fire2", "Fire3", "Fire4", "Fire5"};
@@ -463,8 +466,13 @@ void Autoplay::FrameStart() {
   if (_targetIsEnemy) {
     const float distance = Flat(at, _target);
     if (distance <= _enemyReach) {
-      // In reach: the hero's auto-targeting turns it to the enemy. A ranged hero backs off
-      // from an enemy that comes close.
+      // In reach: near, the hero's auto-targeting turns it to the enemy; farther, a move flies
+      // the way the hero faces, so it turns on the stick first. A ranged hero backs off from an
+      // enemy that comes close.
+      if (!Facing(*hero, _target)) {
+        Steer(FlatAxis(_target - at, eng::Vec2(0, 1)) * kTurnStick);
+        return;
+      }
       const bool crowded = _enemyReach > 4 && distance < _enemyReach / 2;
       Steer(crowded ? Avoid(at, FlatAxis(at - _target, eng::Vec2(0, 1))) : eng::Vec2(0));
       if (_attackTimer <= 0) {
@@ -474,7 +482,8 @@ void Autoplay::FrameStart() {
       return;
     }
     // On the way: a move that reaches from here (a dash, a shot) goes first.
-    if (_attackTimer <= 0 && Strike(*hero, distance, _enemyRadius, false)) _attackTimer = kAttackPeriod;
+    if (_attackTimer <= 0 && Facing(*hero, _target) && Strike(*hero, distance, _enemyRadius, false))
+      _attackTimer = kAttackPeriod;
   }
   Steer(Avoid(at, SteerTowards(at, _target)));
 }
@@ -707,6 +716,14 @@ void Autoplay::Wander(const eng::Vec3& at) {
   _path.clear();
   eng::NavMeshPath path;
   if (eng::NavMesh::CalculatePath(at, _wander, path)) _path = path.corners;
+}
+
+bool Autoplay::Facing(const Character& hero, const eng::Vec3& target) const {
+  const eng::Transform& t = hero.GetTransform();
+  const GameSetup* setup = _manager ? _manager->Setup() : nullptr;
+  if (setup && Flat(t.Position(), target) <= setup->AutoTargetRadius()) return true;
+  const eng::Vec2 forward = FlatAxis(t.Forward(), eng::Vec2(0, 1));
+  return glm::dot(forward, FlatAxis(target - t.Position(), forward)) >= kFacing;
 }
 
 float Autoplay::Reach(const Character& hero, float radius) const {

@@ -109,6 +109,9 @@ class Autoplay final : public eng::EngineSystem {
   // when the screen is not open.
   bool PlaySkillsScreen();
   bool WorthBuying(const StatueShop& statue) const;
+  // Whether a move loosed now flies at `target`: it is within the auto-targeting radius or the
+  // hero faces it.
+  bool Facing(const Character& hero, const eng::Vec3& target) const;
   // How near the hero stands to strike an enemy of capsule `radius` with its main attack.
   float Reach(const Character& hero, float radius) const;
   // With no target, picks a spot nearby to walk to now and then.
