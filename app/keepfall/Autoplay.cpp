@@ -20,6 +20,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "fight/Character.h"
 #include "fight/Health.h"
 #include "fight/Move.h"
@@ -32,6 +34,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -55,6 +58,8 @@ constexpr float kCornerReached = 0.5f;
 constexpr float kProgressPeriod = 2.0f;  // a hero that moved less than kProgress in it is stuck
 constexpr float kProgress = 0.75f;
 constexpr int kStuckGiveUp = 4;
+constexpr float kFruitlessCloseIn = 3;   // seconds in reach dealing no damage before closing in
+constexpr float kFruitlessGiveUp = 12;   // ... before the enemy is left alone on this level
 constexpr float kMenuPeriod = 1.0f;      // between button presses on menus
 constexpr float kSkillsPeriod = 3.0f;    // between visits of the skills screen
 constexpr float kSkillsClick = 0.4f;     // between presses on it
@@ -203,7 +208,10 @@ void Autoplay::WatchEnemy(Character& enemy) {
   Health& health = enemy.GetHealth();
   // An entry whose health is gone belongs to an earlier enemy at the same address.
   if (auto it = _enemies.find(&health); it != _enemies.end() && it->second.health.Get()) return;
-  const uint64_t token = health.OnLoseHealth.Subscribe([this](float amount) { Level().damageDealt += amount; });
+  const uint64_t token = health.OnLoseHealth.Subscribe([this](float amount) {
+    Level().damageDealt += amount;
+    _fruitless = 0;
+  });
   _enemies[&health] = {eng::Ref<Health>(&health), token};
 }
 
@@ -224,6 +232,7 @@ void Autoplay::SceneUnloading(eng::Scene&) {
   _counted.clear();
   _givenUp.clear();
   _tried.clear();
+  _ignored.clear();
   _treasure = nullptr;
   Release();
 }
@@ -473,6 +482,12 @@ void Autoplay::FrameStart() {
         Steer(FlatAxis(_target - at, eng::Vec2(0, 1)) * kTurnStick);
         return;
       }
+      // The main attack's button picks up what lies underfoot (a dropped weapon swaps for the
+      // one in hand, again at every press): step off it first.
+      if (const eng::Vec2 off = OffInteractable(*hero); off != eng::Vec2(0)) {
+        Steer(Avoid(at, off));
+        return;
+      }
       const bool crowded = _enemyReach > 4 && distance < _enemyReach / 2;
       Steer(crowded ? Avoid(at, FlatAxis(at - _target, eng::Vec2(0, 1))) : eng::Vec2(0));
       if (_attackTimer <= 0) {
@@ -634,6 +649,15 @@ void Autoplay::Think(Character& hero) {
     _enemyRadius = capsule ? capsule->Radius() : 0.5f;
     _enemyReach = Reach(hero, _enemyRadius);
     _roomTarget = -1;
+    // Blows that land nowhere (a shot along a wall, an enemy behind a barrier): closer in, and
+    // after a while another target.
+    if (Flat(at, _target) <= _enemyReach) _fruitless += kThinkPeriod;
+    if (_fruitless >= kFruitlessGiveUp) {
+      _ignored.insert(enemy);
+      _fruitless = 0;
+    } else if (_fruitless >= kFruitlessCloseIn) {
+      _enemyReach = kReach + _enemyRadius;
+    }
   } else if (eng::SceneObject* treasure = NearestTreasure(at)) {
     _targetIsEnemy = false;
     _haveTarget = true;
@@ -691,7 +715,8 @@ Autoplay::Character* Autoplay::NearestEnemy(const Character& hero) {
   eng::Engine::Instance().FindObjectsOfType(characters);
   std::vector<Character*> enemies;
   for (Character* c : characters)
-    if (c != &hero && !c->Dead() && c->Team() >= 0 && c->Team() != hero.Team() && c->IsActiveAndEnabled())
+    if (c != &hero && !c->Dead() && c->Team() >= 0 && c->Team() != hero.Team() && c->IsActiveAndEnabled() &&
+        !_ignored.count(c))
       enemies.push_back(c);
   for (Character* c : enemies) WatchEnemy(*c);
   return NearestInSight(enemies, hero.GetTransform().Position());
@@ -724,6 +749,33 @@ bool Autoplay::Facing(const Character& hero, const eng::Vec3& target) const {
   if (setup && Flat(t.Position(), target) <= setup->AutoTargetRadius()) return true;
   const eng::Vec2 forward = FlatAxis(t.Forward(), eng::Vec2(0, 1));
   return glm::dot(forward, FlatAxis(target - t.Position(), forward)) >= kFacing;
+}
+
+eng::Vec2 Autoplay::OffInteractable(const Character& hero) const {
+  auto* controller = _manager ? dynamic_cast<PlayerController*>(_manager->PlayerControl()) : nullptr;
+  const GameSetup* setup = _manager ? _manager->Setup() : nullptr;
+  if (!controller || !controller->CanInteract() || !setup) return eng::Vec2(0);
+  const eng::Vec3 at = hero.GetTransform().Position();
+  std::array<eng::Collider*, 4> found{};
+  const int count = eng::Physics::OverlapSphere(at, setup->InteractableInteractiongRange(), found,
+                                                static_cast<eng::LayerMask>(setup->InteractableLayer().Mask()));
+  eng::Vec2 away(0);
+  for (int i = 0; i < count && i < static_cast<int>(found.size()); ++i)
+    if (found[static_cast<size_t>(i)])
+      away += FlatAxis(at - found[static_cast<size_t>(i)]->GetTransform().Position(), eng::Vec2(1, 0));
+  if (away == eng::Vec2(0)) return away;
+  away = glm::normalize(away);
+  // Things are often dropped by a wall or in a corner, where straight away is into the wall: off
+  // towards the middle of the room.
+  const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
+  const int32_t room = stitcher ? stitcher->currentlyClearingRoom : -1;
+  if (room < 0 || room >= static_cast<int32_t>(stitcher->levelTree.size())) return away;
+  const eng::Vec3 middle = RoomCentre(stitcher->levelTree[static_cast<size_t>(room)]);
+  if (Flat(at, middle) < 1) return away;
+  const eng::Vec2 inwards = FlatAxis(middle - at, away);
+  const eng::Vec2 way = away + inwards;
+  // Item straight between the hero and the middle: round it.
+  return glm::length(way) > 0.5f ? glm::normalize(way) : eng::Vec2(-inwards.y, inwards.x);
 }
 
 float Autoplay::Reach(const Character& hero, float radius) const {
@@ -780,6 +832,7 @@ void Autoplay::TrackRooms(const eng::Vec3& at) {
     _counted.clear();
     _givenUp.clear();
     _tried.clear();
+    _ignored.clear();
     _roomTarget = -1;
   }
   for (size_t i = 0; i < stitcher->levelTree.size(); ++i)

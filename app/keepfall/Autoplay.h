@@ -112,6 +112,8 @@ class Autoplay final : public eng::EngineSystem {
   // Whether a move loosed now flies at `target`: it is within the auto-targeting radius or the
   // hero faces it.
   bool Facing(const Character& hero, const eng::Vec3& target) const;
+  // Away from the interactables in reach of the hero, zero when none is.
+  eng::Vec2 OffInteractable(const Character& hero) const;
   // How near the hero stands to strike an enemy of capsule `radius` with its main attack.
   float Reach(const Character& hero, float radius) const;
   // With no target, picks a spot nearby to walk to now and then.
@@ -188,6 +190,8 @@ class Autoplay final : public eng::EngineSystem {
   float _skillsTimer = 0;  // real time, between presses of the skills button
   int _skillClicks = 0;    // presses on the skills screen since it opened
   std::set<const eng::SceneObject*> _tried;  // this level's treasures already tried
+  std::set<const Character*> _ignored;       // this level's enemies that no blow could reach
+  float _fruitless = 0;                      // game seconds in reach of an enemy, no damage dealt
   eng::Vec3 _target{0};
   float _enemyReach = 0;
   float _enemyRadius = 0;
