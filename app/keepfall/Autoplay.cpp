@@ -54,6 +54,7 @@ constexpr float kEnemySight = 30;        // enemies farther away are left for la
 constexpr float kEnemyHeight = 4;        // nor those a floor above or below
 constexpr float kReach = 1.6f;           // from the enemy's capsule, where attacks land
 constexpr float kTreasureReach = 1.2f;   // beside a chest or statue, in interact range
+constexpr int kBlowsPerProp = 6;         // blows at a breakable prop before it is given up
 constexpr float kCornerReached = 0.5f;
 constexpr float kProgressPeriod = 2.0f;  // a hero that moved less than kProgress in it is stuck
 constexpr float kProgress = 0.75f;
@@ -457,13 +458,23 @@ void Autoplay::FrameStart() {
     return;
   }
   if (eng::SceneObject* treasure = _treasure.Get(); treasure && Flat(at, _target) <= kTreasureReach) {
-    // Beside it: interact once, then its prompt is answered on the menu path.
     Steer(eng::Vec2(0));
+    if (treasure->GetComponent<BreakableObject>()) {
+      // A prop takes a few blows (the swing turns to it by itself); one that stands after
+      // several is left.
+      if (_attackTimer > 0) return;
+      _attackTimer = kAttackPeriod;
+      _source.TapButton("Fire1");
+      if (_blows++ == 0) ++_touched;
+      if (_blows < kBlowsPerProp) return;
+    } else {
+      // Beside it: interact once, then its prompt is answered on the menu path.
+      ++_touched;
+      _source.TapButton("Fire6");
+    }
     _tried.insert(treasure);
-    ++_touched;
     _treasure = nullptr;
     _haveTarget = false;
-    _source.TapButton(treasure->GetComponent<BreakableObject>() ? "Fire1" : "Fire6");
     return;
   }
   if (_potion.Get() && Flat(at, _target) <= kPotionReach) {
@@ -661,6 +672,7 @@ void Autoplay::Think(Character& hero) {
   } else if (eng::SceneObject* treasure = NearestTreasure(at)) {
     _targetIsEnemy = false;
     _haveTarget = true;
+    if (treasure != _treasure.Get()) _blows = 0;
     _treasure = treasure;
     _target = treasure->GetTransform().Position();
     _roomTarget = -1;

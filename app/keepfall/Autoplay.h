@@ -173,7 +173,8 @@ class Autoplay final : public eng::EngineSystem {
   bool _mouseHeld = false;  // a click is half done: released on the next frame
   bool _haveTarget = false;
   bool _targetIsEnemy = false;
-  eng::Ref<eng::SceneObject> _treasure;  // the chest or statue being walked to
+  eng::Ref<eng::SceneObject> _treasure;  // the chest, statue or prop being walked to
+  int _blows = 0;                        // struck at that prop
   eng::Ref<eng::SceneObject> _potion;    // the potion being walked to
   struct Danger {
     eng::Vec3 at;
