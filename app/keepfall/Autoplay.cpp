@@ -55,6 +55,7 @@ constexpr float kEnemyHeight = 4;        // nor those a floor above or below
 constexpr float kReach = 1.6f;           // from the enemy's capsule, where attacks land
 constexpr float kTreasureReach = 1.2f;   // beside a chest or statue, in interact range
 constexpr int kBlowsPerProp = 6;         // blows at a breakable prop before it is given up
+constexpr float kBlockingProp = 1.6f;    // a hero held up this near a breakable prop breaks it
 constexpr float kCornerReached = 0.5f;
 constexpr float kProgressPeriod = 2.0f;  // a hero that moved less than kProgress in it is stuck
 constexpr float kProgress = 0.75f;
@@ -75,6 +76,8 @@ constexpr float kHardHit = 0.15f;
 constexpr float kHurt = 0.5f;            // below this share of health a potion in sight is fetched
 constexpr float kBadlyHurt = 0.3f;       // ... even before the fight
 constexpr float kPotionReach = 0.5f;
+constexpr float kStepOffRoll = 1.0f;     // seconds stepping off an interactable before rolling off it
+constexpr int kFirstSkill = 1;           // the attack buttons after the main attack's
 constexpr float kFacing = 0.97f;         // cosine of the widest angle a shot is loosed off the target
 constexpr float kTurnStick = 0.3f;       // a stick pushed this little turns the hero and hardly walks
 constexpr int kRevivesPerLevel = 1;
@@ -460,8 +463,12 @@ void Autoplay::FrameStart() {
   if (eng::SceneObject* treasure = _treasure.Get(); treasure && Flat(at, _target) <= kTreasureReach) {
     Steer(eng::Vec2(0));
     if (treasure->GetComponent<BreakableObject>()) {
-      // A prop takes a few blows (the swing turns to it by itself); one that stands after
-      // several is left.
+      // Faced, a prop takes a few blows; one that stands after several is left.
+      const eng::Vec2 to = FlatAxis(_target - at, eng::Vec2(0, 1));
+      if (glm::dot(FlatAxis(hero->GetTransform().Forward(), to), to) < kFacing) {
+        Steer(to * kTurnStick);
+        return;
+      }
       if (_attackTimer > 0) return;
       _attackTimer = kAttackPeriod;
       _source.TapButton("Fire1");
@@ -495,10 +502,15 @@ void Autoplay::FrameStart() {
       }
       // The main attack's button picks up what lies underfoot (a dropped weapon swaps for the
       // one in hand, again at every press): step off it first.
+      // Meanwhile the other buttons still strike, and a hero hemmed in rolls clear.
       if (const eng::Vec2 off = OffInteractable(*hero); off != eng::Vec2(0)) {
+        _offTime += dt;
         Steer(Avoid(at, off));
+        if (_offTime > kStepOffRoll) Dodge(*hero);
+        if (_attackTimer <= 0 && Strike(*hero, distance, _enemyRadius, false, kFirstSkill)) _attackTimer = kAttackPeriod;
         return;
       }
+      _offTime = 0;
       const bool crowded = _enemyReach > 4 && distance < _enemyReach / 2;
       Steer(crowded ? Avoid(at, FlatAxis(at - _target, eng::Vec2(0, 1))) : eng::Vec2(0));
       if (_attackTimer <= 0) {
@@ -522,14 +534,14 @@ eng::Button* Autoplay::FindShownButton(const char* name) const {
   return nullptr;
 }
 
-bool Autoplay::Strike(Character& hero, float distance, float radius, bool inReach) {
+bool Autoplay::Strike(Character& hero, float distance, float radius, bool inReach, int first) {
   // The ready move of longest cooldown that reaches: skills are spent on a target in range, the
   // main attack (no cooldown) fills the time between. A skill made for four times the distance
   // or more (a dash, a long shot) waits for a farther target.
   int best = -1;
   float bestCooldown = -1;
   const float d = distance * distance - radius * radius;  // as the moves' ideal distances count
-  for (int i = 0; i < 5; ++i) {
+  for (int i = first; i < 5; ++i) {
     const Move* move = hero.GetMove(static_cast<inputType>(i + 1));
     if (!move || !hero.MoveIsReady(move) || move->_idealDistance >= kNeverPicked || d > move->_idealDistance) continue;
     if (move->_cooldown > 0 && d * 16 < move->_idealDistance) continue;
@@ -539,7 +551,7 @@ bool Autoplay::Strike(Character& hero, float distance, float radius, bool inReac
     }
   }
   // In reach the main attack swings anyway: its lunge and auto-targeting close the rest.
-  if (best < 0 && inReach) best = 0;
+  if (best < 0 && inReach && first == 0) best = 0;
   if (best < 0) return false;
   _source.TapButton(kAttackButtons[best]);
   return true;
@@ -703,6 +715,13 @@ void Autoplay::Think(Character& hero) {
   _progressTimer = 0;
   if (Flat(at, _lastProgressPoint) >= kProgress) {
     _stuckCount = 0;
+  } else if (BreakableObject* prop = BlockingProp(at); prop && &prop->Owner() != _treasure.Get()) {
+    // Held up by a crate or a barrel: break it (one that withstood its blows is not).
+    _treasure = &prop->Owner();
+    _blows = 0;
+    _haveTarget = true;
+    _targetIsEnemy = false;
+    _target = prop->GetTransform().Position();
   } else if (++_stuckCount >= kStuckGiveUp && _treasure) {
     // A treasure it cannot get to is left.
     _tried.insert(_treasure.Get());
@@ -803,7 +822,20 @@ HealthPickable* Autoplay::NearestPotion(const eng::Vec3& at) const {
   std::vector<HealthPickable*> potions;
   eng::Engine::Instance().FindObjectsOfType(potions);
   std::erase_if(potions, [](const HealthPickable* p) { return !p->IsActiveAndEnabled(); });
+  // The one walked to already stays the target, even when the walk leads out of sight first.
+  for (HealthPickable* p : potions)
+    if (&p->Owner() == _potion.Get()) return p;
   return NearestInSight(potions, at);
+}
+
+BreakableObject* Autoplay::BlockingProp(const eng::Vec3& at) const {
+  std::vector<BreakableObject*> props;
+  eng::Engine::Instance().FindObjectsOfType(props);
+  std::erase_if(props, [&](const BreakableObject* b) {
+    return b->Broken() || b->Exploding() || !b->IsActiveAndEnabled() || _tried.count(&b->Owner()) ||
+           Flat(at, b->GetTransform().Position()) > kBlockingProp;
+  });
+  return NearestInSight(props, at);
 }
 
 eng::SceneObject* Autoplay::NearestTreasure(const eng::Vec3& at) const {
@@ -829,6 +861,8 @@ eng::SceneObject* Autoplay::NearestTreasure(const eng::Vec3& at) const {
   for (StatueShop* s : statues)
     if (!s->Purchased() && s->Owner().ActiveInHierarchy() && !_tried.count(&s->Owner()) && WorthBuying(*s))
       candidates.push_back(&s->GetTransform());
+  for (eng::Transform* t : candidates)
+    if (&t->Owner() == _treasure.Get()) return &t->Owner();
   eng::Transform* nearest = NearestInSight(candidates, at);
   return nearest ? &nearest->Owner() : nullptr;
 }

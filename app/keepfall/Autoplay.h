@@ -35,6 +35,7 @@ class GameManager;
 class PlayerStats;
 class StatueShop;
 class HealthPickable;
+class BreakableObject;
 namespace Bravik::FightSystem {
 class Character;
 class Health;
@@ -98,9 +99,10 @@ class Autoplay final : public eng::EngineSystem {
   eng::Vec2 Escape(const eng::Vec3& at) const;
   // `direction` bent away from dangers close ahead.
   eng::Vec2 Avoid(const eng::Vec3& at, eng::Vec2 direction) const;
-  // Taps the best ready move that reaches an enemy `distance` away (capsule `radius`), the main
-  // attack when none does and the hero stands `inReach`; false for no tap.
-  bool Strike(Character& hero, float distance, float radius, bool inReach);
+  // Taps the best ready move from button `first` on that reaches an enemy `distance` away
+  // (capsule `radius`), the main attack when none does, the hero stands `inReach` and `first` is
+  // 0; false for no tap.
+  bool Strike(Character& hero, float distance, float radius, bool inReach, int first = 0);
   // Taps a ready dodge move; false when there is none.
   bool Dodge(Character& hero);
   // Presses the middle of a shown UI object; false when it has no rectangle.
@@ -120,6 +122,8 @@ class Autoplay final : public eng::EngineSystem {
   void Wander(const eng::Vec3& at);
   HealthPickable* NearestPotion(const eng::Vec3& at) const;
   eng::Button* FindShownButton(const char* name) const;
+  // The nearest unbroken breakable prop close enough to be what holds the hero up; null for none.
+  BreakableObject* BlockingProp(const eng::Vec3& at) const;
   // The nearest chest not yet opened or statue not yet bought, not tried before; null for none.
   eng::SceneObject* NearestTreasure(const eng::Vec3& at) const;
   void TrackRooms(const eng::Vec3& at);
@@ -192,6 +196,7 @@ class Autoplay final : public eng::EngineSystem {
   int _skillClicks = 0;    // presses on the skills screen since it opened
   std::set<const eng::SceneObject*> _tried;  // this level's treasures already tried
   std::set<const Character*> _ignored;       // this level's enemies that no blow could reach
+  float _offTime = 0;                        // game seconds stepping off an interactable
   float _fruitless = 0;                      // game seconds in reach of an enemy, no damage dealt
   eng::Vec3 _target{0};
   float _enemyReach = 0;
