@@ -1,6 +1,7 @@
 #include "Autoplay.h"
 
 #include "control/PlayerController.h"
+#include "core/GameDatabase.h"
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
 #include "dungeon/LevelPrefabSticher.h"
@@ -30,6 +31,8 @@
 #include "progression/run/StatueShop.h"
 #include "progression/run/StatueUpgradeStats.h"
 #include "ui/SkillUISlot.h"
+#include "ui/UpgradeUISlot.h"
+#include "ui/UpgradesUI.h"
 #include "ui/SkillsUI.h"
 
 #include <nlohmann/json.hpp>
@@ -124,6 +127,15 @@ T* NearestInSight(const std::vector<T*>& things, const eng::Vec3& at) {
   return best;
 }
 
+// The hero stands in the level's boss room while it still fights.
+bool InBossFight(const LevelPrefabSticher* stitcher) {
+  const int32_t index = stitcher ? stitcher->currentlyClearingRoom : -1;
+  if (index < 0 || index >= static_cast<int32_t>(stitcher->levelTree.size())) return false;
+  const LevelPrefabSticher::RoomTreeNode& node = stitcher->levelTree[static_cast<size_t>(index)];
+  const RoomPrefab* room = node.spawnedRoom.Get();
+  return room && room->roomType == RoomPrefab::RoomType::boss && !node.cleared;
+}
+
 bool IsEndRoom(const RoomPrefab* room) {
   return room && (room->roomType == RoomPrefab::RoomType::endroom || room->roomType == RoomPrefab::RoomType::boss);
 }
@@ -180,7 +192,10 @@ void Autoplay::WatchHero(Character& hero) {
     if (progress && item == progress->_keyItem.Get()) ++_keys;
     if (item->Type() == InventoryItem::type::Armor) ++_armour;
   });
-  _hurtToken = hero.GetHealth().OnLoseHealth.Subscribe([this](float amount) { Level().damageTaken += amount; });
+  _hurtToken = hero.GetHealth().OnLoseHealth.Subscribe([this](float amount) {
+    Level().damageTaken += amount;
+    if (_inBossFight) Level().bossDamageTaken += amount;
+  });
 }
 
 void Autoplay::ForgetHero() {
@@ -323,6 +338,49 @@ bool Autoplay::PlaySkillsScreen() {
   return true;
 }
 
+int32_t Autoplay::CheapestUpgrade() const {
+  const GameManager* game = GameManager::Instance();
+  const GameDatabase* database = game ? game->Database() : nullptr;
+  const PlayerStats* data = GameManager::PlayerData();
+  if (!database || !data) return -1;
+  // The cheapest next step first: more steps for the same gold, and every kind grows in turn.
+  int32_t best = -1;
+  int32_t bestCost = data->Gold() + 1;
+  const auto& levels = data->UpgradeLevels();
+  for (size_t id = 0; id < database->Upgrades().size(); ++id) {
+    const GameDatabase::Upgrade* upgrade = database->GetUpgrade(static_cast<int32_t>(id));
+    const GameDatabase::Upgrade::Step* next = upgrade ? upgrade->GetStep((id < levels.size() ? levels[id] : -1) + 1) : nullptr;
+    if (next && next->Cost() < bestCost) {
+      bestCost = next->Cost();
+      best = static_cast<int32_t>(id);
+    }
+  }
+  return best;
+}
+
+bool Autoplay::PlayUpgradesScreen() {
+  // The screen is switched on while open; its rows exist once it has been opened.
+  Bravik::UI::UpgradesUI* screen = Bravik::UI::UpgradesUI::Instance();
+  const bool open = screen && screen->Owner().ActiveInHierarchy();
+  const int32_t cheapest = CheapestUpgrade();
+  if (!open && cheapest < 0) return false;  // nothing within the purse: on to play
+  if (_menuTimer > 0) return true;
+  _menuTimer = kSkillsClick;
+  if (!open) {
+    eng::Button* button = FindShownButton("Upgrades");
+    return button && Click(button->Owner());
+  }
+  for (const eng::Ref<Bravik::UI::UpgradeUISlot>& slot : screen->Slots())
+    if (slot && slot->Id() == cheapest)
+      if (eng::Button* buy = slot->_purchaseButton.Get(); buy && buy->Owner().ActiveInHierarchy() && buy->Interactable())
+        return Click(buy->Owner());
+  std::vector<eng::Button*> buttons;
+  screen->Owner().GetComponentsInChildren(buttons);
+  for (eng::Button* button : buttons)
+    if (button->Owner().Name() == "Close" && button->Owner().ActiveInHierarchy()) return Click(button->Owner());
+  return false;
+}
+
 bool Autoplay::WorthBuying(const StatueShop& statue) const {
   // A stats boon lasts the whole run: worth all the gold on hand. An ally or an item helps for a
   // while: worth half of it.
@@ -346,7 +404,7 @@ std::string Autoplay::Summary() const {
   out << "autoplay: deepest level " << _deepest << ", rooms visited " << _roomsVisited << ", kills " << _kills
       << ", deaths " << _deaths << ", damage taken " << total.damageTaken << ", damage dealt " << total.damageDealt
       << ", gold earned " << total.goldEarned << ", gold spent " << total.goldSpent << ", chests " << _chests
-      << ", props touched " << _touched << ", keys " << _keys << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", skills "
+      << ", props touched " << _touched << ", keys " << _keys << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", upgrades " << _upgrades << ", skills "
       << _skills << ", longest still " << _longestStill << ", frames " << eng::Time::FrameCount()
       << ", seconds per level [";
   const char* separator = "";
@@ -363,10 +421,11 @@ std::string Autoplay::ReportJson() const {
   for (const auto& [level, r] : _levels)
     levels.push_back({{"level", level}, {"seconds", r.seconds}, {"kills", r.kills}, {"deaths", r.deaths},
                       {"damageTaken", r.damageTaken}, {"damageDealt", r.damageDealt}, {"goldEarned", r.goldEarned},
-                      {"goldSpent", r.goldSpent}});
+                      {"goldSpent", r.goldSpent}, {"bossSeconds", r.bossSeconds},
+                      {"bossDamageTaken", r.bossDamageTaken}});
   const nlohmann::json report = {{"deepestLevel", _deepest}, {"roomsVisited", _roomsVisited}, {"kills", _kills},
                                  {"deaths", _deaths},        {"chests", _chests}, {"propsTouched", _touched},             {"keys", _keys},
-                                 {"traps", _traps},          {"armour", _armour},             {"boons", _boons},
+                                 {"traps", _traps},          {"armour", _armour},             {"boons", _boons}, {"upgrades", _upgrades},
                                  {"skills", _skills},        {"longestStill", _longestStill},
                                  {"frames", eng::Time::FrameCount()},
                                  {"levels", levels}};
@@ -385,6 +444,10 @@ void Autoplay::FrameStart() {
   Character* hero = manager ? manager->Player() : nullptr;
   if (hero && hero != _watchedHero.Get()) WatchHero(*hero);
   if (PlayerStats* data = GameManager::PlayerData(); data != _playerData) WatchPlayerData(data);
+  if (_playerData) {
+    _upgrades = 0;
+    for (const int32_t level : _playerData->UpgradeLevels()) _upgrades += level + 1;
+  }
   const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
   _dungeonLevel = stitcher ? stitcher->dungeonLevel : 0;
   _deepest = std::max(_deepest, _dungeonLevel);
@@ -394,7 +457,9 @@ void Autoplay::FrameStart() {
     ++Level().deaths;
   }
   _heroWasDead = dead;
+  _inBossFight = hero && !dead && InBossFight(stitcher);
   if (hero && !dead) Level().seconds += eng::Time::DeltaTime();
+  if (_inBossFight) Level().bossSeconds += eng::Time::DeltaTime();
   _skillsTimer -= eng::Time::UnscaledDeltaTime();
   if (PlaySkillsScreen()) {
     Release();
@@ -404,6 +469,7 @@ void Autoplay::FrameStart() {
   if (!hero || dead || manager->IsGameOver() || manager->GamePaused() || manager->GameFreezed()) {
     Release();
     _stillTime = 0;
+    if (!hero && PlayUpgradesScreen()) return;
     if (_menuTimer <= 0) {
       _menuTimer = kMenuPeriod;
       PressMenuButton();
@@ -449,6 +515,8 @@ void Autoplay::FrameStart() {
       // A quiet moment with a point to spend: to the skills screen.
       _skillsTimer = kSkillsPeriod;
       if (eng::Button* skills = FindShownButton("SkillsButton")) Click(skills->Owner());
+    } else if (PlayUpgradesScreen()) {
+      _stillTime = 0;  // at home with gold to spend, on the upgrades screen
     } else if (_menuTimer <= 0) {
       // Nothing to fight or explore here (the home plaza): the menu leads on.
       _menuTimer = kMenuPeriod;

@@ -10,13 +10,15 @@
 // cannot reach is given up.
 //
 // Between fights it presses the menus' buttons as a player would: spends skill points on the
-// skills screen, revives (once per level) or leaves a lost run, back home, and play again; it
-// says yes to the prompts of chests and statues.
+// skills screen, revives (once per level) or leaves a lost run, back home, buys the cheapest
+// permanent upgrade step the gold pays for on the upgrades screen until none is, and plays
+// again; it says yes to the prompts of chests and statues.
 //
 // An engine system: add it after the input system. It keeps the run's record for the summary
 // printed at exit (and written as JSON by --autoplay-report): the deepest dungeon level reached,
 // and per level the game time, kills, deaths, damage taken and dealt, gold earned and spent;
-// rooms visited, chests opened, keys found, traps triggered, armour worn, boons and skills taken.
+// rooms visited, chests opened, keys found, traps triggered, armour worn, boons and skills taken,
+// permanent upgrade steps owned.
 #pragma once
 
 #include "engine/core/Engine.h"
@@ -67,11 +69,14 @@ class Autoplay final : public eng::EngineSystem {
     double damageDealt = 0;
     int goldEarned = 0;
     int goldSpent = 0;
+    double bossSeconds = 0;      // in the boss room before it was cleared
+    double bossDamageTaken = 0;  // ... and the damage taken there
   };
   const std::map<int32_t, LevelRecord>& Levels() const { return _levels; }
 
   // "autoplay: deepest level L, rooms visited R, kills K, deaths D, damage taken T, damage dealt
-  // D, gold earned E, gold spent S, chests C, props touched P, keys K, traps T, armour A, boons B, skills S,
+  // D, gold earned E, gold spent S, chests C, props touched P, keys K, traps T, armour A, boons B,
+  // upgrades U, skills S,
   // longest still L, frames F, seconds per level [1: 12.5, 2: 40.1]"; longest still is the most
   // game seconds the hero stood without moving or striking outside menus.
   std::string Summary() const;
@@ -110,6 +115,11 @@ class Autoplay final : public eng::EngineSystem {
   // On the skills screen: picks an offered skill, learns it, closes when no point is left; false
   // when the screen is not open.
   bool PlaySkillsScreen();
+  // At home: opens the upgrades screen while a step is within the purse, buys the cheapest step
+  // until none is, then closes it; false when there is nothing to do there.
+  bool PlayUpgradesScreen();
+  // The upgrade whose next step is the cheapest the gold on hand pays; -1 for none.
+  int32_t CheapestUpgrade() const;
   bool WorthBuying(const StatueShop& statue) const;
   // Whether a move loosed now flies at `target`: it is within the auto-targeting radius or the
   // hero faces it.
@@ -154,10 +164,12 @@ class Autoplay final : public eng::EngineSystem {
   int _kills = 0;
   int _deaths = 0;
   bool _heroWasDead = false;
+  bool _inBossFight = false;
   int32_t _deepest = 0;
   std::map<int32_t, LevelRecord> _levels;
   int _touched = 0;  // chests, statues, breakables and pickables walked to and used
   int _chests = 0, _keys = 0, _traps = 0, _armour = 0, _boons = 0, _skills = 0;
+  int _upgrades = 0;  // permanent upgrade steps the player owns
   uint64_t _chestToken = 0, _trapToken = 0, _boonToken = 0, _itemToken = 0, _hurtToken = 0;
   eng::Ref<Character> _watchedHero;  // whose inventory and health the tokens above listen to
   PlayerStats* _playerData = nullptr;  // whose gold and skills _goldToken and _skillToken count
