@@ -427,7 +427,7 @@ std::string Autoplay::ReportJson() const {
                                  {"deaths", _deaths},        {"chests", _chests}, {"propsTouched", _touched},             {"keys", _keys},
                                  {"traps", _traps},          {"armour", _armour},             {"boons", _boons}, {"upgrades", _upgrades},
                                  {"skills", _skills},        {"longestStill", _longestStill},
-                                 {"frames", eng::Time::FrameCount()},
+                                 {"frames", eng::Time::FrameCount()}, {"runs", _runs},
                                  {"levels", levels}};
   return report.dump(2);
 }
@@ -449,7 +449,11 @@ void Autoplay::FrameStart() {
     for (const int32_t level : _playerData->UpgradeLevels()) _upgrades += level + 1;
   }
   const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
-  _dungeonLevel = stitcher ? stitcher->dungeonLevel : 0;
+  const int32_t level = stitcher ? stitcher->dungeonLevel : 0;
+  // A dungeon run starts on level 1 from anywhere else (home, or the depths after a loss).
+  if (level == 1 && _dungeonLevel != 1) _runs.push_back(1);
+  if (!_runs.empty()) _runs.back() = std::max(_runs.back(), level);
+  _dungeonLevel = level;
   _deepest = std::max(_deepest, _dungeonLevel);
   const bool dead = hero && hero->Dead();
   if (dead && !_heroWasDead) {

@@ -80,7 +80,7 @@ class Autoplay final : public eng::EngineSystem {
   // longest still L, frames F, seconds per level [1: 12.5, 2: 40.1]"; longest still is the most
   // game seconds the hero stood without moving or striking outside menus.
   std::string Summary() const;
-  // The same record as a JSON document, with every level's numbers.
+  // The same record as a JSON document, with every level's numbers and each dungeon run's depth.
   std::string ReportJson() const;
 
  private:
@@ -166,6 +166,7 @@ class Autoplay final : public eng::EngineSystem {
   bool _heroWasDead = false;
   bool _inBossFight = false;
   int32_t _deepest = 0;
+  std::vector<int32_t> _runs;  // the deepest level of each dungeon run, the last maybe unfinished
   std::map<int32_t, LevelRecord> _levels;
   int _touched = 0;  // chests, statues, breakables and pickables walked to and used
   int _chests = 0, _keys = 0, _traps = 0, _armour = 0, _boons = 0, _skills = 0;
