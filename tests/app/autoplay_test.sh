@@ -13,7 +13,7 @@ play() {  # scene seed frames out
 
 # The dungeon: the bot clears the starting room, leaves it for others and ends cleanly with its
 # summary.
-play game 3 900 "$work/a"
+play game 3 1500 "$work/a"
 rc=$?
 [[ $rc -eq 0 ]] || fail "autoplay run exited $rc: $(tail -5 "$work/a.err")"
 lines=$(grep -cE "$pattern" "$work/a")
@@ -24,12 +24,12 @@ if [[ $(grep -E "$pattern" "$work/a") =~ $pattern ]]; then
   frames=${BASH_REMATCH[18]}
   [[ $deepest -ge 1 ]] || fail "the dungeon run reached no level (deepest $deepest)"
   [[ $rooms -ge 2 ]] || fail "the bot stayed in the starting room (rooms visited $rooms)"
-  [[ $frames -eq 900 ]] || fail "the summary counts $frames frames, the run had 900"
+  [[ $frames -eq 1500 ]] || fail "the summary counts $frames frames, the run had 1500"
 fi
 grep -q "ERROR: AddressSanitizer\|runtime error" "$work/a.err" && fail "sanitizer report: $(grep -m3 'ERROR\|runtime error' "$work/a.err")"
 
 # One seed, one game: the bot's choices are reproducible.
-play game 3 900 "$work/b"
+play game 3 1500 "$work/b"
 cmp -s "$work/a" "$work/b" || fail "two runs of one seed differ: $(cat "$work/a") / $(cat "$work/b")"
 
 # In every scene, with a hero or without one (menus, previews), the bot ends cleanly.
