@@ -1,7 +1,9 @@
 #include "Autoplay.h"
 
 #include "control/PlayerController.h"
+#include "core/GameDatabase.h"
 #include "core/GameManager.h"
+#include "core/GameSetup.h"
 #include "dungeon/LevelPrefabSticher.h"
 #include "dungeon/props/BreakableObject.h"
 #include "dungeon/props/Chest.h"
@@ -19,6 +21,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "fight/Character.h"
 #include "fight/Health.h"
 #include "fight/Move.h"
@@ -27,10 +31,13 @@
 #include "progression/run/StatueShop.h"
 #include "progression/run/StatueUpgradeStats.h"
 #include "ui/SkillUISlot.h"
+#include "ui/UpgradeUISlot.h"
+#include "ui/UpgradesUI.h"
 #include "ui/SkillsUI.h"
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -50,10 +57,14 @@ constexpr float kEnemySight = 30;        // enemies farther away are left for la
 constexpr float kEnemyHeight = 4;        // nor those a floor above or below
 constexpr float kReach = 1.6f;           // from the enemy's capsule, where attacks land
 constexpr float kTreasureReach = 1.2f;   // beside a chest or statue, in interact range
+constexpr int kBlowsPerProp = 6;         // blows at a breakable prop before it is given up
+constexpr float kBlockingProp = 1.6f;    // a hero held up this near a breakable prop breaks it
 constexpr float kCornerReached = 0.5f;
 constexpr float kProgressPeriod = 2.0f;  // a hero that moved less than kProgress in it is stuck
 constexpr float kProgress = 0.75f;
 constexpr int kStuckGiveUp = 4;
+constexpr float kFruitlessCloseIn = 3;   // seconds in reach dealing no damage before closing in
+constexpr float kFruitlessGiveUp = 12;   // ... before the enemy is left alone on this level
 constexpr float kMenuPeriod = 1.0f;      // between button presses on menus
 constexpr float kSkillsPeriod = 3.0f;    // between visits of the skills screen
 constexpr float kSkillsClick = 0.4f;     // between presses on it
@@ -68,6 +79,10 @@ constexpr float kHardHit = 0.15f;
 constexpr float kHurt = 0.5f;            // below this share of health a potion in sight is fetched
 constexpr float kBadlyHurt = 0.3f;       // ... even before the fight
 constexpr float kPotionReach = 0.5f;
+constexpr float kStepOffRoll = 1.0f;     // seconds stepping off an interactable before rolling off it
+constexpr int kFirstSkill = 1;           // the attack buttons after the main attack's
+constexpr float kFacing = 0.97f;         // cosine of the widest angle a shot is loosed off the target
+constexpr float kTurnStick = 0.3f;       // a stick pushed this little turns the hero and hardly walks
 constexpr int kRevivesPerLevel = 1;
 constexpr float kStillMove = 0.3f;       // a hero that moved less than this stands still
 constexpr const char* kAttackButtons[] = {"Fire1", "Fire2", "Fire3", "Fire4", "Fire5"};
@@ -110,6 +125,15 @@ T* NearestInSight(const std::vector<T*>& things, const eng::Vec3& at) {
     }
   }
   return best;
+}
+
+// The hero stands in the level's boss room while it still fights.
+bool InBossFight(const LevelPrefabSticher* stitcher) {
+  const int32_t index = stitcher ? stitcher->currentlyClearingRoom : -1;
+  if (index < 0 || index >= static_cast<int32_t>(stitcher->levelTree.size())) return false;
+  const LevelPrefabSticher::RoomTreeNode& node = stitcher->levelTree[static_cast<size_t>(index)];
+  const RoomPrefab* room = node.spawnedRoom.Get();
+  return room && room->roomType == RoomPrefab::RoomType::boss && !node.cleared;
 }
 
 bool IsEndRoom(const RoomPrefab* room) {
@@ -168,7 +192,10 @@ void Autoplay::WatchHero(Character& hero) {
     if (progress && item == progress->_keyItem.Get()) ++_keys;
     if (item->Type() == InventoryItem::type::Armor) ++_armour;
   });
-  _hurtToken = hero.GetHealth().OnLoseHealth.Subscribe([this](float amount) { Level().damageTaken += amount; });
+  _hurtToken = hero.GetHealth().OnLoseHealth.Subscribe([this](float amount) {
+    Level().damageTaken += amount;
+    if (_inBossFight) Level().bossDamageTaken += amount;
+  });
 }
 
 void Autoplay::ForgetHero() {
@@ -200,7 +227,10 @@ void Autoplay::WatchEnemy(Character& enemy) {
   Health& health = enemy.GetHealth();
   // An entry whose health is gone belongs to an earlier enemy at the same address.
   if (auto it = _enemies.find(&health); it != _enemies.end() && it->second.health.Get()) return;
-  const uint64_t token = health.OnLoseHealth.Subscribe([this](float amount) { Level().damageDealt += amount; });
+  const uint64_t token = health.OnLoseHealth.Subscribe([this](float amount) {
+    Level().damageDealt += amount;
+    _fruitless = 0;
+  });
   _enemies[&health] = {eng::Ref<Health>(&health), token};
 }
 
@@ -221,6 +251,7 @@ void Autoplay::SceneUnloading(eng::Scene&) {
   _counted.clear();
   _givenUp.clear();
   _tried.clear();
+  _ignored.clear();
   _treasure = nullptr;
   Release();
 }
@@ -307,6 +338,49 @@ bool Autoplay::PlaySkillsScreen() {
   return true;
 }
 
+int32_t Autoplay::CheapestUpgrade() const {
+  const GameManager* game = GameManager::Instance();
+  const GameDatabase* database = game ? game->Database() : nullptr;
+  const PlayerStats* data = GameManager::PlayerData();
+  if (!database || !data) return -1;
+  // The cheapest next step first: more steps for the same gold, and every kind grows in turn.
+  int32_t best = -1;
+  int32_t bestCost = data->Gold() + 1;
+  const auto& levels = data->UpgradeLevels();
+  for (size_t id = 0; id < database->Upgrades().size(); ++id) {
+    const GameDatabase::Upgrade* upgrade = database->GetUpgrade(static_cast<int32_t>(id));
+    const GameDatabase::Upgrade::Step* next = upgrade ? upgrade->GetStep((id < levels.size() ? levels[id] : -1) + 1) : nullptr;
+    if (next && next->Cost() < bestCost) {
+      bestCost = next->Cost();
+      best = static_cast<int32_t>(id);
+    }
+  }
+  return best;
+}
+
+bool Autoplay::PlayUpgradesScreen() {
+  // The screen is switched on while open; its rows exist once it has been opened.
+  Bravik::UI::UpgradesUI* screen = Bravik::UI::UpgradesUI::Instance();
+  const bool open = screen && screen->Owner().ActiveInHierarchy();
+  const int32_t cheapest = CheapestUpgrade();
+  if (!open && cheapest < 0) return false;  // nothing within the purse: on to play
+  if (_menuTimer > 0) return true;
+  _menuTimer = kSkillsClick;
+  if (!open) {
+    eng::Button* button = FindShownButton("Upgrades");
+    return button && Click(button->Owner());
+  }
+  for (const eng::Ref<Bravik::UI::UpgradeUISlot>& slot : screen->Slots())
+    if (slot && slot->Id() == cheapest)
+      if (eng::Button* buy = slot->_purchaseButton.Get(); buy && buy->Owner().ActiveInHierarchy() && buy->Interactable())
+        return Click(buy->Owner());
+  std::vector<eng::Button*> buttons;
+  screen->Owner().GetComponentsInChildren(buttons);
+  for (eng::Button* button : buttons)
+    if (button->Owner().Name() == "Close" && button->Owner().ActiveInHierarchy()) return Click(button->Owner());
+  return false;
+}
+
 bool Autoplay::WorthBuying(const StatueShop& statue) const {
   // A stats boon lasts the whole run: worth all the gold on hand. An ally or an item helps for a
   // while: worth half of it.
@@ -330,7 +404,7 @@ std::string Autoplay::Summary() const {
   out << "autoplay: deepest level " << _deepest << ", rooms visited " << _roomsVisited << ", kills " << _kills
       << ", deaths " << _deaths << ", damage taken " << total.damageTaken << ", damage dealt " << total.damageDealt
       << ", gold earned " << total.goldEarned << ", gold spent " << total.goldSpent << ", chests " << _chests
-      << ", props touched " << _touched << ", keys " << _keys << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", skills "
+      << ", props touched " << _touched << ", keys " << _keys << ", traps " << _traps << ", armour " << _armour << ", boons " << _boons << ", upgrades " << _upgrades << ", skills "
       << _skills << ", longest still " << _longestStill << ", frames " << eng::Time::FrameCount()
       << ", seconds per level [";
   const char* separator = "";
@@ -347,12 +421,13 @@ std::string Autoplay::ReportJson() const {
   for (const auto& [level, r] : _levels)
     levels.push_back({{"level", level}, {"seconds", r.seconds}, {"kills", r.kills}, {"deaths", r.deaths},
                       {"damageTaken", r.damageTaken}, {"damageDealt", r.damageDealt}, {"goldEarned", r.goldEarned},
-                      {"goldSpent", r.goldSpent}});
+                      {"goldSpent", r.goldSpent}, {"bossSeconds", r.bossSeconds},
+                      {"bossDamageTaken", r.bossDamageTaken}});
   const nlohmann::json report = {{"deepestLevel", _deepest}, {"roomsVisited", _roomsVisited}, {"kills", _kills},
                                  {"deaths", _deaths},        {"chests", _chests}, {"propsTouched", _touched},             {"keys", _keys},
-                                 {"traps", _traps},          {"armour", _armour},             {"boons", _boons},
+                                 {"traps", _traps},          {"armour", _armour},             {"boons", _boons}, {"upgrades", _upgrades},
                                  {"skills", _skills},        {"longestStill", _longestStill},
-                                 {"frames", eng::Time::FrameCount()},
+                                 {"frames", eng::Time::FrameCount()}, {"runs", _runs},
                                  {"levels", levels}};
   return report.dump(2);
 }
@@ -369,8 +444,16 @@ void Autoplay::FrameStart() {
   Character* hero = manager ? manager->Player() : nullptr;
   if (hero && hero != _watchedHero.Get()) WatchHero(*hero);
   if (PlayerStats* data = GameManager::PlayerData(); data != _playerData) WatchPlayerData(data);
+  if (_playerData) {
+    _upgrades = 0;
+    for (const int32_t level : _playerData->UpgradeLevels()) _upgrades += level + 1;
+  }
   const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
-  _dungeonLevel = stitcher ? stitcher->dungeonLevel : 0;
+  const int32_t level = stitcher ? stitcher->dungeonLevel : 0;
+  // A dungeon run starts on level 1 from anywhere else (home, or the depths after a loss).
+  if (level == 1 && _dungeonLevel != 1) _runs.push_back(1);
+  if (!_runs.empty()) _runs.back() = std::max(_runs.back(), level);
+  _dungeonLevel = level;
   _deepest = std::max(_deepest, _dungeonLevel);
   const bool dead = hero && hero->Dead();
   if (dead && !_heroWasDead) {
@@ -378,7 +461,9 @@ void Autoplay::FrameStart() {
     ++Level().deaths;
   }
   _heroWasDead = dead;
+  _inBossFight = hero && !dead && InBossFight(stitcher);
   if (hero && !dead) Level().seconds += eng::Time::DeltaTime();
+  if (_inBossFight) Level().bossSeconds += eng::Time::DeltaTime();
   _skillsTimer -= eng::Time::UnscaledDeltaTime();
   if (PlaySkillsScreen()) {
     Release();
@@ -388,6 +473,7 @@ void Autoplay::FrameStart() {
   if (!hero || dead || manager->IsGameOver() || manager->GamePaused() || manager->GameFreezed()) {
     Release();
     _stillTime = 0;
+    if (!hero && PlayUpgradesScreen()) return;
     if (_menuTimer <= 0) {
       _menuTimer = kMenuPeriod;
       PressMenuButton();
@@ -433,6 +519,8 @@ void Autoplay::FrameStart() {
       // A quiet moment with a point to spend: to the skills screen.
       _skillsTimer = kSkillsPeriod;
       if (eng::Button* skills = FindShownButton("SkillsButton")) Click(skills->Owner());
+    } else if (PlayUpgradesScreen()) {
+      _stillTime = 0;  // at home with gold to spend, on the upgrades screen
     } else if (_menuTimer <= 0) {
       // Nothing to fight or explore here (the home plaza): the menu leads on.
       _menuTimer = kMenuPeriod;
@@ -445,13 +533,27 @@ void Autoplay::FrameStart() {
     return;
   }
   if (eng::SceneObject* treasure = _treasure.Get(); treasure && Flat(at, _target) <= kTreasureReach) {
-    // Beside it: interact once, then its prompt is answered on the menu path.
     Steer(eng::Vec2(0));
+    if (treasure->GetComponent<BreakableObject>()) {
+      // Faced, a prop takes a few blows; one that stands after several is left.
+      const eng::Vec2 to = FlatAxis(_target - at, eng::Vec2(0, 1));
+      if (glm::dot(FlatAxis(hero->GetTransform().Forward(), to), to) < kFacing) {
+        Steer(to * kTurnStick);
+        return;
+      }
+      if (_attackTimer > 0) return;
+      _attackTimer = kAttackPeriod;
+      _source.TapButton("Fire1");
+      if (_blows++ == 0) ++_touched;
+      if (_blows < kBlowsPerProp) return;
+    } else {
+      // Beside it: interact once, then its prompt is answered on the menu path.
+      ++_touched;
+      _source.TapButton("Fire6");
+    }
     _tried.insert(treasure);
-    ++_touched;
     _treasure = nullptr;
     _haveTarget = false;
-    _source.TapButton(treasure->GetComponent<BreakableObject>() ? "Fire1" : "Fire6");
     return;
   }
   if (_potion.Get() && Flat(at, _target) <= kPotionReach) {
@@ -463,8 +565,24 @@ void Autoplay::FrameStart() {
   if (_targetIsEnemy) {
     const float distance = Flat(at, _target);
     if (distance <= _enemyReach) {
-      // In reach: the hero's auto-targeting turns it to the enemy. A ranged hero backs off
-      // from an enemy that comes close.
+      // In reach: near, the hero's auto-targeting turns it to the enemy; farther, a move flies
+      // the way the hero faces, so it turns on the stick first. A ranged hero backs off from an
+      // enemy that comes close.
+      if (!Facing(*hero, _target)) {
+        Steer(FlatAxis(_target - at, eng::Vec2(0, 1)) * kTurnStick);
+        return;
+      }
+      // The main attack's button picks up what lies underfoot (a dropped weapon swaps for the
+      // one in hand, again at every press): step off it first.
+      // Meanwhile the other buttons still strike, and a hero hemmed in rolls clear.
+      if (const eng::Vec2 off = OffInteractable(*hero); off != eng::Vec2(0)) {
+        _offTime += dt;
+        Steer(Avoid(at, off));
+        if (_offTime > kStepOffRoll) Dodge(*hero);
+        if (_attackTimer <= 0 && Strike(*hero, distance, _enemyRadius, false, kFirstSkill)) _attackTimer = kAttackPeriod;
+        return;
+      }
+      _offTime = 0;
       const bool crowded = _enemyReach > 4 && distance < _enemyReach / 2;
       Steer(crowded ? Avoid(at, FlatAxis(at - _target, eng::Vec2(0, 1))) : eng::Vec2(0));
       if (_attackTimer <= 0) {
@@ -474,7 +592,8 @@ void Autoplay::FrameStart() {
       return;
     }
     // On the way: a move that reaches from here (a dash, a shot) goes first.
-    if (_attackTimer <= 0 && Strike(*hero, distance, _enemyRadius, false)) _attackTimer = kAttackPeriod;
+    if (_attackTimer <= 0 && Facing(*hero, _target) && Strike(*hero, distance, _enemyRadius, false))
+      _attackTimer = kAttackPeriod;
   }
   Steer(Avoid(at, SteerTowards(at, _target)));
 }
@@ -487,14 +606,14 @@ eng::Button* Autoplay::FindShownButton(const char* name) const {
   return nullptr;
 }
 
-bool Autoplay::Strike(Character& hero, float distance, float radius, bool inReach) {
+bool Autoplay::Strike(Character& hero, float distance, float radius, bool inReach, int first) {
   // The ready move of longest cooldown that reaches: skills are spent on a target in range, the
   // main attack (no cooldown) fills the time between. A skill made for four times the distance
   // or more (a dash, a long shot) waits for a farther target.
   int best = -1;
   float bestCooldown = -1;
   const float d = distance * distance - radius * radius;  // as the moves' ideal distances count
-  for (int i = 0; i < 5; ++i) {
+  for (int i = first; i < 5; ++i) {
     const Move* move = hero.GetMove(static_cast<inputType>(i + 1));
     if (!move || !hero.MoveIsReady(move) || move->_idealDistance >= kNeverPicked || d > move->_idealDistance) continue;
     if (move->_cooldown > 0 && d * 16 < move->_idealDistance) continue;
@@ -504,7 +623,7 @@ bool Autoplay::Strike(Character& hero, float distance, float radius, bool inReac
     }
   }
   // In reach the main attack swings anyway: its lunge and auto-targeting close the rest.
-  if (best < 0 && inReach) best = 0;
+  if (best < 0 && inReach && first == 0) best = 0;
   if (best < 0) return false;
   _source.TapButton(kAttackButtons[best]);
   return true;
@@ -625,9 +744,19 @@ void Autoplay::Think(Character& hero) {
     _enemyRadius = capsule ? capsule->Radius() : 0.5f;
     _enemyReach = Reach(hero, _enemyRadius);
     _roomTarget = -1;
+    // Blows that land nowhere (a shot along a wall, an enemy behind a barrier): closer in, and
+    // after a while another target.
+    if (Flat(at, _target) <= _enemyReach) _fruitless += kThinkPeriod;
+    if (_fruitless >= kFruitlessGiveUp) {
+      _ignored.insert(enemy);
+      _fruitless = 0;
+    } else if (_fruitless >= kFruitlessCloseIn) {
+      _enemyReach = kReach + _enemyRadius;
+    }
   } else if (eng::SceneObject* treasure = NearestTreasure(at)) {
     _targetIsEnemy = false;
     _haveTarget = true;
+    if (treasure != _treasure.Get()) _blows = 0;
     _treasure = treasure;
     _target = treasure->GetTransform().Position();
     _roomTarget = -1;
@@ -658,6 +787,13 @@ void Autoplay::Think(Character& hero) {
   _progressTimer = 0;
   if (Flat(at, _lastProgressPoint) >= kProgress) {
     _stuckCount = 0;
+  } else if (BreakableObject* prop = BlockingProp(at); prop && &prop->Owner() != _treasure.Get()) {
+    // Held up by a crate or a barrel: break it (one that withstood its blows is not).
+    _treasure = &prop->Owner();
+    _blows = 0;
+    _haveTarget = true;
+    _targetIsEnemy = false;
+    _target = prop->GetTransform().Position();
   } else if (++_stuckCount >= kStuckGiveUp && _treasure) {
     // A treasure it cannot get to is left.
     _tried.insert(_treasure.Get());
@@ -682,7 +818,8 @@ Autoplay::Character* Autoplay::NearestEnemy(const Character& hero) {
   eng::Engine::Instance().FindObjectsOfType(characters);
   std::vector<Character*> enemies;
   for (Character* c : characters)
-    if (c != &hero && !c->Dead() && c->Team() >= 0 && c->Team() != hero.Team() && c->IsActiveAndEnabled())
+    if (c != &hero && !c->Dead() && c->Team() >= 0 && c->Team() != hero.Team() && c->IsActiveAndEnabled() &&
+        !_ignored.count(c))
       enemies.push_back(c);
   for (Character* c : enemies) WatchEnemy(*c);
   return NearestInSight(enemies, hero.GetTransform().Position());
@@ -709,6 +846,41 @@ void Autoplay::Wander(const eng::Vec3& at) {
   if (eng::NavMesh::CalculatePath(at, _wander, path)) _path = path.corners;
 }
 
+bool Autoplay::Facing(const Character& hero, const eng::Vec3& target) const {
+  const eng::Transform& t = hero.GetTransform();
+  const GameSetup* setup = _manager ? _manager->Setup() : nullptr;
+  if (setup && Flat(t.Position(), target) <= setup->AutoTargetRadius()) return true;
+  const eng::Vec2 forward = FlatAxis(t.Forward(), eng::Vec2(0, 1));
+  return glm::dot(forward, FlatAxis(target - t.Position(), forward)) >= kFacing;
+}
+
+eng::Vec2 Autoplay::OffInteractable(const Character& hero) const {
+  auto* controller = _manager ? dynamic_cast<PlayerController*>(_manager->PlayerControl()) : nullptr;
+  const GameSetup* setup = _manager ? _manager->Setup() : nullptr;
+  if (!controller || !controller->CanInteract() || !setup) return eng::Vec2(0);
+  const eng::Vec3 at = hero.GetTransform().Position();
+  std::array<eng::Collider*, 4> found{};
+  const int count = eng::Physics::OverlapSphere(at, setup->InteractableInteractiongRange(), found,
+                                                static_cast<eng::LayerMask>(setup->InteractableLayer().Mask()));
+  eng::Vec2 away(0);
+  for (int i = 0; i < count && i < static_cast<int>(found.size()); ++i)
+    if (found[static_cast<size_t>(i)])
+      away += FlatAxis(at - found[static_cast<size_t>(i)]->GetTransform().Position(), eng::Vec2(1, 0));
+  if (away == eng::Vec2(0)) return away;
+  away = glm::normalize(away);
+  // Things are often dropped by a wall or in a corner, where straight away is into the wall: off
+  // towards the middle of the room.
+  const LevelPrefabSticher* stitcher = LevelPrefabSticher::Instance();
+  const int32_t room = stitcher ? stitcher->currentlyClearingRoom : -1;
+  if (room < 0 || room >= static_cast<int32_t>(stitcher->levelTree.size())) return away;
+  const eng::Vec3 middle = RoomCentre(stitcher->levelTree[static_cast<size_t>(room)]);
+  if (Flat(at, middle) < 1) return away;
+  const eng::Vec2 inwards = FlatAxis(middle - at, away);
+  const eng::Vec2 way = away + inwards;
+  // Item straight between the hero and the middle: round it.
+  return glm::length(way) > 0.5f ? glm::normalize(way) : eng::Vec2(-inwards.y, inwards.x);
+}
+
 float Autoplay::Reach(const Character& hero, float radius) const {
   // Where the main attack lands (a little inside, as the enemy moves); a swing lunges, so never
   // nearer than kReach from the capsule.
@@ -722,7 +894,20 @@ HealthPickable* Autoplay::NearestPotion(const eng::Vec3& at) const {
   std::vector<HealthPickable*> potions;
   eng::Engine::Instance().FindObjectsOfType(potions);
   std::erase_if(potions, [](const HealthPickable* p) { return !p->IsActiveAndEnabled(); });
+  // The one walked to already stays the target, even when the walk leads out of sight first.
+  for (HealthPickable* p : potions)
+    if (&p->Owner() == _potion.Get()) return p;
   return NearestInSight(potions, at);
+}
+
+BreakableObject* Autoplay::BlockingProp(const eng::Vec3& at) const {
+  std::vector<BreakableObject*> props;
+  eng::Engine::Instance().FindObjectsOfType(props);
+  std::erase_if(props, [&](const BreakableObject* b) {
+    return b->Broken() || b->Exploding() || !b->IsActiveAndEnabled() || _tried.count(&b->Owner()) ||
+           Flat(at, b->GetTransform().Position()) > kBlockingProp;
+  });
+  return NearestInSight(props, at);
 }
 
 eng::SceneObject* Autoplay::NearestTreasure(const eng::Vec3& at) const {
@@ -748,6 +933,8 @@ eng::SceneObject* Autoplay::NearestTreasure(const eng::Vec3& at) const {
   for (StatueShop* s : statues)
     if (!s->Purchased() && s->Owner().ActiveInHierarchy() && !_tried.count(&s->Owner()) && WorthBuying(*s))
       candidates.push_back(&s->GetTransform());
+  for (eng::Transform* t : candidates)
+    if (&t->Owner() == _treasure.Get()) return &t->Owner();
   eng::Transform* nearest = NearestInSight(candidates, at);
   return nearest ? &nearest->Owner() : nullptr;
 }
@@ -763,6 +950,7 @@ void Autoplay::TrackRooms(const eng::Vec3& at) {
     _counted.clear();
     _givenUp.clear();
     _tried.clear();
+    _ignored.clear();
     _roomTarget = -1;
   }
   for (size_t i = 0; i < stitcher->levelTree.size(); ++i)

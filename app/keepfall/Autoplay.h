@@ -10,13 +10,15 @@
 // cannot reach is given up.
 //
 // Between fights it presses the menus' buttons as a player would: spends skill points on the
-// skills screen, revives (once per level) or leaves a lost run, back home, and play again; it
-// says yes to the prompts of chests and statues.
+// skills screen, revives (once per level) or leaves a lost run, back home, buys the cheapest
+// permanent upgrade step the gold pays for on the upgrades screen until none is, and plays
+// again; it says yes to the prompts of chests and statues.
 //
 // An engine system: add it after the input system. It keeps the run's record for the summary
 // printed at exit (and written as JSON by --autoplay-report): the deepest dungeon level reached,
 // and per level the game time, kills, deaths, damage taken and dealt, gold earned and spent;
-// rooms visited, chests opened, keys found, traps triggered, armour worn, boons and skills taken.
+// rooms visited, chests opened, keys found, traps triggered, armour worn, boons and skills taken,
+// permanent upgrade steps owned.
 #pragma once
 
 #include "engine/core/Engine.h"
@@ -35,6 +37,7 @@ class GameManager;
 class PlayerStats;
 class StatueShop;
 class HealthPickable;
+class BreakableObject;
 namespace Bravik::FightSystem {
 class Character;
 class Health;
@@ -66,15 +69,18 @@ class Autoplay final : public eng::EngineSystem {
     double damageDealt = 0;
     int goldEarned = 0;
     int goldSpent = 0;
+    double bossSeconds = 0;      // in the boss room before it was cleared
+    double bossDamageTaken = 0;  // ... and the damage taken there
   };
   const std::map<int32_t, LevelRecord>& Levels() const { return _levels; }
 
   // "autoplay: deepest level L, rooms visited R, kills K, deaths D, damage taken T, damage dealt
-  // D, gold earned E, gold spent S, chests C, props touched P, keys K, traps T, armour A, boons B, skills S,
+  // D, gold earned E, gold spent S, chests C, props touched P, keys K, traps T, armour A, boons B,
+  // upgrades U, skills S,
   // longest still L, frames F, seconds per level [1: 12.5, 2: 40.1]"; longest still is the most
   // game seconds the hero stood without moving or striking outside menus.
   std::string Summary() const;
-  // The same record as a JSON document, with every level's numbers.
+  // The same record as a JSON document, with every level's numbers and each dungeon run's depth.
   std::string ReportJson() const;
 
  private:
@@ -98,9 +104,10 @@ class Autoplay final : public eng::EngineSystem {
   eng::Vec2 Escape(const eng::Vec3& at) const;
   // `direction` bent away from dangers close ahead.
   eng::Vec2 Avoid(const eng::Vec3& at, eng::Vec2 direction) const;
-  // Taps the best ready move that reaches an enemy `distance` away (capsule `radius`), the main
-  // attack when none does and the hero stands `inReach`; false for no tap.
-  bool Strike(Character& hero, float distance, float radius, bool inReach);
+  // Taps the best ready move from button `first` on that reaches an enemy `distance` away
+  // (capsule `radius`), the main attack when none does, the hero stands `inReach` and `first` is
+  // 0; false for no tap.
+  bool Strike(Character& hero, float distance, float radius, bool inReach, int first = 0);
   // Taps a ready dodge move; false when there is none.
   bool Dodge(Character& hero);
   // Presses the middle of a shown UI object; false when it has no rectangle.
@@ -108,13 +115,25 @@ class Autoplay final : public eng::EngineSystem {
   // On the skills screen: picks an offered skill, learns it, closes when no point is left; false
   // when the screen is not open.
   bool PlaySkillsScreen();
+  // At home: opens the upgrades screen while a step is within the purse, buys the cheapest step
+  // until none is, then closes it; false when there is nothing to do there.
+  bool PlayUpgradesScreen();
+  // The upgrade whose next step is the cheapest the gold on hand pays; -1 for none.
+  int32_t CheapestUpgrade() const;
   bool WorthBuying(const StatueShop& statue) const;
+  // Whether a move loosed now flies at `target`: it is within the auto-targeting radius or the
+  // hero faces it.
+  bool Facing(const Character& hero, const eng::Vec3& target) const;
+  // Away from the interactables in reach of the hero, zero when none is.
+  eng::Vec2 OffInteractable(const Character& hero) const;
   // How near the hero stands to strike an enemy of capsule `radius` with its main attack.
   float Reach(const Character& hero, float radius) const;
   // With no target, picks a spot nearby to walk to now and then.
   void Wander(const eng::Vec3& at);
   HealthPickable* NearestPotion(const eng::Vec3& at) const;
   eng::Button* FindShownButton(const char* name) const;
+  // The nearest unbroken breakable prop close enough to be what holds the hero up; null for none.
+  BreakableObject* BlockingProp(const eng::Vec3& at) const;
   // The nearest chest not yet opened or statue not yet bought, not tried before; null for none.
   eng::SceneObject* NearestTreasure(const eng::Vec3& at) const;
   void TrackRooms(const eng::Vec3& at);
@@ -145,10 +164,13 @@ class Autoplay final : public eng::EngineSystem {
   int _kills = 0;
   int _deaths = 0;
   bool _heroWasDead = false;
+  bool _inBossFight = false;
   int32_t _deepest = 0;
+  std::vector<int32_t> _runs;  // the deepest level of each dungeon run, the last maybe unfinished
   std::map<int32_t, LevelRecord> _levels;
   int _touched = 0;  // chests, statues, breakables and pickables walked to and used
   int _chests = 0, _keys = 0, _traps = 0, _armour = 0, _boons = 0, _skills = 0;
+  int _upgrades = 0;  // permanent upgrade steps the player owns
   uint64_t _chestToken = 0, _trapToken = 0, _boonToken = 0, _itemToken = 0, _hurtToken = 0;
   eng::Ref<Character> _watchedHero;  // whose inventory and health the tokens above listen to
   PlayerStats* _playerData = nullptr;  // whose gold and skills _goldToken and _skillToken count
@@ -168,7 +190,8 @@ class Autoplay final : public eng::EngineSystem {
   bool _mouseHeld = false;  // a click is half done: released on the next frame
   bool _haveTarget = false;
   bool _targetIsEnemy = false;
-  eng::Ref<eng::SceneObject> _treasure;  // the chest or statue being walked to
+  eng::Ref<eng::SceneObject> _treasure;  // the chest, statue or prop being walked to
+  int _blows = 0;                        // struck at that prop
   eng::Ref<eng::SceneObject> _potion;    // the potion being walked to
   struct Danger {
     eng::Vec3 at;
@@ -185,6 +208,9 @@ class Autoplay final : public eng::EngineSystem {
   float _skillsTimer = 0;  // real time, between presses of the skills button
   int _skillClicks = 0;    // presses on the skills screen since it opened
   std::set<const eng::SceneObject*> _tried;  // this level's treasures already tried
+  std::set<const Character*> _ignored;       // this level's enemies that no blow could reach
+  float _offTime = 0;                        // game seconds stepping off an interactable
+  float _fruitless = 0;                      // game seconds in reach of an enemy, no damage dealt
   eng::Vec3 _target{0};
   float _enemyReach = 0;
   float _enemyRadius = 0;

@@ -26,6 +26,8 @@ const GameSetup* Settings() {
 eng::LayerMask Mask(int32_t layers) { return static_cast<eng::LayerMask>(layers); }
 
 constexpr auto kNoTriggers = eng::QueryTriggerInteraction::Ignore;
+// A way out of an overlap whose flat part is shorter than this share of it goes over the top.
+constexpr float kSideways = 0.5f;
 }  // namespace
 
 bool CharacterMovement::CanMove(const FightSystem::Move* move, float time) {
@@ -212,7 +214,8 @@ eng::Vec3 CharacterMovement::HorizontalSweep(const Character& c, const eng::Vec3
     for (int i = 0; i < count; ++i) {
       const eng::RaycastHit& hit = _collisionHits[static_cast<size_t>(i)];
       if (!Blocks(c, hit.collider)) continue;
-      const eng::Vec3& n = hit.normal;
+      eng::Vec3 n = hit.normal;
+      if (hit.distance <= 0 && !OutOf(*hit.collider, position, n)) continue;
       const float into = h.x * n.x + h.z * n.z;
       if (into >= 0) continue;  // already moving away from it
       h.x -= n.x * into;
@@ -220,6 +223,28 @@ eng::Vec3 CharacterMovement::HorizontalSweep(const Character& c, const eng::Vec3
     }
   }
   return eng::Vec3(position.x + h.x, position.y, position.z + h.z);
+}
+
+// A collider the sweep starts inside reports the reverse of the walk as its normal, which would
+// refuse every direction. Only the way deeper in is refused: against the shortest way out, or,
+// when that is upwards (inside a ledge too high to step onto), towards the collider's middle.
+bool CharacterMovement::OutOf(const eng::Collider& other, const eng::Vec3& position, eng::Vec3& normal) const {
+  const eng::CapsuleCollider* shape = _physicsCollider.Get();
+  const eng::Transform& ot = other.GetTransform();
+  eng::Vec3 direction(0);
+  float distance = 0;
+  if (shape && eng::Physics::ComputePenetration(*shape, shape->GetTransform().Position(), eng::Quat(1, 0, 0, 0), other,
+                                                ot.Position(), ot.Rotation(), direction, distance)) {
+    const eng::Vec3 flat = eng::Math::Flat(direction);
+    if (eng::Math::Magnitude(flat) > kSideways) {
+      normal = eng::Math::Normalized(flat);
+      return true;
+    }
+  }
+  const eng::Vec3 away = eng::Math::Flat(position - ot.Position());
+  if (eng::Math::Magnitude(away) < 1e-4f) return false;
+  normal = eng::Math::Normalized(away);
+  return true;
 }
 
 // Returns the new height. Going down reaches a step and a half below, so a walking character

@@ -58,6 +58,9 @@ class CharacterMovement {
  private:
   bool Blocks(const Character& c, const eng::Collider* hit) const;
   eng::Vec3 HorizontalSweep(const Character& c, const eng::Vec3& position, eng::Vec3 h);
+  // For a collider the body at `position` already overlaps: the flat normal that blocks only the
+  // way deeper in; false when it should not block at all.
+  bool OutOf(const eng::Collider& other, const eng::Vec3& position, eng::Vec3& normal) const;
   float VerticalSweep(Character& c, const eng::Vec3& position, float v);
   eng::Vec3 FixPenetration(const Character& c, const eng::Vec3& swept, const eng::Vec3& start, eng::Vec3 final);
   bool OverGround(const Character& c, const eng::Vec3& swept) const;

@@ -3,7 +3,7 @@
 source "$(dirname "$0")/checks.sh"
 n='([0-9]+)'
 f='([0-9]+\.[0-9])'
-pattern="^autoplay: deepest level $n, rooms visited $n, kills $n, deaths $n, damage taken $f, damage dealt $f, gold earned $n, gold spent $n, chests $n, props touched $n, keys $n, traps $n, armour $n, boons $n, skills $n, longest still $f, frames $n, seconds per level \\[([^]]*)\\]$"
+pattern="^autoplay: deepest level $n, rooms visited $n, kills $n, deaths $n, damage taken $f, damage dealt $f, gold earned $n, gold spent $n, chests $n, props touched $n, keys $n, traps $n, armour $n, boons $n, upgrades $n, skills $n, longest still $f, frames $n, seconds per level \\[([^]]*)\\]$"
 
 play() {  # scene seed frames out
   rm -rf "$work/data"
@@ -13,7 +13,7 @@ play() {  # scene seed frames out
 
 # The dungeon: the bot clears the starting room, leaves it for others and ends cleanly with its
 # summary.
-play game 3 900 "$work/a"
+play game 3 1500 "$work/a"
 rc=$?
 [[ $rc -eq 0 ]] || fail "autoplay run exited $rc: $(tail -5 "$work/a.err")"
 lines=$(grep -cE "$pattern" "$work/a")
@@ -21,15 +21,15 @@ lines=$(grep -cE "$pattern" "$work/a")
 if [[ $(grep -E "$pattern" "$work/a") =~ $pattern ]]; then
   deepest=${BASH_REMATCH[1]}
   rooms=${BASH_REMATCH[2]}
-  frames=${BASH_REMATCH[17]}
+  frames=${BASH_REMATCH[18]}
   [[ $deepest -ge 1 ]] || fail "the dungeon run reached no level (deepest $deepest)"
   [[ $rooms -ge 2 ]] || fail "the bot stayed in the starting room (rooms visited $rooms)"
-  [[ $frames -eq 900 ]] || fail "the summary counts $frames frames, the run had 900"
+  [[ $frames -eq 1500 ]] || fail "the summary counts $frames frames, the run had 1500"
 fi
 grep -q "ERROR: AddressSanitizer\|runtime error" "$work/a.err" && fail "sanitizer report: $(grep -m3 'ERROR\|runtime error' "$work/a.err")"
 
 # One seed, one game: the bot's choices are reproducible.
-play game 3 900 "$work/b"
+play game 3 1500 "$work/b"
 cmp -s "$work/a" "$work/b" || fail "two runs of one seed differ: $(cat "$work/a") / $(cat "$work/b")"
 
 # In every scene, with a hero or without one (menus, previews), the bot ends cleanly.
@@ -102,6 +102,21 @@ scene_check() {  # scene frames python-condition description
     "$work/$1.json" || fail "$1: $4: $(cat "$work/$1")"
 }
 scene_check tutorial 1200 "True" "the bot stood still"
+
+# A player with gold for every step buys them at home on the upgrades screen, then plays.
+cp -r "$content" "$work/rich"
+python3 - "$work/rich/setup.json" <<'PY'
+import json, sys
+setup = json.load(open(sys.argv[1]))
+setup["_playerStartingGold"] = 100000
+json.dump(setup, open(sys.argv[1], "w"))
+PY
+steps=$(python3 -c 'import json,sys; print(sum(len(u["_steps"]) for u in json.load(open(sys.argv[1]))["_upgrades"]))' "$content/database.json")
+rm -rf "$work/data"
+"$game" --headless --offline --autoplay-report "$work/u.json" --seed 1 --frames 600 --content "$work/rich" \
+  --data-dir "$work/data" >"$work/u" 2>"$work/u.err"
+python3 -c "import json, sys; r = json.load(open(sys.argv[1])); sys.exit(0 if r['upgrades'] == int(sys.argv[2]) and r['deepestLevel'] >= 1 else 1)" \
+  "$work/u.json" "$steps" || fail "the bot did not buy all $steps upgrade steps and play on: $(cat "$work/u")"
 scene_check props 1200 "r['propsTouched'] >= 10 and r['chests'] >= 3" "the bot stood still or left props untouched"
 if grep -q '"horde"' "$content/scenes/index.json"; then
   scene_check horde 1200 "r['kills'] >= 1" "the bot stood still or killed nobody"

@@ -154,6 +154,31 @@ TEST_F(CharacterMovementTest, AThinWallIsNeverPassedAtAnySpeed) {
   }
 }
 
+// Knocked into a ledge too high to step onto, the body overlaps it with the shortest way out
+// over the top. It walks out along the ledge or away from it, and only deeper in is refused.
+TEST_F(CharacterMovementTest, ABodyInsideALedgeWalksOutAnyWayButDeeper) {
+  struct Case {
+    eng::Vec2 walk;
+    bool out;
+  };
+  const Case cases[] = {{{-1, 0}, true}, {{0, 1}, true}, {{0, -1}, true}, {{1, 0}, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "walk " << k.walk.x << "," << k.walk.y);
+    engine().Reset();
+    SetUp();
+    Floor();
+    Box("Ledge", kObstacle, {0.3f, 0.25f, 0}, {1, 0.5f, 3});  // x -0.2..0.8, top 0.5, above a step
+    Character& c = Make({0, 0, 0});
+    c.Move(k.walk);
+    for (int i = 0; i < 25; ++i) Step(c);  // 0.5 s at 5 units a second
+    const eng::Vec3 moved = At(c);
+    if (k.out)
+      EXPECT_GT(std::hypot(moved.x, moved.z), 1.0f) << "walked out, at " << moved.x << "," << moved.z;
+    else
+      EXPECT_LT(moved.x, 0.05f) << "not through the ledge";
+  }
+}
+
 TEST_F(CharacterMovementTest, APushIsADisplacementEachStepDecayedByDrag) {
   Floor();
   Character& c = Make({0, 0, 0});
