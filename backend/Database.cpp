@@ -123,6 +123,11 @@ CREATE TABLE server_secrets(
 ) WITHOUT ROWID;
 DROP TABLE tickets;
 )sql",
+    // A tournament run's seed, issued when the run starts and spent by the score it posts.
+    R"sql(
+ALTER TABLE enrolments ADD COLUMN run_seed BIGINT;
+ALTER TABLE enrolments ADD COLUMN run_seed_ms BIGINT;
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
