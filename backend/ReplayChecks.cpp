@@ -68,6 +68,9 @@ void ReplayChecks::CheckRun(Connection& conn, int64_t player, const std::string&
   limits.maxFileBytes = _ctx.options.replays.maxReplayBytes;
   // A file that does not read is left to its check, which refuses it with the reason.
   if (!eng::replay::DecodeReplay(replay, limits, run, reason)) return;
+  // Only a tournament run plays by the tournament's rules (its clock, an unhurt hero).
+  if (!run.tournament || run.scene != _ctx.options.replays.tournamentScene)
+    throw ApiError::InvalidParams("Replay", "The replay is not of a tournament run.");
   {
     auto st = conn.Prepare("SELECT playfab_id FROM players WHERE id = ?");
     st.Bind(1, player);

@@ -116,6 +116,7 @@ eng::replay::ReplayFile RecordingStart(const keepfall::Options& options, uint32_
   start.screenWidth = static_cast<uint16_t>(options.windowWidth);
   start.screenHeight = static_cast<uint16_t>(options.windowHeight);
   start.offline = options.offline;
+  start.tournament = options.tournament;
   start.dataFiles = TournamentRecorder::ReadDataFiles();
   return start;
 }
@@ -205,6 +206,7 @@ int Run(const keepfall::Options& options, Clock::time_point launched) {
   // that frame back; a scene chosen to start in plays at once and is checked first.
   const bool checkInTheWait = first == scenes.Names().front();
   if (!checkInTheWait && CheckEveryFile() < 0) return 1;
+  if (options.tournament) TournamentRecorder::HoldTournamentRun();
   if (!engine.LoadSceneNow(first) || !eng::Assets::Errors().empty()) return 1;
   if (recorder) {
     recorder->Start().scene = first;
@@ -253,7 +255,7 @@ int Run(const keepfall::Options& options, Clock::time_point launched) {
     }
   }
   if (options.stateHash) std::printf("state-hash: %016" PRIx64 "\n", eng::StateHash());
-  const bool recorded = !recorder || WriteReplay(options.record, recorder->Finish(eng::replay::EndHash(false, recorder->Frames()), TournamentRecorder::RunScore()));
+  const bool recorded = !recorder || WriteReplay(options.record, recorder->Finish(eng::replay::EndHash(options.tournament, recorder->Frames()), TournamentRecorder::RunScore()));
   engine.Shutdown();  // OnApplicationQuit may still store settings
   eng::KeyValueStore::Instance().Save();
   return recorded ? 0 : 1;

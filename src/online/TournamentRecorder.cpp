@@ -10,6 +10,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UIScreen.h"
+#include "online/ManagerScripts.h"
 #include "progression/SaveManager.h"
 
 #include <algorithm>
@@ -97,6 +98,10 @@ void TournamentRecorder::StartRun(const Pending& run) {
   _recorder = std::make_unique<eng::replay::ReplayRecorder>(*input, std::move(start));
   _finished = nullptr;
   eng::Engine::Instance().LoadScene(run.scene);
+}
+
+void TournamentRecorder::HoldTournamentRun() {
+  eng::Engine::Instance().PersistentScene().CreateObject("TournamentRun").AddComponent<ManagerScripts>().IsTurnament = true;
 }
 
 const std::vector<std::string>& TournamentRecorder::DataFiles() {

@@ -44,6 +44,10 @@ class TournamentRecorder final : public eng::EngineSystem {
   void FixedStep() override;
   void Draw() override;
 
+  // Makes the coming scene a tournament run when no menus came before it (a replay's check, a
+  // run from the command line): the holder of the run's kind that the menus leave behind.
+  static void HoldTournamentRun();
+
   // The files of the data directory a run starts from, which a replay carries: the settings,
   // the save and the achievements. The device id stays out: it signs the player in.
   static const std::vector<std::string>& DataFiles();

@@ -1,7 +1,6 @@
 #include "verify/ReplayVerifier.h"
 
 #include "GameSystems.h"
-#include "online/ManagerScripts.h"
 #include "online/TournamentRecorder.h"
 
 #include "engine/assets/Asset.h"
@@ -130,8 +129,7 @@ ReplayVerdict Play(const ReplayFile& replay, const ReplayBudget& budget, const R
   if (!scenes.LoadIndex()) return Refused("the content has no scene list");
   if (replay.tournament) {
     RestartClock(clock, replay.stepPhase, replay.seed);
-    // The menus' holder of the run's kind, which the game's menus leave behind.
-    engine.PersistentScene().CreateObject("TournamentRun").AddComponent<ManagerScripts>().IsTurnament = true;
+    TournamentRecorder::HoldTournamentRun();
   }
   engine.SetSceneLoader(&scenes);
   if (!engine.LoadSceneNow(replay.scene)) return Refused("the content has no scene \"" + replay.scene + "\"");

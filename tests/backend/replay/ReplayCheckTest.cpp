@@ -27,7 +27,7 @@ void WriteScript(const fs::path& path, const std::string& body) {
   fs::permissions(path, fs::perms::owner_all);
 }
 
-// One short autoplay run recorded from a fresh data directory (the tournament start), shared.
+// The start of a tournament run recorded from a fresh data directory by the autoplay bot, shared.
 struct Recording {
   std::string bytes;
   ReplayFile file;
@@ -38,7 +38,7 @@ const Recording& Genuine() {
     Recording r;
     const fs::path dir = TempDir("record");
     const fs::path out = dir / "run.kfr";
-    const std::string command = std::string("'") + KF_GAME_EXECUTABLE + "' --headless --autoplay --frames 180 --seed 7 --data-dir '" +
+    const std::string command = std::string("'") + KF_GAME_EXECUTABLE + "' --headless --autoplay --scene game --tournament --frames 180 --seed 7 --data-dir '" +
                                 (dir / "data").string() + "' --record '" + out.string() + "' > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     r.bytes = ReadBytes(out);
@@ -179,6 +179,10 @@ TEST_F(ReplayCheckTest, AReplayOfAnotherPlayerOrSeedOrAnUnstartedRunIsRefusedAtT
   const Case cases[] = {
       {"another player's replay", true, [](const Player&, const Player& other) { return RunOf(other); }, "another player"},
       {"no player named", true, [](const Player&, const Player&) { return Genuine().bytes; }, "another player"},
+      {"not a tournament run", true,
+       [](const Player& self, const Player&) { return RunOf(self, [](ReplayFile& f) { f.tournament = false; }); }, "not of a tournament run"},
+      {"another scene", true,
+       [](const Player& self, const Player&) { return RunOf(self, [](ReplayFile& f) { f.scene = "horde"; }); }, "not of a tournament run"},
       {"a seed the server did not issue", true,
        [](const Player& self, const Player&) { return RunOf(self, [](ReplayFile& f) { f.seed += 1; }); }, "not the one this server issued"},
       {"no run started", false, [](const Player& self, const Player&) { return RunOf(self); }, "No tournament run was started"},
