@@ -2,7 +2,6 @@
 
 #include "engine/assets/Binder.h"
 #include "engine/assets/ContentScenes.h"
-#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -33,33 +32,10 @@ std::string ReplayRecorder::Finish(uint64_t stateHash, int64_t score) {
   return EncodeReplay(_file);
 }
 
-namespace {
-void HashObject(const SceneObject& o, Hasher& h) {
-  const TypeRegistry& registry = TypeRegistry::Instance();
-  h.Value(o.Name());
-  h.Value(o.ActiveSelf());
-  h.Value(o.Layer());
-  const Transform& t = o.GetTransform();
-  h.Value(t.LocalPosition());
-  h.Value(t.LocalRotation());
-  h.Value(t.LocalScale());
-  for (const auto& c : o.Components()) {
-    h.Value(c->Enabled());
-    if (const ComponentType* type = registry.FindComponent(std::type_index(typeid(*c)))) {
-      h.Value(type->name);
-      type->hash(*c, h);
-    }
-  }
-  for (const Transform* child : t.Children()) HashObject(child->Owner(), h);
-}
-}  // namespace
-
 uint64_t EndHash(bool tournament, int64_t frames) {
   if (!tournament) return StateHash();
   Hasher h;
-  const Scene& scene = Engine::Instance().ActiveScene();
-  h.Value(scene.Name());
-  for (const Transform* root : scene.Roots()) HashObject(root->Owner(), h);
+  HashScene(Engine::Instance().ActiveScene(), h);
   h.Value(Random::Game().StateHash());
   h.Value(frames);
   return h.Result();
