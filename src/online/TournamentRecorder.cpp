@@ -11,9 +11,12 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UIScreen.h"
 #include "online/ManagerScripts.h"
+#include "online/ZBDLoginController.h"
 #include "progression/SaveManager.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iterator>
 
@@ -110,11 +113,37 @@ const std::vector<std::string>& TournamentRecorder::DataFiles() {
   return names;
 }
 
+namespace {
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The settings file as a copy without a payment login in flight: a replay is uploaded and shared.
+std::optional<std::string> SettingsWithoutSecrets(const std::filesystem::path& settings) {
+  const std::string scratch = "replay-settings.kv";
+  const std::filesystem::path copy = eng::DataDirectory::Current() / scratch;
+  std::error_code error;
+  if (!std::filesystem::copy_file(settings, copy, std::filesystem::copy_options::overwrite_existing, error)) return std::nullopt;
+  {
+    eng::KeyValueStore store(scratch);
+    for (const char* key : ZBDLoginController::kPendingKeys) store.DeleteKey(key);
+    store.Save();
+  }
+  std::optional<std::string> bytes = ReadFile(copy);
+  std::filesystem::remove(copy, error);
+  return bytes;
+}
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> TournamentRecorder::ReadDataFiles() {
   std::vector<std::pair<std::string, std::string>> files;
   for (const std::string& name : DataFiles()) {
-    std::ifstream in(eng::DataDirectory::Current() / name, std::ios::binary);
-    if (in) files.emplace_back(name, std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    const std::filesystem::path path = eng::DataDirectory::Current() / name;
+    const bool settings = name == eng::KeyValueStore::kDefaultName;
+    if (!std::filesystem::exists(path)) continue;
+    if (std::optional<std::string> bytes = settings ? SettingsWithoutSecrets(path) : ReadFile(path)) files.emplace_back(name, std::move(*bytes));
   }
   return files;
 }

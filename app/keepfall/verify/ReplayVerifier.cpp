@@ -137,10 +137,10 @@ ReplayVerdict Play(const ReplayFile& replay, const ReplayBudget& budget, const R
     return Refused("the recorded save plays hero \"" + TournamentRecorder::SelectedHero() + "\", the file says \"" + replay.hero + "\"");
 
   ReplayVerdict verdict;
-  const double cpuStart = CpuSeconds();
+  // The budget covers the whole check, loading included: the process runs nothing else.
   while (!engine.QuitRequested() && playback.Advance()) {
     engine.RunFrame();
-    if (CpuSeconds() - cpuStart > budget.cpuSeconds) {
+    if (CpuSeconds() > budget.cpuSeconds) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%g", budget.cpuSeconds);
       verdict.reason = "refused: over the CPU budget of " + std::string(seconds) + " s at frame " +

@@ -254,7 +254,8 @@ TEST_F(ReplayCheckTest, ChecksOverTheirLimitsAreRefused) {
     const char* reason;
   };
   const Case cases[] = {
-      {"CPU budget", [](ReplayCheckOptions& o, const fs::path&) { o.cpuSeconds = 1; }, "over the CPU budget of 1 s"},
+      // Loading the dungeon alone takes about a second under the sanitizers.
+      {"CPU budget", [](ReplayCheckOptions& o, const fs::path&) { o.cpuSeconds = 3; }, "over the CPU budget of 3 s"},
       {"CPU limit, the budget ignored",
        [](ReplayCheckOptions& o, const fs::path& d) {
          WriteScript(d / "spins", "while :; do :; done");
