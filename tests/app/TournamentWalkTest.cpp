@@ -55,7 +55,7 @@
 namespace {
 
 constexpr int64_t kKeltoMicro = 1'000'000;
-constexpr int kTournamentSeconds = 20;  // the shipped clock is 120 s; the content copy says 20
+constexpr int kTournamentSeconds = 10;  // the shipped clock is 120 s; the content copy says 10
 // The backend replays the run under the sanitizers before the score counts.
 constexpr double kCheckSeconds = 600;
 const std::string kCheck = "TournamentClock/Summary/Content/Check";
@@ -167,7 +167,7 @@ class TournamentWalkTest : public eng::test::EngineTest {
       o.replays.verifierPath = KF_VERIFIER_EXECUTABLE;
       o.replays.contentDir = _verifierContent.empty() ? _content.string() : _verifierContent.string();
       o.replays.memoryBytes = 0;  // the sanitizers reserve terabytes of address space
-      // A loaded test machine under the sanitizers plays a 20 s run many times slower than a server.
+      // A loaded test machine under the sanitizers plays a short run many times slower than a server.
       o.replays.cpuSeconds = 300;
       o.replays.wallSeconds = 600;
     };
@@ -317,11 +317,11 @@ TEST_F(WalkTest, ANewPlayerPaysPlaysTheTournamentToItsEndAndFindsTheirScoreInThe
   Walk({
       {"12 Kelto: the tournament button offers the entry", Step::Tap, "Menu/Screen/Tournament", tour + "Offer"},
       {"paying the fee swaps Pay for Play", Step::Tap, tour + "Offer/Pay", tour + "Offer/Play"},
-      {"Play starts the tournament run with its full clock", Step::Tap, tour + "Offer/Play", "TournamentClock/TimerPanel/Time", "00:20"},
+      {"Play starts the tournament run with its full clock", Step::Tap, tour + "Offer/Play", "TournamentClock/TimerPanel/Time", "00:10"},
       {"the offer is not left over the run", Step::Wait, "", "!" + tour + "Offer"},
       {"no pause button in a tournament run", Step::Wait, "", "!HUD/Safe/PauseButton"},
       {"no health bars: the hero cannot be hurt", Step::Wait, "", "!HUD/Safe/HealthBars"},
-      {"the clock counts down", Step::Wait, "", "TournamentClock/TimerPanel/Time", "00:18"},
+      {"the clock counts down", Step::Wait, "", "TournamentClock/TimerPanel/Time", "00:08"},
       {"(a picture of the run)", Step::Shot, "tournament_run", "TournamentClock/TimerPanel"},
       {"the run ends by the clock with the summary", Step::Wait, "", "TournamentClock/Summary/Content/Title", "Time's Up!!",
        kTournamentSeconds + 5.0},
@@ -372,7 +372,7 @@ TEST_F(WalkTest, AScoreWhoseReplayFailsItsCheckIsRefusedAndStaysOffTheStandings)
   Walk({
       {"the tournament offer", Step::Tap, "Menu/Screen/Tournament", tour + "Offer"},
       {"paying the fee", Step::Tap, tour + "Offer/Pay", tour + "Offer/Play"},
-      {"playing the run", Step::Tap, tour + "Offer/Play", "TournamentClock/TimerPanel/Time", "00:20"},
+      {"playing the run", Step::Tap, tour + "Offer/Play", "TournamentClock/TimerPanel/Time", "00:10"},
       {"to its end", Step::Wait, "", "TournamentClock/Summary/Content/Title", "Time's Up!!", kTournamentSeconds + 5.0},
   });
   if (HasFatalFailure()) return;
