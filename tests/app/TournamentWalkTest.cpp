@@ -326,8 +326,13 @@ TEST_F(WalkTest, ANewPlayerPaysPlaysTheTournamentToItsEndAndFindsTheirScoreInThe
       {"the run ends by the clock with the summary", Step::Wait, "", "TournamentClock/Summary/Content/Title", "Time's Up!!",
        kTournamentSeconds + 5.0},
       {"the summary says the score is being checked", Step::Wait, "", kCheck, ScoreCheck()._checkingText},
-      {"and, once the server has replayed the run, that it counts", Step::Wait, "", kCheck, ScoreCheck()._countsText,
-       kCheckSeconds},
+  });
+  if (HasFatalFailure()) return;
+  // Once the server has replayed the run, the line says the score counts (or, at once, why not).
+  const ScoreCheck lines;
+  ASSERT_TRUE(RunUntil([&] { return TextOf(kCheck) != lines._checkingText; }, kCheckSeconds));
+  ASSERT_EQ(TextOf(kCheck), lines._countsText);
+  Walk({
       {"(a picture of the summary)", Step::Shot, "tournament_summary", kCheck},
       {"the summary leads home", Step::Tap, "TournamentClock/Summary/Content/Home", "Menu/Screen"},
       {"enrolled: the tournament button shows the standings", Step::Tap, "Menu/Screen/Tournament", tour + "Standings"},
