@@ -3,9 +3,11 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <regex>
 #include <vector>
 
+#include "Crypto.h"
 #include "Ledger.h"
 #include "PaymentService.h"
 #include "Statistics.h"
@@ -72,6 +74,12 @@ std::vector<std::string> PaymentCapHolders(const CloudScript::Call& c) {
   return holders;
 }
 
+bool Enrolled(const CloudScript::Call& c, const std::string& board, int64_t version) {
+  auto st = c.conn.Prepare("SELECT 1 FROM enrolments WHERE player_id = ? AND stat = ? AND version = ?");
+  st.Bind(1, c.player).Bind(2, board).Bind(3, version);
+  return st.Step();
+}
+
 std::string KeltoText(int64_t micro) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.6g", Kelto(micro));
@@ -91,6 +99,8 @@ CloudScript::CloudScript(Context& ctx, Statistics& stats) : _ctx(ctx), _stats(st
       {"UpdateHighScore", bind(&CloudScript::UpdateHighScore)},
       {"isEnrolledInTournament", bind(&CloudScript::IsEnrolledInTournament)},
       {"subtractKeltoForTournament", bind(&CloudScript::SubtractKeltoForTournament)},
+      {"startTournamentRun", bind(&CloudScript::StartTournamentRun)},
+      {"tournamentScoreCheck", bind(&CloudScript::TournamentScoreCheck)},
       {"getKelto", bind(&CloudScript::GetKelto)},
       {"addKelto", bind(&CloudScript::AddKelto)},
       {"withdrawKelto", bind(&CloudScript::WithdrawKelto)},
@@ -195,10 +205,7 @@ json CloudScript::IsEnrolledInTournament(Call& c) {
   const std::string board = Text(c, "leaderBoard");
   const auto def = _stats.IsTournament(board) ? _stats.Find(c.conn, board) : std::nullopt;
   if (!def) return Reply("isEnrolledInTournament", false, "Unknown tournament " + board);
-  auto st = c.conn.Prepare("SELECT 1 FROM enrolments WHERE player_id = ? AND stat = ? AND version = ?");
-  st.Bind(1, c.player).Bind(2, board).Bind(3, def->version);
-  const bool enrolled = st.Step();
-  return Reply("isEnrolledInTournament", enrolled, std::to_string(def->version));
+  return Reply("isEnrolledInTournament", Enrolled(c, board, def->version), std::to_string(def->version));
 }
 
 json CloudScript::SubtractKeltoForTournament(Call& c) {
@@ -212,17 +219,45 @@ json CloudScript::SubtractKeltoForTournament(Call& c) {
   if (!isFee) return Reply("subtractKeltoForTournament", false, "Only tournament fees are taken here");
   if (amount != fee->second)
     return Reply("subtractKeltoForTournament", false, "The entry fee is " + std::to_string(fee->second) + " Kelto");
-  {
-    auto st = c.conn.Prepare("SELECT 1 FROM enrolments WHERE player_id = ? AND stat = ? AND version = ?");
-    st.Bind(1, c.player).Bind(2, board).Bind(3, def->version);
-    if (st.Step()) return Reply("subtractKeltoForTournament", true, "Already enrolled");
-  }
+  if (Enrolled(c, board, def->version)) return Reply("subtractKeltoForTournament", true, "Already enrolled");
   const int64_t micro = fee->second * kMicroPerKelto;
   if (!ApplyChange(c.conn, c.player, Currency::Kelto, -micro, "tournamentFee", c.now, board + " v" + std::to_string(def->version)))
     return Reply("subtractKeltoForTournament", false, "Not enough Kelto");
   c.conn.Prepare("INSERT INTO enrolments(player_id, stat, version, fee, at_ms) VALUES(?, ?, ?, ?, ?)")
       .Bind(1, c.player).Bind(2, board).Bind(3, def->version).Bind(4, micro).Bind(5, c.now).Run();
   return Reply("subtractKeltoForTournament", true, "Enrolled");
+}
+
+// Each run of the week gets its own seed: one seed for the whole week would let a player search
+// that one dungeon offline, with a bot, for the best inputs and post the result. The seed is spent
+// by the score its run posts (ReplayChecks::Hold) and lapses after replays.runSeedSeconds.
+json CloudScript::StartTournamentRun(Call& c) {
+  const std::string board = Text(c, "leaderBoard");
+  const auto def = _stats.IsTournament(board) ? _stats.Find(c.conn, board) : std::nullopt;
+  if (!def) return Reply("startTournamentRun", false, "Unknown tournament " + board);
+  if (!Enrolled(c, board, def->version)) return Reply("startTournamentRun", false, "Pay this week's entry fee first");
+  const auto& replays = _ctx.options.replays;
+  uint32_t seed = 0;
+  if (replays.runSeeds) {
+    seed = replays.runSeeds();
+  } else {
+    const std::string bytes = crypto::RandomBytes(sizeof seed);
+    std::memcpy(&seed, bytes.data(), sizeof seed);
+  }
+  c.conn.Prepare("UPDATE enrolments SET run_seed = ?, run_seed_ms = ? WHERE player_id = ? AND stat = ? AND version = ?")
+      .Bind(1, static_cast<int64_t>(seed)).Bind(2, c.now).Bind(3, c.player).Bind(4, board).Bind(5, def->version).Run();
+  return Reply("startTournamentRun", true, std::to_string(seed));
+}
+
+// The check of the player's last tournament score: "pending", "counted", or refused with the reason.
+json CloudScript::TournamentScoreCheck(Call& c) {
+  const std::string board = Text(c, "leaderBoard");
+  auto st = c.conn.Prepare("SELECT state, reason FROM pending_scores WHERE player_id = ? AND stat = ? ORDER BY id DESC LIMIT 1");
+  st.Bind(1, c.player).Bind(2, board);
+  if (!st.Step()) return Reply("tournamentScoreCheck", false, "No score was posted");
+  const std::string state = st.Text(0);
+  if (state == "refused") return Reply("tournamentScoreCheck", false, st.IsNull(1) ? "" : st.Text(1));
+  return Reply("tournamentScoreCheck", true, state);
 }
 
 json CloudScript::GetKelto(Call& c) { return Reply("getKelto", true, Kelto(ReadBalances(c.conn, c.player).kelto)); }

@@ -40,6 +40,8 @@ class CloudScript {
   fields::json UpdateHighScore(Call& c);
   fields::json IsEnrolledInTournament(Call& c);
   fields::json SubtractKeltoForTournament(Call& c);
+  fields::json StartTournamentRun(Call& c);
+  fields::json TournamentScoreCheck(Call& c);
   fields::json GetKelto(Call& c);
   fields::json AddKelto(Call& c);
   fields::json WithdrawKelto(Call& c);

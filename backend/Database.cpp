@@ -141,6 +141,11 @@ CREATE TABLE payment_entries(
 );
 CREATE INDEX payment_entries_kind ON payment_entries(kind, expires_ms);
 )sql",
+    // A tournament run's seed, issued when the run starts and spent by the score it posts.
+    R"sql(
+ALTER TABLE enrolments ADD COLUMN run_seed BIGINT;
+ALTER TABLE enrolments ADD COLUMN run_seed_ms BIGINT;
+)sql",
 };
 
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);

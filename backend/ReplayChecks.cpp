@@ -3,8 +3,9 @@
 #include "Statistics.h"
 #include "VerifierProcess.h"
 #include "engine/core/Log.h"
+#include "engine/replay/Base64.h"
+#include "engine/replay/ReplayFile.h"
 
-#include <array>
 #include <cinttypes>
 #include <cstdio>
 
@@ -18,37 +19,6 @@ const char* const kSchema =
     "id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, stat TEXT NOT NULL, version INTEGER NOT NULL, "
     "value INTEGER NOT NULL, replay BLOB, posted_ms INTEGER NOT NULL, state TEXT NOT NULL DEFAULT 'pending', "
     "reason TEXT, state_hash TEXT)";
-
-size_t Base64Length(size_t bytes) { return (bytes + 2) / 3 * 4; }
-
-// Standard alphabet with padding; false on any other character or a bad length.
-bool Base64Decode(const std::string& text, std::string& out) {
-  static const std::array<int8_t, 256> kValue = [] {
-    std::array<int8_t, 256> v{};
-    v.fill(-1);
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
-    return v;
-  }();
-  if (text.size() % 4 != 0) return false;
-  size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-  out.clear();
-  out.reserve(text.size() / 4 * 3);
-  for (size_t at = 0; at < text.size(); at += 4) {
-    uint32_t group = 0;
-    const bool last = at + 4 == text.size();
-    for (size_t i = 0; i < 4; ++i) {
-      const bool pad = last && i >= 4 - padding;
-      const int8_t v = pad ? 0 : kValue[static_cast<unsigned char>(text[at + i])];
-      if (v < 0) return false;
-      group = group << 6 | static_cast<uint32_t>(v);
-    }
-    const size_t keep = last ? 3 - padding : 3;
-    for (size_t i = 0; i < keep; ++i) out.push_back(static_cast<char>(group >> (16 - 8 * i)));
-  }
-  return true;
-}
 
 std::string Hex(uint64_t v) {
   char text[17];
@@ -83,15 +53,51 @@ std::string ReplayChecks::Decode(const fields::json& field) const {
   if (!field.is_string()) throw ApiError::InvalidParams("Replay", "The replay must be a base64 string.");
   const std::string& text = field.get_ref<const std::string&>();
   const size_t cap = _ctx.options.replays.maxReplayBytes;
-  if (text.size() > Base64Length(cap))
+  if (text.size() > eng::replay::Base64Length(cap))
     throw ApiError::InvalidParams("Replay", "The replay is over " + std::to_string(cap) + " bytes.");
   std::string bytes;
-  if (!Base64Decode(text, bytes) || bytes.empty()) throw ApiError::InvalidParams("Replay", "The replay is not base64.");
+  if (!eng::replay::Base64Decode(text, bytes) || bytes.empty()) throw ApiError::InvalidParams("Replay", "The replay is not base64.");
   return bytes;
+}
+
+void ReplayChecks::CheckRun(SqlConnection& conn, int64_t player, const std::string& stat, int64_t version,
+                            const std::string& replay) const {
+  eng::replay::ReplayFile run;
+  std::string reason;
+  eng::replay::ReplayLimits limits;
+  limits.maxFileBytes = _ctx.options.replays.maxReplayBytes;
+  // A file that does not read is left to its check, which refuses it with the reason.
+  if (!eng::replay::DecodeReplay(replay, limits, run, reason)) return;
+  // Only a tournament run plays by the tournament's rules (its clock, an unhurt hero).
+  if (!run.tournament || run.scene != _ctx.options.replays.tournamentScene)
+    throw ApiError::InvalidParams("Replay", "The replay is not of a tournament run.");
+  {
+    auto st = conn.Prepare("SELECT playfab_id FROM players WHERE id = ?");
+    st.Bind(1, player);
+    if (!st.Step() || st.Text(0) != run.player)
+      throw ApiError::InvalidParams("Replay", "The replay was recorded by another player.");
+  }
+  std::optional<int64_t> seed, issued;
+  {
+    auto st = conn.Prepare("SELECT run_seed, run_seed_ms FROM enrolments WHERE player_id = ? AND stat = ? AND version = ?");
+    st.Bind(1, player).Bind(2, stat).Bind(3, version);
+    if (st.Step() && !st.IsNull(0)) {
+      seed = st.Int(0);
+      issued = st.Int(1);
+    }
+  }
+  if (!seed) throw ApiError::InvalidParams("Replay", "No tournament run was started for this score: start the run from the game.");
+  if (*seed != static_cast<int64_t>(run.seed))
+    throw ApiError::InvalidParams("Replay", "The replay's seed is not the one this server issued for the run.");
+  if (_ctx.clock.NowMs() - *issued > _ctx.options.replays.runSeedSeconds * 1000)
+    throw ApiError::InvalidParams("Replay", "The run's seed has lapsed: a score must be posted soon after its run.");
+  conn.Prepare("UPDATE enrolments SET run_seed = NULL, run_seed_ms = NULL WHERE player_id = ? AND stat = ? AND version = ?")
+      .Bind(1, player).Bind(2, stat).Bind(3, version).Run();
 }
 
 int64_t ReplayChecks::Hold(SqlConnection& conn, int64_t player, const std::string& stat, int64_t version, int64_t value,
                            const std::string& replay) {
+  CheckRun(conn, player, stat, version, replay);
   {
     std::lock_guard lock(_mutex);
     if (_queue.size() >= static_cast<size_t>(_ctx.options.replays.queueCap)) throw ApiError::ServiceUnavailable();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,8 +40,10 @@ class ReplayChecks {
   // The replay bytes of a request's "Replay" field (base64 of the compressed file); throws the
   // protocol's InvalidParams when it is not base64 or over the size cap.
   std::string Decode(const fields::json& field) const;
-  // Records a pending score with its replay in the caller's transaction; throws the busy error
-  // when the queue is full. Returns the pending score's id.
+  // Records a pending score with its replay in the caller's transaction, once the replay's header
+  // names the poster and the seed the server issued for the run (which the post spends); throws
+  // InvalidParams when it does not, and the busy error when the queue is full. Returns the
+  // pending score's id.
   int64_t Hold(SqlConnection& conn, int64_t player, const std::string& stat, int64_t version, int64_t value,
                const std::string& replay);
   // Queues a held score's check; call once its transaction has committed.
@@ -54,6 +57,7 @@ class ReplayChecks {
     std::string replay;
   };
 
+  void CheckRun(SqlConnection& conn, int64_t player, const std::string& stat, int64_t version, const std::string& replay) const;
   void Work();
   void Decide(SqlConnection& conn, int64_t id, const VerifierVerdict& verdict);
 

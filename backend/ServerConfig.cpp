@@ -65,6 +65,8 @@ const ConfigOption kOptions[] = {
     {"replays.queueCap", "replay checks waiting; past it a posted replay is refused as busy", 1, 100'000, [](ServerOptions& o) -> ConfigField { return &o.replays.queueCap; }},
     {"replays.cpuSeconds", "CPU time of one check, seconds", 1, 3600, [](ServerOptions& o) -> ConfigField { return &o.replays.cpuSeconds; }},
     {"replays.memoryBytes", "address space of one check, bytes (0: no limit, for sanitizer builds)", 0, 1e12, [](ServerOptions& o) -> ConfigField { return &o.replays.memoryBytes; }},
+    {"replays.tournamentScene", "the scene a tournament run plays (a replay of another is refused)", 1, 64, [](ServerOptions& o) -> ConfigField { return &o.replays.tournamentScene; }},
+    {"replays.runSeedSeconds", "how long after a tournament run starts its score may be posted, seconds", 10, 86'400, [](ServerOptions& o) -> ConfigField { return &o.replays.runSeedSeconds; }},
     {"replays.wallSeconds", "wall-clock time of one check before it is killed, seconds", 1, 3600, [](ServerOptions& o) -> ConfigField { return &o.replays.wallSeconds; }},
 };
 // clang-format on

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +77,10 @@ struct ReplayCheckOptions {
   int cpuSeconds = 30;                             // per check: the verifier's budget and RLIMIT_CPU
   int64_t memoryBytes = int64_t{2} << 30;          // per check: RLIMIT_AS; 0 = none (sanitizer builds need it)
   int wallSeconds = 60;                            // per check: then the child is killed
+  std::string tournamentScene = "game";            // the scene every tournament run plays
+  int64_t runSeedSeconds = 900;                    // a tournament run's seed is spent by a score posted within this
+  // Null = random seeds. Tests fix the seeds so that one recording serves many players.
+  std::function<uint32_t()> runSeeds;
 };
 
 struct ServerOptions {

@@ -6,9 +6,9 @@
 //
 //   keepfall-verify [--content DIR] [--cpu-seconds S] < run.kfr
 //
-// The tournament start: a replay carries the data files its run started from, and a player can
-// edit those (a stronger hero, a score already stored). A tournament run therefore starts from
-// the game's first start, which the server knows: a replay that brings any data file is refused.
+// A tournament run starts from the player's own progress (the save and settings its replay
+// carries), which lives on the device: the server proves the score is what that start and those
+// inputs give on the seed it issued, not that the progress was earned.
 #include "GameTypes.h"
 #include "verify/ReplayVerifier.h"
 
@@ -64,12 +64,6 @@ int main(int argc, char** argv) {
   const std::string bytes = ReadInput(budget.limits.maxFileBytes);
   if (const std::string tooLarge = eng::replay::FileSizeRefusal(bytes.size(), budget.limits); !tooLarge.empty())
     return Verdict("no refused: " + tooLarge);
-  eng::replay::ReplayFile header;
-  std::string reason;
-  if (!eng::replay::DecodeReplay(bytes, budget.limits, header, reason)) return Verdict("no refused: " + reason);
-  if (!header.dataFiles.empty())
-    return Verdict("no refused: the run did not start from the tournament start: it brings the data file \"" +
-                   header.dataFiles.front().first + "\"");
 
   eng::Assets::SetRoot(content);
   keepfall::RegisterGameTypes();

@@ -23,9 +23,11 @@
 #include "engine/platform/Browser.h"
 #include "engine/platform/DeepLinks.h"
 #include "engine/replay/ContentHash.h"
+#include "engine/replay/RecordingClock.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
+#include "online/TournamentRecorder.h"
 
 #include <chrono>
 #include <cinttypes>
@@ -138,10 +140,8 @@ eng::replay::ReplayFile RecordingStart(const keepfall::Options& options, uint32_
   start.screenWidth = static_cast<uint16_t>(options.windowWidth);
   start.screenHeight = static_cast<uint16_t>(options.windowHeight);
   start.offline = options.offline;
-  for (const std::string& name : keepfall::ReplayDataFiles()) {
-    std::ifstream in(eng::DataDirectory::Current() / name, std::ios::binary);
-    if (in) start.dataFiles.emplace_back(name, std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-  }
+  start.tournament = options.tournament;
+  start.dataFiles = TournamentRecorder::ReadDataFiles();
   return start;
 }
 
@@ -195,6 +195,9 @@ int Run(const keepfall::Options& options, Clock::time_point launched) {
 
   // Services, in the order their frame hooks run: window events, then input, then the UI that
   // reads it; drawing and sound come last.
+  // First: a tournament run ends before the next frame's input is read.
+  TournamentRecorder tournament;
+  engine.AddSystem(&tournament);
   std::unique_ptr<WindowEvents> windowEvents;
   if (window) {
     windowEvents = std::make_unique<WindowEvents>();
@@ -215,7 +218,7 @@ int Run(const keepfall::Options& options, Clock::time_point launched) {
   eng::RenderSystem& render = systems.render;
   std::unique_ptr<eng::replay::ReplayRecorder> recorder;
   if (!options.record.empty()) {
-    recorder = std::make_unique<eng::replay::ReplayRecorder>(input, recording, std::move(recordingStart));
+    recorder = std::make_unique<eng::replay::ReplayRecorder>(input, std::move(recordingStart));
     systems.online.Http().SetTap(&recorder->Answers());
   }
   eng::DeepLinks::Instance().SetLaunchUrl(options.deepLink);
@@ -234,10 +237,11 @@ int Run(const keepfall::Options& options, Clock::time_point launched) {
   // that frame back; a scene chosen to start in plays at once and is checked first.
   const bool checkInTheWait = first == scenes.Names().front();
   if (!checkInTheWait && CheckEveryFile() < 0) return 1;
+  if (options.tournament) TournamentRecorder::HoldTournamentRun();
   if (!engine.LoadSceneNow(first) || !eng::Assets::Errors().empty()) return 1;
   if (recorder) {
     recorder->Start().scene = first;
-    recorder->Start().hero = keepfall::SelectedHero();
+    recorder->Start().hero = TournamentRecorder::SelectedHero();
   }
 
   // -1: no frame limit. A screenshot without --frames is taken after 60 frames.
@@ -285,7 +289,7 @@ int Run(const keepfall::Options& options, Clock::time_point launched) {
     }
   }
   if (options.stateHash) std::printf("state-hash: %016" PRIx64 "\n", eng::StateHash());
-  const bool recorded = !recorder || WriteReplay(options.record, recorder->Finish(eng::StateHash(), keepfall::RunScore()));
+  const bool recorded = !recorder || WriteReplay(options.record, recorder->Finish(eng::replay::EndHash(options.tournament, recorder->Frames()), TournamentRecorder::RunScore()));
   engine.Shutdown();  // OnApplicationQuit may still store settings
   eng::KeyValueStore::Instance().Save();
   return recorded ? 0 : 1;

@@ -111,6 +111,8 @@ const std::vector<OptionDecl>& Declarations() {
          o.record = v;
          return !v.empty();
        }},
+      {"--tournament", nullptr, "play the run as a tournament run (with --record: the replay a tournament score carries)",
+       [](Options& o, const std::string&) { return o.tournament = true; }},
       {"--replay", "FILE", "play the replay in FILE (in a window, or --headless) and check its end: exit 0 or 1",
        [](Options& o, const std::string& v) {
          o.replay = v;

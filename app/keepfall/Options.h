@@ -31,6 +31,7 @@ struct Options {
   bool stateHash = false;
   bool autoplay = false;
   std::string record;  // --record FILE: write a replay of this run at its end
+  bool tournament = false;  // --tournament: the run is a tournament run
   std::string replay;  // --replay FILE: play a replay back and check where it ends
   std::string autoplayReport;  // --autoplay-report: where the bot's summary goes as JSON
   bool help = false;

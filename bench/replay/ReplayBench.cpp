@@ -42,6 +42,7 @@ ReplayFile MinuteInTheDungeon() {
   r.screenWidth = 540;
   r.screenHeight = 960;
   r.offline = true;
+  r.tournament = true;  // checked as the backend checks a tournament run
   eng::replay::InputLogWriter log;
   eng::RawInput input;
   for (int frame = 0; frame < kFramesPerMinute; ++frame) {

@@ -44,6 +44,5 @@ void SceneLoader::PlayGame() {
 }
 
 void SceneLoader::PlayTournament() {
-  if (RunMode* mode = RunMode::Required()) mode->SetTournamentRun(true);
-  LoadScene();
+  if (RunMode* mode = RunMode::Required()) mode->StartTournamentRun(_sceneName);
 }

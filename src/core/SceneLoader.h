@@ -1,5 +1,6 @@
 // A scene exit or a play button: loads its scene, at once or (with a confirmation) after the
-// player agrees. The two play buttons choose between a normal run and a tournament run.
+// player agrees. The two play buttons choose between a normal run and a tournament run, which
+// loads once the backend has issued the run.
 #pragma once
 
 #include "engine/assets/Fields.h"

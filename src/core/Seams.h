@@ -82,6 +82,9 @@ class RunMode : public Seam<RunMode> {
   static constexpr const char* kWithout = "every run is a normal run";
   virtual bool TournamentRun() const = 0;
   virtual void SetTournamentRun(bool on) = 0;
+  // Asks the backend for a tournament run, then loads `scene` as one; a refusal is shown to the
+  // player and nothing loads.
+  virtual void StartTournamentRun(const std::string& scene) = 0;
   // Leaving the run for the home screen.
   virtual void LeaveRun() = 0;
 

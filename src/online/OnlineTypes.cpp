@@ -22,7 +22,9 @@
 #include "online/OnlinePanel.h"
 #include "online/PlayfabGameController.h"
 #include "online/ShareManager.h"
+#include "online/ScoreCheck.h"
 #include "online/SubmitScore.h"
+#include "online/TournamentRecorder.h"
 #include "online/TimeCashOutMnager.h"
 #include "online/TimeManger.h"
 #include "online/WalletUI.h"
@@ -37,6 +39,15 @@ bool OnlineRunMode::TournamentRun() const { return ManagerScripts::TournamentRun
 
 void OnlineRunMode::SetTournamentRun(bool on) {
   if (ManagerScripts* holder = ManagerScripts::instance()) holder->IsTurnament = on;
+}
+
+void OnlineRunMode::StartTournamentRun(const std::string& scene) {
+  PlayfabGameController* controller = PlayfabGameController::Instance();
+  if (!controller || !TournamentRecorder::Current()) {
+    eng::Log::Error("No tournament run can start here: ", controller ? "nothing records it" : "the game is not signed in");
+    return;
+  }
+  controller->StartTournamentRun(scene);
 }
 
 void OnlineRunMode::LeaveRun() {
@@ -123,6 +134,7 @@ void RegisterOnlineTypes() {
   registry.RegisterMethod<fetchBalance>("fetchBalance", "SharePanel", &fetchBalance::SharePanel);
   registry.RegisterMethod<fetchBalance>("fetchBalance", "OpenLink", &fetchBalance::OpenLink);
   registry.RegisterComponent<SubmitScore>("SubmitScore");
+  registry.RegisterComponent<ScoreCheck>("ScoreCheck");
   registry.RegisterMethod<SubmitScore>("SubmitScore", "PostScore", &SubmitScore::PostScore);
   registry.RegisterComponent<LifesFullToaster>("LifesFullToaster");
   registry.RegisterMethod<LifesFullToaster>("LifesFullToaster", "showToast", &LifesFullToaster::showToast);

@@ -12,6 +12,8 @@ class OnlineRunMode final : public RunMode {
  public:
   bool TournamentRun() const override;
   void SetTournamentRun(bool on) override;
+  // Through PlayfabGameController::StartTournamentRun; there is none without a tournament recorder.
+  void StartTournamentRun(const std::string& scene) override;
   // Ends the holder, which otherwise outlives the scene loads of a run.
   void LeaveRun() override;
 };

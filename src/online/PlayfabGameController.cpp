@@ -7,9 +7,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/replay/Base64.h"
 #include "online/LeaderboardManager.h"
+#include "online/ManagerScripts.h"
 #include "online/OnlineServices.h"
+#include "online/ScoreCheck.h"
 #include "online/TimeCashOutMnager.h"
+#include "online/TournamentRecorder.h"
 #include "online/WalletWithdraw.h"
 #include "online/ZBDLoginController.h"
 #include "engine/storage/KeyValueStore.h"
@@ -292,7 +296,8 @@ void PlayfabGameController::AddPoint(int32_t amount) {
 
 // --- scores ---------------------------------------------------------------------------------
 
-void PlayfabGameController::PostScoreToLeaderboard(int32_t score) {
+void PlayfabGameController::SendScore(int32_t score, std::optional<std::string> replay, std::function<void()> onPosted,
+                                      std::function<void(const std::string&)> onRefused) {
   OnlineServices* services = Services("UpdatePlayerStatistics");
   if (!services) return;
   eng::backend::UpdatePlayerStatisticsRequest request;
@@ -300,9 +305,64 @@ void PlayfabGameController::PostScoreToLeaderboard(int32_t score) {
   update.StatisticName = kScoreStatistic;
   update.Value = score;
   request.Statistics.push_back(update);
+  request.Replay = std::move(replay);
   services->UpdatePlayerStatistics(
-      request, [](const eng::backend::UpdatePlayerStatisticsResult&) { eng::Log::Info("Score posted to leaderboard: PlayerScore"); },
-      [](const BackendError& error) { eng::Log::Error("Failed to post score to leaderboard: ", error.GenerateErrorReport()); });
+      request,
+      [onPosted = std::move(onPosted)](const eng::backend::UpdatePlayerStatisticsResult&) {
+        eng::Log::Info("Score posted to leaderboard: PlayerScore");
+        onPosted();
+      },
+      [onRefused = std::move(onRefused)](const BackendError& error) {
+        eng::Log::Error("Failed to post score to leaderboard: ", error.GenerateErrorReport());
+        // A replay refused at the door says why in its detail.
+        const auto detail = error.ErrorDetails.find("Replay");
+        onRefused(detail != error.ErrorDetails.end() && !detail->second.empty() ? detail->second.front() : error.ErrorMessage);
+      });
+}
+
+void PlayfabGameController::PostScoreToLeaderboard(int32_t score) {
+  SendScore(score, std::nullopt, [] {}, [](const std::string&) {});
+}
+
+void PlayfabGameController::PostTournamentScore(int32_t score, const std::string& replay) {
+  std::optional<std::string> encoded;
+  if (!replay.empty()) encoded = eng::replay::Base64Encode(replay);
+  SendScore(
+      score, std::move(encoded),
+      [] {
+        if (ScoreCheck* line = ScoreCheck::instance()) line->Posted();
+      },
+      [](const std::string& why) {
+        if (ScoreCheck* line = ScoreCheck::instance()) line->Refused(why);
+      });
+}
+
+void PlayfabGameController::StartTournamentRun(const std::string& scene) {
+  eng::Ref<PlayfabGameController> self(this);
+  RunCloudScriptForResponse(
+      "startTournamentRun", CloudScriptParameters().Set("leaderBoard", kScoreStatistic), false,
+      [self, scene](const ResponseData& reply) {
+        if (!self) return;
+        uint32_t seed = 0;
+        const char* end = reply.data.data() + reply.data.size();
+        const bool isSeed = std::from_chars(reply.data.data(), end, seed).ptr == end && !reply.data.empty();
+        TournamentRecorder* recorder = TournamentRecorder::Current();
+        OnlineServices* services = OnlineServices::Instance();
+        if (!reply.success || !isSeed || !recorder || !services) {
+          self->ShowNotice(reply.success ? "The tournament run could not start." : reply.data);
+          return;
+        }
+        if (ManagerScripts* holder = ManagerScripts::instance()) holder->IsTurnament = true;
+        recorder->Begin(seed, services->Client().PlayFabId(), scene);
+      },
+      [self](const BackendError& error) {
+        if (self) self->ShowNotice("The tournament run could not start: " + error.ErrorMessage);
+      });
+}
+
+void PlayfabGameController::CheckTournamentScore(ResponseSuccess onAnswer, ErrorHandler onError) {
+  RunCloudScriptForResponse("tournamentScoreCheck", CloudScriptParameters().Set("leaderBoard", kScoreStatistic), false,
+                            std::move(onAnswer), std::move(onError));
 }
 
 void PlayfabGameController::CheckHighScore(int32_t score) {

@@ -123,6 +123,16 @@ class PlayfabGameController final : public eng::Component {
   void AddPoint(int32_t amount);
   // Posts "PlayerScore" (whatever tournamentType says).
   void PostScoreToLeaderboard(int32_t score);
+  // Posts a tournament run's score with its replay (base64 on the wire), which the backend checks
+  // before the score counts; the summary's check line (ScoreCheck) follows it from here. An
+  // empty replay posts the score alone.
+  void PostTournamentScore(int32_t score, const std::string& replay);
+  // Asks the backend for a tournament run on "PlayerScore" (its seed) and, once issued, starts
+  // it in `scene` through the tournament recorder; a refusal goes to the notice box.
+  void StartTournamentRun(const std::string& scene);
+  // The check of the last tournament score posted: "pending" or "counted", or a refusal whose
+  // data says why.
+  void CheckTournamentScore(ResponseSuccess onAnswer, ErrorHandler onError);
   // Hands the score to the backend's best-score rule, then posts it.
   void CheckHighScore(int32_t score);
   // The display-name form: sends the text of UserNameField.
@@ -180,6 +190,8 @@ class PlayfabGameController final : public eng::Component {
 
  private:
   void OnLoginSuccess(const eng::backend::LoginResult& result);
+  void SendScore(int32_t score, std::optional<std::string> replay, std::function<void()> onPosted,
+                 std::function<void(const std::string&)> onRefused);
   // The name form belongs to the menu: a player who goes on without a name is asked again at the
   // next start, not over the dungeon.
   void OnSceneLoaded(eng::Scene& scene);

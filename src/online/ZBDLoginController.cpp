@@ -19,9 +19,9 @@
 #include <stdexcept>
 
 namespace {
-constexpr const char* kVerifierKey = "verifier";
-constexpr const char* kStateKey = "state";
-constexpr const char* kRedirectKey = "redirect";
+constexpr const char* kVerifierKey = ZBDLoginController::kPendingKeys[0];
+constexpr const char* kStateKey = ZBDLoginController::kPendingKeys[1];
+constexpr const char* kRedirectKey = ZBDLoginController::kPendingKeys[2];
 constexpr const char* kLoopbackPath = "zbd-callback";
 
 // The system's secure random source (the kernel's on the desktop, the browser's crypto in a page);

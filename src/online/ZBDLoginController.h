@@ -24,6 +24,9 @@
 class ZBDLoginController final : public eng::Component {
  public:
   static ZBDLoginController* instance() { return _instance; }
+  // The settings keys that hold a login in flight (its code verifier and state): secrets that
+  // never leave the device, not even inside a replay.
+  static constexpr const char* kPendingKeys[] = {"verifier", "state", "redirect"};
 
   std::string baseUrl;       // "" = the online configuration's payment address; ends in "/"
   std::string clientId;      // "" = the online configuration's

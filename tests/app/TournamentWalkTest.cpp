@@ -34,7 +34,9 @@
 #include "engine/ui/UISystem.h"
 #include "online/LeaderboardPlayerContainer.h"
 #include "online/OnlineServices.h"
+#include "online/ScoreCheck.h"
 #include "online/TimeManger.h"
+#include "online/TournamentRecorder.h"
 #include "support/EngineFixture.h"
 #include "support/TempDataDir.h"
 
@@ -53,7 +55,10 @@
 namespace {
 
 constexpr int64_t kKeltoMicro = 1'000'000;
-constexpr int kTournamentSeconds = 20;  // the shipped clock is 120 s; the content copy says 20
+constexpr int kTournamentSeconds = 10;  // the shipped clock is 120 s; the content copy says 10
+// The backend replays the run under the sanitizers before the score counts.
+constexpr double kCheckSeconds = 600;
+const std::string kCheck = "TournamentClock/Summary/Content/Check";
 
 class TournamentWalkTest : public eng::test::EngineTest {
  protected:
@@ -81,6 +86,8 @@ class TournamentWalkTest : public eng::test::EngineTest {
 
   // The systems the game adds before its online services, in its order.
   void AddSystems() {
+    _tournament = std::make_unique<TournamentRecorder>();
+    engine().AddSystem(_tournament.get());
     engine().AddSystem(&_input);
     engine().AddSystem(&_physics);
     engine().AddSystem(&_navigation);
@@ -150,12 +157,19 @@ class TournamentWalkTest : public eng::test::EngineTest {
   }
 
   // The online services with the in-process backend: its login credit is the Kelto the walk
-  // enrols with.
+  // enrols with; it proves tournament scores with this build's verifier on the walk's content.
   void StartServices(int64_t loginCreditMicro) {
     OnlineOptions options;
     options.tuneLocalServer = [this, loginCreditMicro](kfb::ServerOptions& o) {
       o.economy.loginCreditMicro = loginCreditMicro;
       if (_clock) o.clock = _clock;
+      o.replays.requireForTournamentScores = true;
+      o.replays.verifierPath = KF_VERIFIER_EXECUTABLE;
+      o.replays.contentDir = _verifierContent.empty() ? _content.string() : _verifierContent.string();
+      o.replays.memoryBytes = 0;  // the sanitizers reserve terabytes of address space
+      // A loaded test machine under the sanitizers plays a short run many times slower than a server.
+      o.replays.cpuSeconds = 300;
+      o.replays.wallSeconds = 600;
     };
     _online = std::make_unique<OnlineServices>(options);
     engine().AddSystem(_online.get());
@@ -240,6 +254,8 @@ class TournamentWalkTest : public eng::test::EngineTest {
   eng::UISystem _ui;
   eng::AudioSystem _audio{true};
   eng::ContentScenes _scenes;
+  std::unique_ptr<TournamentRecorder> _tournament;
+  std::filesystem::path _verifierContent;  // the content the backend's checks play; empty: the walk's
   std::shared_ptr<kfb::ManualClock> _clock;
   std::unique_ptr<OnlineServices> _online;
 };
@@ -301,14 +317,23 @@ TEST_F(WalkTest, ANewPlayerPaysPlaysTheTournamentToItsEndAndFindsTheirScoreInThe
   Walk({
       {"12 Kelto: the tournament button offers the entry", Step::Tap, "Menu/Screen/Tournament", tour + "Offer"},
       {"paying the fee swaps Pay for Play", Step::Tap, tour + "Offer/Pay", tour + "Offer/Play"},
-      {"Play starts the tournament run with its full clock", Step::Tap, tour + "Offer/Play", "TournamentClock/TimerPanel/Time", "00:20"},
+      {"Play starts the tournament run with its full clock", Step::Tap, tour + "Offer/Play", "TournamentClock/TimerPanel/Time", "00:10"},
       {"the offer is not left over the run", Step::Wait, "", "!" + tour + "Offer"},
       {"no pause button in a tournament run", Step::Wait, "", "!HUD/Safe/PauseButton"},
       {"no health bars: the hero cannot be hurt", Step::Wait, "", "!HUD/Safe/HealthBars"},
-      {"the clock counts down", Step::Wait, "", "TournamentClock/TimerPanel/Time", "00:18"},
+      {"the clock counts down", Step::Wait, "", "TournamentClock/TimerPanel/Time", "00:08"},
       {"(a picture of the run)", Step::Shot, "tournament_run", "TournamentClock/TimerPanel"},
       {"the run ends by the clock with the summary", Step::Wait, "", "TournamentClock/Summary/Content/Title", "Time's Up!!",
        kTournamentSeconds + 5.0},
+      {"the summary says the score is being checked", Step::Wait, "", kCheck, ScoreCheck()._checkingText},
+  });
+  if (HasFatalFailure()) return;
+  // Once the server has replayed the run, the line says the score counts (or, at once, why not).
+  const ScoreCheck lines;
+  ASSERT_TRUE(RunUntil([&] { return TextOf(kCheck) != lines._checkingText; }, kCheckSeconds));
+  ASSERT_EQ(TextOf(kCheck), lines._countsText);
+  Walk({
+      {"(a picture of the summary)", Step::Shot, "tournament_summary", kCheck},
       {"the summary leads home", Step::Tap, "TournamentClock/Summary/Content/Home", "Menu/Screen"},
       {"enrolled: the tournament button shows the standings", Step::Tap, "Menu/Screen/Tournament", tour + "Standings"},
       {"the list shows the player's row", Step::Wait, "", tour + "Standings/List/<player>"},
@@ -338,6 +363,35 @@ TEST_F(WalkTest, ANewPlayerPaysPlaysTheTournamentToItsEndAndFindsTheirScoreInThe
       {"and the standings are not left over it", Step::Wait, "", "!" + tour + "Standings"},
   });
   EXPECT_EQ(log.CountAt(eng::LogLevel::Error), 0);
+}
+
+// The backend checks runs on other content than the game played (the shipped clock of 120 s):
+// the run's replay cannot be the run the server would play, so the summary says the score was
+// refused, and the standings do not show it.
+TEST_F(WalkTest, AScoreWhoseReplayFailsItsCheckIsRefusedAndStaysOffTheStandings) {
+  _verifierContent = KF_SOURCE_DIR "/content";
+  StartServices(12 * kKeltoMicro);
+  LoadFirstScene();
+  Walk(_newPlayer);
+  if (HasFatalFailure()) return;
+  Walk({
+      {"the tournament offer", Step::Tap, "Menu/Screen/Tournament", tour + "Offer"},
+      {"paying the fee", Step::Tap, tour + "Offer/Pay", tour + "Offer/Play"},
+      {"playing the run", Step::Tap, tour + "Offer/Play", "TournamentClock/TimerPanel/Time", "00:10"},
+      {"to its end", Step::Wait, "", "TournamentClock/Summary/Content/Title", "Time's Up!!", kTournamentSeconds + 5.0},
+  });
+  if (HasFatalFailure()) return;
+  // The reason names the content hashes, which change with every content edit.
+  const std::string refused = ScoreCheck()._refusedText + "refused: it was made with other content";
+  ASSERT_TRUE(RunUntil([&] { return TextOf(kCheck).rfind(refused, 0) == 0; }, kCheckSeconds)) << TextOf(kCheck);
+  Walk({
+      {"home", Step::Tap, "TournamentClock/Summary/Content/Home", "Menu/Screen"},
+      {"the standings", Step::Tap, "Menu/Screen/Tournament", tour + "Standings"},
+  });
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(RunUntil([&] { return Shown(tour + "Standings/List"); }, 5));
+  for (int i = 0; i < 120; ++i) Frame();  // the board's answer
+  EXPECT_FALSE(Shown(tour + "Standings/List/" + _online->Client().PlayFabId()));
 }
 
 TEST_F(WalkTest, TheWalletShowsBothBalancesAndWithdrawsTheTypedAmountOnlyToAKnownAddress) {

@@ -72,7 +72,7 @@ truncated.kfr|truncated
 flipped.kfr|damaged
 huge.kfr|over the limit
 text.kfr|not a replay file
-version.kfr|format version 9; this build reads version 1
+version.kfr|format version 9; this build reads version 2
 missing.kfr|cannot be read
 CASES
 

@@ -247,6 +247,7 @@ TEST_F(EconomyFileTest, ADatabaseFromBeforeTheRunningTotalsKeepsTodaysUsedCaps) 
     ASSERT_EQ(sqlite3_open(options.dbPath.c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, "DROP TABLE daily_totals; DROP TABLE server_secrets; DROP TABLE payment_entries; "
                                "CREATE TABLE tickets(ticket_hash BLOB);"
+                               "ALTER TABLE enrolments DROP COLUMN run_seed; ALTER TABLE enrolments DROP COLUMN run_seed_ms;"
                                "PRAGMA user_version = 1;", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }

@@ -41,7 +41,11 @@ TEST_F(SeamProvidersTest, ThePlayButtonsReachTheOnlineMenuHolderThroughTheInstal
   scene().CreateObject("GameManager").AddComponent<GameManager>();
   eng::Engine::Instance().RunFrame();
 
+  // A tournament run needs a signed-in game to issue it: here it asks, and nothing starts.
   loader.PlayTournament();
+  EXPECT_FALSE(ManagerScripts::TournamentRun());
+  EXPECT_TRUE(quiet.Contains("No tournament run can start here"));
+  RunMode::Required()->SetTournamentRun(true);
   EXPECT_TRUE(ManagerScripts::TournamentRun());
   loader.PlayGame();
   EXPECT_FALSE(ManagerScripts::TournamentRun());

@@ -405,6 +405,7 @@ TEST_F(CharacterTest, TournamentPlayerIsNeverHurt) {
   struct Tournament final : RunMode {
     bool TournamentRun() const override { return true; }
     void SetTournamentRun(bool) override {}
+    void StartTournamentRun(const std::string&) override {}
     void LeaveRun() override {}
   } tournament;
   RunMode::SetCurrent(&tournament);

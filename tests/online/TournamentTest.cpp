@@ -5,6 +5,9 @@
 #include "core/GameManager.h"
 #include "core/SceneLoader.h"
 #include "engine/assets/Template.h"
+#include "engine/input/InputSystem.h"
+#include "engine/replay/ReplayFile.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UiTypes.h"
 #include "fight/Character.h"
 #include "online/FatchData.h"
@@ -13,6 +16,7 @@
 #include "online/ManagerScripts.h"
 #include "online/OnlinePanel.h"
 #include "online/TimeManger.h"
+#include "online/TournamentRecorder.h"
 #include "online/WalletWithdraw.h"
 
 #include <nlohmann/json.hpp>
@@ -190,6 +194,67 @@ TEST_F(TournamentTest, TheFeeIsRefusedWhenShortTakenOnceWhenPaidAndThenTheStandi
   EXPECT_FALSE(boardChildren[2]->ActiveSelf());
   EXPECT_EQ(c.winningPrizeText->GetText(), "17000 SATS");
   EXPECT_TRUE(board->isTimerActive);
+}
+
+// A tournament run starts only once the backend has issued it: without an entry the refusal is
+// shown and nothing loads; with one, the run is recorded under the player's id on the issued seed.
+TEST_F(TournamentTest, ATournamentRunStartsOnlyOnceTheBackendIssuesIt) {
+  StartServices();
+  PlayfabGameController& c = Home(false);
+  TournamentRecorder recorder;
+  eng::InputSystem input;
+  engine().AddSystem(&recorder);
+  engine().AddSystem(&input);
+  eng::SceneObject& holder = scene().CreateObject("ManagerScripts");
+  holder.AddComponent<ManagerScripts>();
+
+  c.StartTournamentRun("nowhere");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(panels.notice->ActiveSelf());
+  EXPECT_EQ(panels.message->GetText(), "Pay this week's entry fee first");
+  engine().RunFrame();
+  EXPECT_FALSE(recorder.Recording());
+  EXPECT_FALSE(ManagerScripts::TournamentRun());
+
+  FundKelto(c, 10);
+  c.tournamentType = TournamentType::WEEKLY;
+  board->EnrollTournament();
+  ASSERT_TRUE(Settle());
+  eng::LogCapture quiet;  // this test's content has no scene "nowhere"
+  c.StartTournamentRun("nowhere");
+  ASSERT_TRUE(Settle());
+  engine().RunFrame();
+  EXPECT_TRUE(recorder.Recording());
+  EXPECT_TRUE(ManagerScripts::TournamentRun());
+  std::string replay;
+  recorder.End([&](std::string bytes) { replay = std::move(bytes); });
+  engine().RunFrame();
+  eng::replay::ReplayFile run;
+  std::string reason;
+  ASSERT_TRUE(eng::replay::DecodeReplay(replay, {}, run, reason)) << reason;
+  EXPECT_TRUE(run.tournament);
+  EXPECT_EQ(run.scene, "nowhere");
+  EXPECT_EQ(run.player, services->Client().PlayFabId());
+  EXPECT_EQ(run.frames, 1) << "from the frame after the start to the frame it ended in";
+  engine().RemoveSystem(&input);
+  engine().RemoveSystem(&recorder);
+}
+
+// A replay carries the settings its run started from, never a payment login in flight.
+TEST_F(OnlineTest, AReplaysSettingsLeaveOutTheLoginInFlight) {
+  auto& store = eng::KeyValueStore::Instance();
+  store.SetString("verifier", "pkce-verifier-secret");
+  store.SetString("state", "oauth-state-secret");
+  store.SetString("name", "Brenna");
+  ASSERT_TRUE(store.Save());
+  std::string settings;
+  for (const auto& [name, bytes] : TournamentRecorder::ReadDataFiles())
+    if (name == eng::KeyValueStore::kDefaultName) settings = bytes;
+  ASSERT_FALSE(settings.empty());
+  EXPECT_NE(settings.find("Brenna"), std::string::npos);
+  EXPECT_EQ(settings.find("pkce-verifier-secret"), std::string::npos);
+  EXPECT_EQ(settings.find("oauth-state-secret"), std::string::npos);
+  EXPECT_EQ(store.GetString("verifier"), "pkce-verifier-secret") << "the device keeps its own";
 }
 
 // The offer's authored swaps: Play in place of Pay once paid, Pay back for the next week's offer.
@@ -372,8 +437,8 @@ TEST_F(TournamentTest, TheMenuHeaderShowsTheBalancesAndItsTournamentButtonOpensT
 namespace online_test {
 namespace {
 
-// The play buttons choose the kind of run through the menu holder, the hero is untouchable only
-// in a tournament run, and going home from a run ends the holder.
+// The play buttons choose the kind of run through the menu holder (a tournament run only once
+// the backend issues it), and going home from a run ends the holder.
 TEST_F(OnlineTest, ThePlayButtonsSetTheTournamentFlagAndGoingHomeEndsTheHolder) {
   eng::LogCapture quiet;  // no save manager, and the home scene is not in this test's content
   eng::SceneObject& holder = scene().CreateObject("ManagerScripts");
@@ -387,12 +452,16 @@ TEST_F(OnlineTest, ThePlayButtonsSetTheTournamentFlagAndGoingHomeEndsTheHolder) 
   RunMode::SetCurrent(&runMode);
   engine().RunFrame();
 
+  // Not signed in: the tournament run is never issued, so it does not start.
   loader.PlayTournament();
+  EXPECT_FALSE(ManagerScripts::TournamentRun());
+  EXPECT_FALSE(eng::Engine::Instance().SceneLoadPending());
+  runMode.SetTournamentRun(true);
   EXPECT_TRUE(ManagerScripts::TournamentRun());
   EXPECT_TRUE(runMode.TournamentRun());
   loader.PlayGame();
   EXPECT_FALSE(ManagerScripts::TournamentRun());
-  loader.PlayTournament();
+  runMode.SetTournamentRun(true);
 
   game.GoHome();
   engine().RunFrame();

@@ -1,6 +1,7 @@
 #include "verify/ReplayVerifier.h"
 
 #include "GameSystems.h"
+#include "online/TournamentRecorder.h"
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/ContentScenes.h"
@@ -9,14 +10,13 @@
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Layers.h"
-#include "engine/platform/AchievementsService.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/replay/ContentHash.h"
 #include "engine/replay/HttpReplyLog.h"
 #include "engine/replay/ReplayPlayback.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
-#include "progression/SaveManager.h"
 
 #include <stdlib.h>
 
@@ -81,6 +81,20 @@ struct WorldScope {
   }
 };
 
+// A run started from the menus began with the engine's clock restarted and the fixed-step
+// accumulator holding the recorded phase. Two empty frames give a fresh engine that phase: the
+// first frame of a clock is cut to one fixed step, which drains it to nothing; the second adds
+// the phase, short of a step. Then the clock restarts and the run's seed is drawn, as the game did.
+void RestartClock(eng::SimulatedClock& clock, double phase, uint32_t seed) {
+  eng::Engine& engine = eng::Engine::Instance();
+  clock.SetFrameTime(eng::Time::FixedDeltaTime());
+  engine.RunFrame();
+  clock.SetFrameTime(phase);
+  engine.RunFrame();
+  eng::Time::Reset();
+  eng::Random::Seed(seed);
+}
+
 ReplayVerdict Refused(std::string reason) {
   ReplayVerdict v;
   v.reason = "refused: " + std::move(reason);
@@ -113,16 +127,20 @@ ReplayVerdict Play(const ReplayFile& replay, const ReplayBudget& budget, const R
   eng::ContentScenes scenes;
   WorldScope scope;
   if (!scenes.LoadIndex()) return Refused("the content has no scene list");
+  if (replay.tournament) {
+    RestartClock(clock, replay.stepPhase, replay.seed);
+    TournamentRecorder::HoldTournamentRun();
+  }
   engine.SetSceneLoader(&scenes);
   if (!engine.LoadSceneNow(replay.scene)) return Refused("the content has no scene \"" + replay.scene + "\"");
-  if (SelectedHero() != replay.hero)
-    return Refused("the recorded save plays hero \"" + SelectedHero() + "\", the file says \"" + replay.hero + "\"");
+  if (TournamentRecorder::SelectedHero() != replay.hero)
+    return Refused("the recorded save plays hero \"" + TournamentRecorder::SelectedHero() + "\", the file says \"" + replay.hero + "\"");
 
   ReplayVerdict verdict;
-  const double cpuStart = CpuSeconds();
+  // The budget covers the whole check, loading included: the process runs nothing else.
   while (!engine.QuitRequested() && playback.Advance()) {
     engine.RunFrame();
-    if (CpuSeconds() - cpuStart > budget.cpuSeconds) {
+    if (CpuSeconds() > budget.cpuSeconds) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%g", budget.cpuSeconds);
       verdict.reason = "refused: over the CPU budget of " + std::string(seconds) + " s at frame " +
@@ -132,26 +150,12 @@ ReplayVerdict Play(const ReplayFile& replay, const ReplayBudget& budget, const R
     }
   }
   verdict.frames = playback.FramesPlayed();
-  verdict.stateHash = eng::StateHash();
-  verdict.score = RunScore();
+  verdict.stateHash = eng::replay::EndHash(replay.tournament, verdict.frames);
+  verdict.score = TournamentRecorder::RunScore();
   return verdict;
 }
 
 }  // namespace
-
-const std::vector<std::string>& ReplayDataFiles() {
-  static const std::vector<std::string> names = {std::string(eng::KeyValueStore::kDefaultName), SaveManager::_savePath,
-                                                 std::string(eng::AchievementsService::kDefaultName)};
-  return names;
-}
-
-// The tournament run's summary stores its score under "Score", and the run's clock posts that.
-int64_t RunScore() { return eng::KeyValueStore::Instance().GetInt("Score", 0); }
-
-std::string SelectedHero() {
-  SaveManager* save = SaveManager::Instance();
-  return save ? std::to_string(save->PlayerSettingsData().SelectedCharacter().Value) : "";
-}
 
 ReplayVerdict VerifyReplay(std::string_view bytes, const ReplayBudget& budget, const ReplayView& view) {
   ReplayFile replay;
@@ -160,7 +164,7 @@ ReplayVerdict VerifyReplay(std::string_view bytes, const ReplayBudget& budget, c
   static bool played = false;
   if (played) return Refused("this process has played a replay already; check each in a fresh process");
   for (const auto& [name, bytes] : replay.dataFiles)
-    if (std::find(ReplayDataFiles().begin(), ReplayDataFiles().end(), name) == ReplayDataFiles().end())
+    if (std::find(TournamentRecorder::DataFiles().begin(), TournamentRecorder::DataFiles().end(), name) == TournamentRecorder::DataFiles().end())
       return Refused("it holds a data file the game does not keep (\"" + name + "\")");
   const uint64_t content = eng::replay::ContentHash(eng::Assets::Root());
   if (replay.contentHash != content)

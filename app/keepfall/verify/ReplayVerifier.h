@@ -52,12 +52,4 @@ struct ReplayVerdict {
 
 ReplayVerdict VerifyReplay(std::string_view bytes, const ReplayBudget& budget, const ReplayView& view = {});
 
-// The files of the data directory a run starts from, which a recording carries: the settings,
-// the save and the achievements. The device id stays out: it signs the player in.
-const std::vector<std::string>& ReplayDataFiles();
-// The score of a run as the game posts it.
-int64_t RunScore();
-// The hero the save holds, or "" when no save manager runs.
-std::string SelectedHero();
-
 }  // namespace keepfall

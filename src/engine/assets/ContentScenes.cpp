@@ -88,13 +88,15 @@ void HashObject(const SceneObject& o, Hasher& h) {
 }
 }  // namespace
 
+void HashScene(const Scene& scene, Hasher& h) {
+  h.Value(scene.Name());
+  for (const Transform* root : scene.Roots()) HashObject(root->Owner(), h);
+}
+
 uint64_t StateHash() {
   Hasher h;
   Engine& engine = Engine::Instance();
-  for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
-    h.Value(scene->Name());
-    for (const Transform* root : scene->Roots()) HashObject(root->Owner(), h);
-  }
+  for (const Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) HashScene(*scene, h);
   h.Value(Random::Game().StateHash());
   h.Value(Time::FrameCount());
   return h.Result();

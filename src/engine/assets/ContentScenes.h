@@ -11,6 +11,8 @@
 
 namespace eng {
 
+class Hasher;
+
 class ContentScenes final : public SceneLoader {
  public:
   // Reads the scene list; false (reported) when it is missing or malformed.
@@ -30,5 +32,7 @@ class ContentScenes final : public SceneLoader {
 // A hash of the world: every object's name, active flag, layer and local pose, every
 // component's enabled flag and declared fields, and the game random stream's state.
 uint64_t StateHash();
+// One scene's part of it: its name and its objects (a replay's end hashes the run's scene alone).
+void HashScene(const Scene& scene, Hasher& h);
 
 }  // namespace eng

@@ -360,8 +360,10 @@ void BackendClient::UpdatePlayerStatistics(const UpdatePlayerStatisticsRequest& 
     if (s.Version) entry["Version"] = *s.Version;
     list.push_back(std::move(entry));
   }
+  json body = {{"Statistics", list}};
+  if (request.Replay) body["Replay"] = *request.Replay;
   auto parse = [](const json&, detail::Session&) { return UpdatePlayerStatisticsResult{}; };
-  Send<UpdatePlayerStatisticsResult>(_http, _session, "UpdatePlayerStatistics", {{"Statistics", list}}, true, parse,
+  Send<UpdatePlayerStatisticsResult>(_http, _session, "UpdatePlayerStatistics", body, true, parse,
                                      std::move(onSuccess), std::move(onError));
 }
 

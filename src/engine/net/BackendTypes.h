@@ -95,6 +95,7 @@ struct StatisticUpdate {
 
 struct UpdatePlayerStatisticsRequest {
   std::vector<StatisticUpdate> Statistics;
+  std::optional<std::string> Replay;  // a tournament score's replay file, base64
 };
 
 struct UpdatePlayerStatisticsResult {};

@@ -40,6 +40,9 @@ std::string Body(const ReplayFile& r) {
   w.Varint(r.screenWidth);
   w.Varint(r.screenHeight);
   w.U8(r.offline ? 1 : 0);
+  w.Bytes(r.player);
+  w.U8(r.tournament ? 1 : 0);
+  w.F64(r.stepPhase);
   w.Varint(r.dataFiles.size());
   for (const auto& [name, bytes] : r.dataFiles) {
     w.Bytes(name);
@@ -111,6 +114,13 @@ std::string ReadBody(std::string_view body, const ReplayLimits& limits, ReplayFi
   const uint8_t offline = in.U8();
   if (offline > 1) return "the offline flag is neither on nor off";
   r.offline = offline == 1;
+  r.player = in.Bytes(kMaxFieldBytes);
+  const uint8_t restart = in.U8();
+  r.stepPhase = in.F64();
+  if (restart > 1) return "the tournament flag is neither on nor off";
+  // A phase is what waits for the next fixed step: under a second, and never negative.
+  if (!(r.stepPhase >= 0 && r.stepPhase < 1)) return "the fixed-step phase is out of range";
+  r.tournament = restart == 1;
   const uint64_t files = in.Varint();
   if (files > ReplayFile::kMaxDataFiles) return "it holds too many data files";
   r.dataFiles.clear();

@@ -8,6 +8,10 @@
 //   seed, scene, hero  the random seed, the scene the run started in, the hero it played
 //   screen             width and height in pixels (the UI lays out by them: where a press lands)
 //   offline            whether the online layer was off
+//   player             the backend player id the run was made under ("" for a run of no player)
+//   tournament         whether it is a tournament run, which begins from the menus with the
+//                      engine's clock restarted, and the fixed-step phase the clock then had (the
+//                      seconds waiting in the fixed-step accumulator)
 //   data files         the game's files in the data directory at the start (settings, the save,
 //                      achievements): a run starts from the player's progress
 //   input log          the frame times and input of every frame (InputLog)
@@ -46,7 +50,7 @@ struct RecordedAnswer {
 };
 
 struct ReplayFile {
-  static constexpr uint16_t kFormatVersion = 1;
+  static constexpr uint16_t kFormatVersion = 2;
   // Data files: a plain name in the data directory (DataDirectory::IsSafeName) and its bytes.
   static constexpr size_t kMaxDataFiles = 8;
   static constexpr size_t kMaxDataFileBytes = 256u << 10;
@@ -58,6 +62,9 @@ struct ReplayFile {
   uint16_t screenWidth = 0;
   uint16_t screenHeight = 0;
   bool offline = false;
+  std::string player;
+  bool tournament = false;
+  double stepPhase = 0;  // seconds, from 0 up to one fixed step
   std::vector<std::pair<std::string, std::string>> dataFiles;
   int64_t frames = 0;
   std::string inputLog;

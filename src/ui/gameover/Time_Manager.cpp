@@ -9,6 +9,8 @@
 #include "online/LeaderboardManager.h"
 #include "online/ManagerScripts.h"
 #include "online/PlayfabGameController.h"
+#include "online/ScoreCheck.h"
+#include "online/TournamentRecorder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,7 +51,13 @@ void Time_Manager::TimeUp() {
   }
   eng::Audio::Instance().SetListenerVolume(0);
   if (ScorePanel) ScorePanel->Open();
-  if (PlayfabGameController* c = PlayfabGameController::Instance())
-    c->PostScoreToLeaderboard(eng::KeyValueStore::Instance().GetInt("Score", 0));
-  if (LeaderboardManager* board = LeaderboardManager::instance()) board->GetTopPlayers();
+  // The score goes with the run's replay, finished once this last frame of the run is over.
+  const int32_t score = eng::KeyValueStore::Instance().GetInt("Score", 0);
+  auto post = [score](std::string replay) {
+    if (PlayfabGameController* c = PlayfabGameController::Instance()) c->PostTournamentScore(score, replay);
+    if (LeaderboardManager* board = LeaderboardManager::instance()) board->GetTopPlayers();
+  };
+  if (ScoreCheck* line = ScoreCheck::instance()) line->Sending();
+  if (TournamentRecorder* recorder = TournamentRecorder::Current()) recorder->End(post);
+  else post({});
 }

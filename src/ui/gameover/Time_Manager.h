@@ -1,6 +1,7 @@
 // The tournament run's clock: a tournament run lasts `timeIsRemaining` seconds (scaled game
 // time) and ends only by it: the hero is removed, the summary opens with the score, and the
-// score is posted to the weekly leaderboard. In a normal run the clock stays hidden.
+// score is posted to the weekly leaderboard with the run's replay (TournamentRecorder), which
+// the backend checks before the score counts. In a normal run the clock stays hidden.
 #pragma once
 
 #include "engine/assets/Fields.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -27,6 +28,9 @@ TEST(ReplayFileTest, AFileReadsBackAsItWasWritten) {
   EXPECT_EQ(read.screenWidth, written.screenWidth);
   EXPECT_EQ(read.screenHeight, written.screenHeight);
   EXPECT_EQ(read.offline, written.offline);
+  EXPECT_EQ(read.player, written.player);
+  EXPECT_EQ(read.tournament, written.tournament);
+  EXPECT_EQ(read.stepPhase, written.stepPhase);
   EXPECT_EQ(read.dataFiles, written.dataFiles);
   EXPECT_EQ(read.frames, written.frames);
   EXPECT_EQ(read.inputLog, written.inputLog);
@@ -77,13 +81,15 @@ TEST(ReplayFileTest, DamagedOversizedAndHandEditedFilesAreRefusedWithTheReason) 
       {"padded", good + "extra", {}, "padded"},
       {"a flipped bit in the data", flip(good.size() - 20), {}, "damaged"},
       {"a flipped bit in the checksum", flip(15), {}, "checksum"},
-      {"another format", Pack(body, 2), {}, "format version 2; this build reads version 1"},
+      {"another format", Pack(body, 3), {}, "format version 3; this build reads version 2"},
       {"over the size limit", good, small, "over the limit of 100"},
       {"body over its limit", good, smallBody, "body would be"},
       {"over the frame limit", good, shortRuns, "120 frames, over the limit of 60"},
       {"bytes after the body", Pack(body + "x"), {}, "bytes follow"},
       {"body cut short", Pack(body.substr(0, body.size() - 3)), {}, "cut short"},
       {"no screen", edited([](ReplayFile& r) { r.screenWidth = 0; }), {}, "screen size"},
+      {"a phase past a fixed step", edited([](ReplayFile& r) { r.stepPhase = 2; }), {}, "fixed-step phase"},
+      {"a phase that is no number", edited([](ReplayFile& r) { r.stepPhase = std::nan(""); }), {}, "fixed-step phase"},
       {"no scene", edited([](ReplayFile& r) { r.scene.clear(); }), {}, "start scene"},
       {"a data file outside the folder", edited([](ReplayFile& r) { r.dataFiles[0].first = "../../.bashrc"; }), {},
        "plain file name"},

@@ -20,6 +20,9 @@ inline ReplayFile SampleReplay() {
   r.hero = "1";
   r.screenWidth = 540;
   r.screenHeight = 960;
+  r.player = "A1B2C3D4E5F60718";
+  r.tournament = true;
+  r.stepPhase = 1.0 / 300;
   r.dataFiles = {{"preferences.kv", std::string("KV\0\1", 4)}, {"banana.dat", "save"}};
   InputLogWriter log;
   RawInput input;
