@@ -180,12 +180,15 @@ class TournamentWalkTest : public eng::test::EngineTest {
     engine().RunFrame();
   }
   // Frames until `done` holds; false after `gameSeconds` of frames and ten seconds of waiting.
+  // The frames' own times are summed: a tournament run restarts the engine's clock and its
+  // summary stops the game's, and neither may make the wait endless.
   bool RunUntil(const std::function<bool()>& done, double gameSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    const double until = eng::Time::Elapsed() + gameSeconds;
+    double waited = 0;
     while (!done()) {
-      if (eng::Time::Elapsed() > until && std::chrono::steady_clock::now() > deadline) return false;
+      if (waited > gameSeconds && std::chrono::steady_clock::now() > deadline) return false;
       Frame();
+      waited += eng::Time::UnscaledDeltaTime();
     }
     return true;
   }
