@@ -730,14 +730,19 @@ void Character::TickBlink() {
     return;
   }
   if (!_flasher.Tick(true)) return;
-  // Blinking is the flashing a player may turn off; invincibility itself is unchanged.
-  SaveManager* save = SaveManager::Instance();
-  if (save && save->PlayerSettingsPreferences().ReducedFlashing().Value) return;
+  // Blinking is flashing a player may turn off; invincibility itself is unchanged.
+  if (ReducedFlashing()) return;
   SetSkinVisible(!_skin.Visible());
 }
 
+bool Character::ReducedFlashing() {
+  SaveManager* save = SaveManager::Instance();
+  return save && save->PlayerSettingsPreferences().ReducedFlashing().Value;
+}
+
 void Character::StartHitFlash() {
-  if (_hitFlashRest.Running()) return;
+  // So is the white flash of a hit: the damage numbers and the hit-stop still tell of it.
+  if (_hitFlashRest.Running() || ReducedFlashing()) return;
   _hitFlash.Reset();
   _hitFlashRest.Reset();
   _skin.SetFlash(ModelTransform(), true);

@@ -350,6 +350,8 @@ class Character final : public eng::Component, public IUpdateable, public IHealt
   void TickProjectiles();
   void UpdateProjectiles();
   void TickBlink();
+  // The player's reduced-flashing setting: no blink while invincible, no white hit flash.
+  static bool ReducedFlashing();
   void StartHitFlash();
   void TickHitFlash();
   void SetSkinVisible(bool visible);

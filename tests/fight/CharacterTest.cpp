@@ -338,8 +338,9 @@ TEST_F(CharacterTest, InvincibilityAfterAHitRefusesTheNext) {
   EXPECT_EQ(c.GetHealth().CurrentHealth(), 80);
 }
 
-// The blink while invincible is flashing a player may turn off; the invincibility stays.
-TEST_F(CharacterTest, TheInvincibilityBlinkStopsUnderReducedFlashing) {
+// The blink while invincible and the white flash of a hit are flashing a player may turn off;
+// the invincibility stays.
+TEST_F(CharacterTest, TheInvincibilityBlinkAndTheHitFlashStopUnderReducedFlashing) {
   eng::LogCapture quiet;
   SaveManager& save = scene().CreateObject("SaveManager").AddComponent<SaveManager>();
   CharacterData kind = data;
@@ -352,6 +353,7 @@ TEST_F(CharacterTest, TheInvincibilityBlinkStopsUnderReducedFlashing) {
         scene().CreateObject("Body", c.GetTransform().Find("Model")).AddComponent<eng::MeshRenderer>();
     c.Damage(nullptr, Hit(hitType::Hit, 10), DeathTypeReference(0), 0);
     ASSERT_TRUE(c.Invincibility());
+    EXPECT_EQ(body.SharedMaterial() == ModelSkin::FlashMaterial(), !reduced);
     int hiddenFrames = 0;
     for (int frame = 0; frame < 24; ++frame) {
       Frames(1);
