@@ -254,8 +254,9 @@ TEST_F(ReplayCheckTest, ChecksOverTheirLimitsAreRefused) {
     const char* reason;
   };
   const Case cases[] = {
-      // Loading the dungeon alone takes about a second under the sanitizers.
-      {"CPU budget", [](ReplayCheckOptions& o, const fs::path&) { o.cpuSeconds = 3; }, "over the CPU budget of 3 s"},
+      // Loading the dungeon and playing the run cost two to three seconds under the sanitizers,
+      // over one; loading alone stays under the process limit two seconds past the budget.
+      {"CPU budget", [](ReplayCheckOptions& o, const fs::path&) { o.cpuSeconds = 1; }, "over the CPU budget of 1 s"},
       {"CPU limit, the budget ignored",
        [](ReplayCheckOptions& o, const fs::path& d) {
          WriteScript(d / "spins", "while :; do :; done");
