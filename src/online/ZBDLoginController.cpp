@@ -6,6 +6,7 @@
 #include "engine/net/WebServiceClient.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/DeepLinks.h"
+#include "engine/replay/Base64.h"
 #include "engine/storage/KeyValueStore.h"
 #include "online/CloudScriptParameters.h"
 #include "online/OnlineServices.h"
@@ -158,23 +159,7 @@ std::string ZBDLoginController::Sha256(std::string_view s) {
   return digest;
 }
 
-std::string ZBDLoginController::Base64(std::string_view bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const uint32_t n = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-    out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], kAlphabet[n & 63]};
-  }
-  if (i + 1 == bytes.size()) {
-    const uint32_t n = uint8_t(bytes[i]) << 16;
-    out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], '=', '='};
-  } else if (i + 2 == bytes.size()) {
-    const uint32_t n = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
-    out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], '='};
-  }
-  return out;
-}
+std::string ZBDLoginController::Base64(std::string_view bytes) { return eng::replay::Base64Encode(bytes); }
 
 std::string ZBDLoginController::URLEncode(std::string_view base64) {
   std::string out;
